@@ -1,0 +1,27 @@
+// OrvaneDlg: the main dialog. Its members are the whole state of the system:
+// the two paths, the input and output pictures, and the three latitudes.
+#pragma once
+
+#include "platform/Platform.h"
+#include "raster/VideoBuffer.h"
+#include "res/resource.h"
+
+class OrvaneDlg : public CDialog {
+public:
+    explicit OrvaneDlg(CWnd* pParent = nullptr);
+    ~OrvaneDlg() override;
+
+    enum { IDD = IDD_ORVANE_DIALOG };
+
+    // Rebuilds m_output from m_input and the three latitudes.
+    void ComputeSlide();
+
+    HICON m_hIcon;
+    CString m_strInputPath;
+    VideoBuffer m_input;
+    double m_latTop;
+    double m_latBottom;
+    CString m_strOutputPath;
+    VideoBuffer m_output;
+    double m_outLatTop;
+};

@@ -1,0 +1,82 @@
+// CFile for writing whole files, and the CException / CFileException it raises.
+#pragma once
+
+#include "platform/WinTypes.h"
+
+// Errors are raised as pointers made with new, and the catcher calls Delete().
+class CException {
+public:
+    virtual ~CException() = default;
+    void Delete() { delete this; }
+
+protected:
+    CException() = default;
+};
+
+class CFileException : public CException {
+public:
+    enum {
+        none = 0,
+        genericException = 1,
+        fileNotFound = 2,
+        badPath = 3,
+        tooManyOpenFiles = 4,
+        accessDenied = 5,
+        invalidFile = 6,
+        removeCurrentDir = 7,
+        directoryFull = 8,
+        badSeek = 9,
+        hardIO = 10,
+        sharingViolation = 11,
+        lockViolation = 12,
+        diskFull = 13,
+        endOfFile = 14,
+    };
+
+    explicit CFileException(int cause = none, LONG osError = -1) : m_cause(cause), m_lOsError(osError) {}
+
+    int m_cause;
+    LONG m_lOsError;
+};
+
+// A file held open for the object's life. Open takes it exclusively: while it
+// is held, nobody else who asks for the file in the same way can have it.
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareCompat = 0x0000,
+        shareExclusive = 0x0010,
+        shareDenyWrite = 0x0020,
+        shareDenyRead = 0x0030,
+        shareDenyNone = 0x0040,
+        modeNoInherit = 0x0080,
+        modeCreate = 0x1000,
+        modeNoTruncate = 0x2000,
+        typeText = 0x4000,
+        typeBinary = 0x8000,
+    };
+
+    CFile() = default;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+    // Closes a file still open, reporting nothing.
+    virtual ~CFile();
+
+    // Gives FALSE and raises nothing when the file cannot be opened; fills
+    // *pError with the reason when it is given.
+    virtual BOOL Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError = nullptr);
+    // Raises a CFileException when the system write fails or stores fewer bytes.
+    virtual void Write(const void* lpBuf, UINT nCount);
+    // Raises a CFileException when closing fails.
+    virtual void Close();
+    // Closes without raising anything.
+    virtual void Abort();
+
+    bool IsOpen() const { return m_descriptor >= 0; }
+
+private:
+    int m_descriptor = -1;
+};

@@ -1,0 +1,90 @@
+// CreateDIBSection, SelectObject and DeleteObject over pixel memory of our own.
+#include "platform/gdi/Bitmap.h"
+
+#include "platform/gdi/GdiObjects.h"
+#include "platform/testing/FaultInjection.h"
+
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+namespace {
+int bitmapFailuresToInject = 0;
+int liveBitmaps = 0;
+}  // namespace
+
+namespace orvane::testing {
+void FailNextBitmapAllocations(int count) { bitmapFailuresToInject = count; }
+int LiveBitmapCount() { return liveBitmaps; }
+}  // namespace orvane::testing
+
+HBITMAP__::~HBITMAP__() {
+    std::free(bits);
+    if (!isStock) --liveBitmaps;
+}
+
+HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
+                                HANDLE hSection, DWORD) {
+    if (ppvBits != nullptr) *ppvBits = nullptr;
+    if (pbmi == nullptr || usage != DIB_RGB_COLORS || hSection != nullptr) return nullptr;
+    const BITMAPINFOHEADER& h = pbmi->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB ||
+        (h.biBitCount != 24 && h.biBitCount != 32) || h.biWidth <= 0 || h.biHeight == 0 ||
+        h.biHeight == std::numeric_limits<LONG>::min())
+        return nullptr;
+
+    const std::size_t width = static_cast<std::size_t>(h.biWidth);
+    const std::size_t height = static_cast<std::size_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+    // Rows are padded to whole 32-bit words, as the platform lays them out.
+    const std::size_t stride = (width * h.biBitCount + 31) / 32 * 4;
+    if (stride > std::numeric_limits<DWORD>::max() / height) return nullptr;
+    const std::size_t byteCount = stride * height;
+
+    if (bitmapFailuresToInject > 0) {
+        --bitmapFailuresToInject;
+        return nullptr;
+    }
+    BYTE* bits = static_cast<BYTE*>(std::calloc(byteCount, 1));
+    if (bits == nullptr) return nullptr;
+    HBITMAP__* bitmap = new (std::nothrow) HBITMAP__;
+    if (bitmap == nullptr) {
+        std::free(bits);
+        return nullptr;
+    }
+    ++liveBitmaps;
+    bitmap->width = static_cast<int>(width);
+    bitmap->height = static_cast<int>(height);
+    bitmap->bitCount = h.biBitCount;
+    bitmap->bottomUp = h.biHeight > 0;
+    bitmap->stride = stride;
+    bitmap->bits = bits;
+    bitmap->byteCount = byteCount;
+    if (ppvBits != nullptr) *ppvBits = bits;
+    return bitmap;
+}
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+    if (hdc == nullptr || h == nullptr) return nullptr;
+    auto* object = static_cast<GdiObject*>(h);
+    if (object->kind != GdiObjectKind::Bitmap) return nullptr;
+    auto* bitmap = static_cast<HBITMAP__*>(object);
+    // A bitmap can be selected into one memory context at a time.
+    if (bitmap->selectionCount > 0 && hdc->selected != bitmap) return nullptr;
+    HBITMAP__* previous = hdc->selected;
+    if (previous != nullptr) --previous->selectionCount;
+    hdc->selected = bitmap;
+    ++bitmap->selectionCount;
+    return static_cast<GdiObject*>(previous);
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ ho) {
+    if (ho == nullptr) return FALSE;
+    auto* object = static_cast<GdiObject*>(ho);
+    if (object->kind == GdiObjectKind::Bitmap) {
+        auto* bitmap = static_cast<HBITMAP__*>(object);
+        if (bitmap->isStock) return TRUE;
+        if (bitmap->selectionCount > 0) return FALSE;
+    }
+    delete object;
+    return TRUE;
+}

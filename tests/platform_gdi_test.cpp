@@ -1,0 +1,115 @@
+#include "platform/Platform.h"
+
+#include "platform/testing/FaultInjection.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstddef>
+
+TEST(BitmapHeaders, HaveThePlatformLayout) {
+    EXPECT_EQ(offsetof(BITMAPINFOHEADER, biWidth), 4u);
+    EXPECT_EQ(offsetof(BITMAPINFOHEADER, biHeight), 8u);
+    EXPECT_EQ(offsetof(BITMAPINFOHEADER, biPlanes), 12u);
+    EXPECT_EQ(offsetof(BITMAPINFOHEADER, biBitCount), 14u);
+    EXPECT_EQ(offsetof(BITMAPINFOHEADER, biCompression), 16u);
+    EXPECT_EQ(offsetof(BITMAPINFOHEADER, biSizeImage), 20u);
+    EXPECT_EQ(offsetof(BITMAPINFOHEADER, biClrImportant), 36u);
+    EXPECT_EQ(offsetof(BITMAPFILEHEADER, bfSize), 2u);
+    EXPECT_EQ(offsetof(BITMAPFILEHEADER, bfOffBits), 10u);
+    EXPECT_EQ(BI_RGB, 0);
+    EXPECT_EQ(DIB_RGB_COLORS, 0);
+    EXPECT_EQ(LOGPIXELSX, 88);
+    EXPECT_EQ(LOGPIXELSY, 90);
+}
+
+TEST(MulDiv, RoundsToNearestThroughA64BitProduct) {
+    struct Case {
+        int number, numerator, denominator, expected;
+    };
+    const Case cases[] = {
+        {2540, 96, 2540, 96},          // one inch of HIMETRIC at 96 pixels per inch
+        {54187, 96, 2540, 2048},       // 2048.01
+        {127, 96, 2540, 5},            // 4.8 rounds up
+        {26, 96, 2540, 1},             // 0.98 rounds up
+        {5, 1, 2, 3},                  // a half rounds away from zero
+        {-5, 1, 2, -3},
+        {7, 1, -2, -4},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},  // the product needs 62 bits
+        {INT_MAX, 2, 1, -1},           // the result does not fit
+        {1, 1, 0, -1},                 // no denominator
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.number << " x " << c.numerator << " / " << c.denominator);
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected);
+    }
+}
+
+TEST(DeviceContext, GivesNinetySixLogicalPixelsPerInch) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
+    EXPECT_TRUE(DeleteDC(dc));
+}
+
+namespace {
+BITMAPINFO Header(LONG width, LONG height, WORD bits = 32) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = bits;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+}  // namespace
+
+TEST(CreateDIBSection, GivesZeroedMemoryOrNullHandleAndNullPointer) {
+    const BITMAPINFO good = Header(3, 2);
+    void* bits = reinterpret_cast<void*>(1);
+    HBITMAP bitmap = CreateDIBSection(nullptr, &good, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    ASSERT_NE(bits, nullptr);
+    for (int i = 0; i < 3 * 2 * 4; ++i) EXPECT_EQ(static_cast<BYTE*>(bits)[i], 0) << i;
+    EXPECT_TRUE(DeleteObject(bitmap));
+
+    struct Refused {
+        const char* why;
+        BITMAPINFO info;
+    };
+    BITMAPINFO compressed = Header(2, 2);
+    compressed.bmiHeader.biCompression = 3;
+    const Refused refused[] = {
+        {"no width", Header(0, 2)},
+        {"no height", Header(2, 0)},
+        {"8 bits", Header(2, 2, 8)},
+        {"compressed", compressed},
+        {"more than 4 GiB", Header(70000, 70000)},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.why);
+        bits = reinterpret_cast<void*>(1);
+        EXPECT_EQ(CreateDIBSection(nullptr, &r.info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+        EXPECT_EQ(bits, nullptr);
+    }
+
+    orvane::testing::FailNextBitmapAllocations(1);
+    bits = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CreateDIBSection(nullptr, &good, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
+}
+
+TEST(SelectObject, SwapsTheBitmapAndKeepsSelectedOnesAlive) {
+    const BITMAPINFO info = Header(2, 2);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ stock = SelectObject(dc, bitmap);
+    EXPECT_NE(stock, nullptr);
+    EXPECT_FALSE(DeleteObject(bitmap)) << "a selected bitmap cannot be deleted";
+    EXPECT_EQ(SelectObject(dc, stock), static_cast<HGDIOBJ>(bitmap));
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_TRUE(DeleteObject(bitmap));
+}

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
-#include <unistd.h>
+#include <system_error>
 #include <vector>
 
 namespace orvane::test {
@@ -21,16 +21,21 @@ namespace orvane::test {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
-        pattern += "/orvane-test-XXXXXX";
-        char* made = mkdtemp(pattern.data());
-        if (made == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-        m_path = pattern;
+        namespace fs = std::filesystem;
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const fs::path candidate = fs::temp_directory_path() / ("orvane-test-" + std::to_string(random()));
+            std::error_code error;
+            if (fs::create_directory(candidate, error)) m_path = candidate.generic_string();
+        }
+        if (m_path.empty()) ADD_FAILURE() << "cannot make a temporary folder";
     }
     ~TempDir() {
-        const std::string command = "rm -rf '" + m_path + "'";
-        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", m_path.c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
     }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     std::string File(const std::string& name) const { return m_path + "/" + name; }
     const std::string& Path() const { return m_path; }
 
@@ -48,7 +53,10 @@ inline void WriteBytes(const std::string& path, const std::vector<unsigned char>
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+inline bool FileExists(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
 
 // Makes `buffer` a width x height picture whose pixel (x, y) is colour(x, y).
 inline void Paint(VideoBuffer& buffer, int width, int height, const std::function<DWORD(int, int)>& colour) {

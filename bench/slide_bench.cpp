@@ -1,48 +1,77 @@
-// Speed of the latitude slide and of the .bmp writer on a large map.
-#include "app/OrvaneDlg.h"
+// Speed of the latitude slide beside the memory limit it works against: the
+// time to write the output's bytes once and to read the input once.
+#include "BenchSupport.h"
 
-#include <benchmark/benchmark.h>
+#include <sys/mman.h>
 
-#include <cstdlib>
-#include <string>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
-constexpr int kWidth = 8192;
-constexpr int kHeight = 4096;
+using namespace orvane::bench;
 
-void FillMap(VideoBuffer& buffer) {
-    buffer.Create(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) buffer.SetPixel(x, y, 0xFF000000u | DWORD(x * 31 + y * 7));
-}
-
-void BM_ComputeSlide(benchmark::State& state, double top, double bottom, double outTop) {
+void BM_ComputeSlide(benchmark::State& state, Latitudes lat) {
     OrvaneDlg dlg;
     FillMap(dlg.m_input);
-    dlg.m_latTop = top;
-    dlg.m_latBottom = bottom;
-    dlg.m_outLatTop = outTop;
     for (auto _ : state) {
-        dlg.ComputeSlide();
+        Slide(dlg, lat);
         benchmark::DoNotOptimize(dlg.m_output.m_pBits);
     }
-    const double outputPixels = double(dlg.m_output.m_width) * dlg.m_output.m_height;
-    state.counters["out_Mpx/s"] =
-        benchmark::Counter(outputPixels / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    CountOutput(state, double(dlg.m_output.m_width) * dlg.m_output.m_height / 1e6);
 }
-BENCHMARK_CAPTURE(BM_ComputeSlide, lat_30_m35_10, 30, -35, 10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_ComputeSlide, lat_80_10_85, 80, 10, 85)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComputeSlide, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_ComputeSlide, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-void BM_WriteBmp(benchmark::State& state) {
-    VideoBuffer buffer;
-    FillMap(buffer);
-    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/orvane-bench.bmp";
+// The output's bytes written once into memory that is already mapped.
+void BM_WriteOutputOnce(benchmark::State& state, Latitudes lat) {
+    const OutputSize size = OutputSizeOf(lat);
+    std::vector<std::uint8_t> output(std::size_t(size.width) * size.height * 4, 1);
     for (auto _ : state) {
-        if (buffer.WriteBmp(path.c_str()) != 0) state.SkipWithError("cannot write");
+        std::memset(output.data(), 0x5A, output.size());
+        benchmark::ClobberMemory();
     }
-    state.counters["out_Mpx/s"] =
-        benchmark::Counter(double(kWidth) * kHeight / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    std::remove(path.c_str());
+    CountOutput(state, size.Megapixels());
 }
-BENCHMARK(BM_WriteBmp)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_WriteOutputOnce, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_WriteOutputOnce, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// The same into fresh memory, as every new output picture is: mapped anew each
+// time, in huge pages where the kernel has them, so the first touch of each
+// page is counted too.
+void BM_WriteOutputOnceFresh(benchmark::State& state, Latitudes lat) {
+    const OutputSize size = OutputSizeOf(lat);
+    const std::size_t bytes = std::size_t(size.width) * size.height * 4;
+    for (auto _ : state) {
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED) {
+            state.SkipWithError("cannot map the output");
+            break;
+        }
+        madvise(memory, bytes, MADV_HUGEPAGE);
+        std::memset(memory, 0x5A, bytes);
+        benchmark::ClobberMemory();
+        munmap(memory, bytes);
+    }
+    CountOutput(state, size.Megapixels());
+}
+BENCHMARK_CAPTURE(BM_WriteOutputOnceFresh, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_WriteOutputOnceFresh, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// Every input pixel read once.
+void BM_ReadInputOnce(benchmark::State& state, Latitudes lat) {
+    const OutputSize size = OutputSizeOf(lat);
+    VideoBuffer input;
+    FillMap(input);
+    const auto* words = reinterpret_cast<const std::uint64_t*>(input.m_pBits);
+    const std::size_t count = std::size_t(input.m_width) * input.m_height / 2;
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (std::size_t i = 0; i < count; ++i) sum += words[i];
+        benchmark::DoNotOptimize(sum);
+    }
+    CountOutput(state, size.Megapixels());
+}
+BENCHMARK_CAPTURE(BM_ReadInputOnce, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_ReadInputOnce, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 }  // namespace

@@ -11,6 +11,9 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/kernel/MulDiv.h"
+#include "platform/kernel/Files.h"
+#include "platform/kernel/GlobalMemory.h"
+#include "platform/ole/Picture.h"
 #endif
 
 #include "platform/framework/Dialog.h"

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +67,14 @@ inline void Paint(VideoBuffer& buffer, int width, int height, const std::functio
         for (int x = 0; x < width; ++x) buffer.SetPixel(x, y, colour(x, y));
 }
 
+// A colour word as 0x and eight hexadecimal digits, for failure messages
+// (a stream manipulator would not outlive one value in an assertion message).
+inline std::string Hex(std::uint32_t word) {
+    char text[11];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(word));
+    return text;
+}
+
 // Equal size and equal colour words; on a difference, says where the first one is.
 inline ::testing::AssertionResult SamePixels(const VideoBuffer& expected, const VideoBuffer& actual) {
     if (expected.m_width != actual.m_width || expected.m_height != actual.m_height)
@@ -75,8 +85,8 @@ inline ::testing::AssertionResult SamePixels(const VideoBuffer& expected, const 
         for (int x = 0; x < expected.m_width; ++x)
             if (expected.GetPixel(x, y) != actual.GetPixel(x, y))
                 return ::testing::AssertionFailure()
-                       << "first difference at (" << x << ", " << y << "): 0x" << std::hex
-                       << actual.GetPixel(x, y) << ", expected 0x" << expected.GetPixel(x, y);
+                       << "first difference at (" << x << ", " << y << "): " << Hex(actual.GetPixel(x, y))
+                       << ", expected " << Hex(expected.GetPixel(x, y));
     return ::testing::AssertionSuccess();
 }
 

@@ -14,3 +14,24 @@ namespace orvane::testing {
 int LiveBitmapCount();
 
 }  // namespace orvane::testing
+
+namespace orvane::testing {
+
+// The next `count` calls of ReadFile fail.
+void FailNextFileReads(int count);
+// The next `count` calls of ReadFile stop after half of the bytes asked for,
+// as when the file shrinks while it is read.
+void ShortenNextFileReads(int count);
+// The next `count` calls of GlobalAlloc fail as if memory were exhausted.
+void FailNextGlobalAllocs(int count);
+// The next `count` calls of CreateStreamOnHGlobal fail as if memory were exhausted.
+void FailNextStreamCreations(int count);
+
+// What the kernel and picture services hold now, so a test can see that an
+// operation released everything it made.
+int OpenFileHandleCount();
+int LiveGlobalBlockCount();
+int LiveStreamCount();
+int LivePictureCount();
+
+}  // namespace orvane::testing

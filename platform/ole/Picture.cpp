@@ -1,0 +1,217 @@
+// OleLoadPicture, and the IPicture it gives: a decoded picture that draws
+// itself into the bitmap selected in a memory device context.
+#include "platform/ole/Picture.h"
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/GdiObjects.h"
+#include "platform/kernel/MulDiv.h"
+#include "platform/ole/PictureDecoder.h"
+#include "platform/testing/FaultInjection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+constexpr int kHimetricPerInch = 2540;
+int livePictures = 0;
+
+// A length in pixels as HIMETRIC units at the screen's logical resolution;
+// -1 when it does not fit a LONG.
+LONG Himetric(int pixels, int logicalPixelsIndex) {
+    HDC screen = CreateCompatibleDC(nullptr);
+    const int pixelsPerInch = GetDeviceCaps(screen, logicalPixelsIndex);
+    DeleteDC(screen);
+    if (pixelsPerInch <= 0) return -1;
+    return MulDiv(pixels, kHimetricPerInch, pixelsPerInch);
+}
+
+// Where each destination pixel's centre falls in the picture, along one axis:
+// `from` and `extent` are the source span in HIMETRIC, measured in the same
+// direction as picture pixels, and `himetricSize` the picture's whole length.
+struct AxisMap {
+    double from, extent, destinationLength, himetricSize;
+    int pictureLength;
+    // The picture pixel for destination pixel `i`, or -1 outside the picture.
+    int PictureIndex(long i) const {
+        const double himetric = from + (static_cast<double>(i) + 0.5) * extent / destinationLength;
+        const double index = std::floor(himetric * pictureLength / himetricSize);
+        return index >= 0 && index < pictureLength ? static_cast<int>(index) : -1;
+    }
+};
+
+class Picture final : public IPicture {
+public:
+    Picture(std::unique_ptr<DecodedPicture> decoded, LONG himetricWidth, LONG himetricHeight)
+        : m_decoded(std::move(decoded)), m_himetricWidth(himetricWidth), m_himetricHeight(himetricHeight) {
+        ++livePictures;
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
+        if (ppvObject == nullptr) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_IPicture) {
+            *ppvObject = static_cast<IPicture*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT STDMETHODCALLTYPE get_Handle(OLE_HANDLE* pHandle) override { return NotOffered(pHandle); }
+    HRESULT STDMETHODCALLTYPE get_hPal(OLE_HANDLE* phPal) override { return NotOffered(phPal); }
+    HRESULT STDMETHODCALLTYPE get_Type(SHORT* pType) override {
+        if (pType == nullptr) return E_POINTER;
+        *pType = PICTYPE_BITMAP;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Width(OLE_XSIZE_HIMETRIC* pWidth) override {
+        if (pWidth == nullptr) return E_POINTER;
+        *pWidth = m_himetricWidth;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_Height(OLE_YSIZE_HIMETRIC* pHeight) override {
+        if (pHeight == nullptr) return E_POINTER;
+        *pHeight = m_himetricHeight;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Render(HDC hDC, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc,
+                                     OLE_YPOS_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc,
+                                     LPCRECT) override {
+        if (hDC == nullptr || cx <= 0 || cy <= 0 || cxSrc == 0 || cySrc == 0) return E_INVALIDARG;
+        HBITMAP__* target = hDC->selected;
+        if (target == nullptr || target->bits == nullptr) return S_OK;  // nothing to draw into
+        const int bytesPerPixel = target->bitCount / 8;
+        if (bytesPerPixel != 3 && bytesPerPixel != 4) return E_INVALIDARG;
+
+        // Picture rows count down from the top, HIMETRIC y up from the bottom:
+        // a source span from ySrc going cySrc up is, in rows, one from
+        // (height - ySrc) going cySrc down.
+        const AxisMap columns{double(xSrc), double(cxSrc), double(cx), double(m_himetricWidth), m_decoded->Width()};
+        const AxisMap rows{double(m_himetricHeight) - ySrc, -double(cySrc), double(cy), double(m_himetricHeight),
+                           m_decoded->Height()};
+
+        // Only the part of the destination inside the bitmap is visited.
+        const long firstColumn = std::max(0L, -long(x));
+        const long endColumn = std::min(long(cx), long(target->width) - x);
+        const long firstRow = std::max(0L, -long(y));
+        const long endRow = std::min(long(cy), long(target->height) - y);
+        if (firstColumn >= endColumn || firstRow >= endRow) return S_OK;
+
+        std::vector<int> sourceColumn;
+        sourceColumn.reserve(static_cast<std::size_t>(endColumn - firstColumn));
+        for (long i = firstColumn; i < endColumn; ++i) sourceColumn.push_back(columns.PictureIndex(i));
+
+        for (long j = firstRow; j < endRow; ++j) {
+            const int sourceRow = rows.PictureIndex(j);
+            if (sourceRow < 0) continue;
+            const std::uint32_t* source = m_decoded->Row(sourceRow);
+            BYTE* out = target->RowFromTop(static_cast<int>(y + j)) + (x + firstColumn) * bytesPerPixel;
+            for (std::size_t i = 0; i < sourceColumn.size(); ++i, out += bytesPerPixel) {
+                if (sourceColumn[i] < 0) continue;
+                const std::uint32_t argb = source[sourceColumn[i]];
+                if ((argb >> 24) == 0) continue;  // transparent: left as it was
+                out[0] = static_cast<BYTE>(argb);
+                out[1] = static_cast<BYTE>(argb >> 8);
+                out[2] = static_cast<BYTE>(argb >> 16);
+                if (bytesPerPixel == 4) out[3] = 0xFF;
+            }
+        }
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE set_hPal(OLE_HANDLE) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE get_CurDC(HDC* phDC) override { return NotOffered(phDC); }
+    HRESULT STDMETHODCALLTYPE SelectPicture(HDC, HDC* phDCOut, OLE_HANDLE* phBmpOut) override {
+        if (phDCOut != nullptr) *phDCOut = nullptr;
+        if (phBmpOut != nullptr) *phBmpOut = 0;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE get_KeepOriginalFormat(BOOL* pKeep) override {
+        if (pKeep == nullptr) return E_POINTER;
+        *pKeep = FALSE;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE put_KeepOriginalFormat(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE PictureChanged() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SaveAsFile(LPSTREAM, BOOL, LONG* pCbSize) override { return NotOffered(pCbSize); }
+    HRESULT STDMETHODCALLTYPE get_Attributes(DWORD* pDwAttr) override {
+        if (pDwAttr == nullptr) return E_POINTER;
+        *pDwAttr = 0;
+        return S_OK;
+    }
+
+private:
+    ~Picture() { --livePictures; }
+
+    template <typename T>
+    static HRESULT NotOffered(T* out) {
+        if (out != nullptr) *out = T{};
+        return E_NOTIMPL;
+    }
+
+    std::unique_ptr<DecodedPicture> m_decoded;
+    LONG m_himetricWidth;
+    LONG m_himetricHeight;
+    ULONG m_references = 1;
+};
+
+// The next `size` bytes of the stream, or the rest of it when `size` is 0.
+HRESULT ReadStream(LPSTREAM stream, LONG size, std::unique_ptr<BYTE[]>& bytes, std::size_t& count) {
+    ULONGLONG wanted = static_cast<ULONGLONG>(size);
+    if (size == 0) {
+        STATSTG info{};
+        ULARGE_INTEGER position{};
+        LARGE_INTEGER noMove{};
+        if (FAILED(stream->Stat(&info, STATFLAG_NONAME)) || FAILED(stream->Seek(noMove, STREAM_SEEK_CUR, &position)))
+            return E_FAIL;
+        wanted = info.cbSize.QuadPart > position.QuadPart ? info.cbSize.QuadPart - position.QuadPart : 0;
+    }
+    if (wanted == 0 || wanted > 0x7FFFFFFF) return CTL_E_INVALIDPICTURE;
+    bytes.reset(new (std::nothrow) BYTE[wanted]);
+    if (bytes == nullptr) return E_OUTOFMEMORY;
+    ULONG got = 0;
+    const HRESULT read = stream->Read(bytes.get(), static_cast<ULONG>(wanted), &got);
+    if (FAILED(read)) return read;
+    // A stream that ends early holds a cut picture.
+    if (got != wanted) return CTL_E_INVALIDPICTURE;
+    count = got;
+    return S_OK;
+}
+}  // namespace
+
+namespace orvane::testing {
+int LivePictureCount() { return livePictures; }
+}  // namespace orvane::testing
+
+STDAPI OleLoadPicture(LPSTREAM lpstream, LONG lSize, BOOL, REFIID riid, LPVOID* lplpvObj) {
+    if (lplpvObj == nullptr) return E_POINTER;
+    *lplpvObj = nullptr;
+    if (lpstream == nullptr || lSize < 0) return E_INVALIDARG;
+    if (riid != IID_IPicture && riid != IID_IUnknown) return E_NOINTERFACE;
+
+    std::unique_ptr<BYTE[]> bytes;
+    std::size_t count = 0;
+    HRESULT result = ReadStream(lpstream, lSize, bytes, count);
+    if (FAILED(result)) return result;
+    std::unique_ptr<DecodedPicture> decoded = DecodePicture(bytes.get(), count, &result);
+    bytes.reset();
+    if (decoded == nullptr) return result;
+
+    const LONG himetricWidth = Himetric(decoded->Width(), LOGPIXELSX);
+    const LONG himetricHeight = Himetric(decoded->Height(), LOGPIXELSY);
+    if (himetricWidth <= 0 || himetricHeight <= 0) return CTL_E_INVALIDPICTURE;
+    Picture* picture = new (std::nothrow) Picture(std::move(decoded), himetricWidth, himetricHeight);
+    if (picture == nullptr) return E_OUTOFMEMORY;
+    *lplpvObj = static_cast<IPicture*>(picture);
+    return S_OK;
+}

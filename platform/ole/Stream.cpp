@@ -1,0 +1,130 @@
+// CreateStreamOnHGlobal: an IStream that reads a global memory block.
+#include "platform/ole/Stream.h"
+
+#include "platform/testing/FaultInjection.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+int streamFailuresToInject = 0;
+int liveStreams = 0;
+
+class HGlobalStream final : public IStream {
+public:
+    HGlobalStream(HGLOBAL block, bool deleteOnRelease) : m_block(block), m_deleteOnRelease(deleteOnRelease) {
+        ++liveStreams;
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
+        if (ppvObject == nullptr) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
+            *ppvObject = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = --m_references;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    // Copies what is left of the block from the position on, at most cb bytes;
+    // fewer at the end of the block, which is no failure.
+    HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) override {
+        if (pcbRead != nullptr) *pcbRead = 0;
+        if (pv == nullptr) return STG_E_INVALIDPOINTER;
+        const ULONGLONG size = GlobalSize(m_block);
+        const ULONGLONG left = m_position < size ? size - m_position : 0;
+        const ULONG count = left < cb ? static_cast<ULONG>(left) : cb;
+        if (count > 0) {
+            const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(m_block));
+            if (bytes == nullptr) return E_FAIL;
+            std::memcpy(pv, bytes + m_position, count);
+            GlobalUnlock(m_block);
+            m_position += count;
+        }
+        if (pcbRead != nullptr) *pcbRead = count;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* pcbWritten) override {
+        if (pcbWritten != nullptr) *pcbWritten = 0;
+        return STG_E_ACCESSDENIED;
+    }
+    // Any position at or after the start may be set, also past the end, where
+    // reading then gives nothing.
+    HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override {
+        LONGLONG base = 0;
+        switch (dwOrigin) {
+            case STREAM_SEEK_SET: base = 0; break;
+            case STREAM_SEEK_CUR: base = static_cast<LONGLONG>(m_position); break;
+            case STREAM_SEEK_END: base = static_cast<LONGLONG>(GlobalSize(m_block)); break;
+            default: return STG_E_INVALIDFUNCTION;
+        }
+        const LONGLONG move = dlibMove.QuadPart;
+        if (move < -base) return STG_E_INVALIDFUNCTION;
+        m_position = static_cast<ULONGLONG>(base + move);
+        if (plibNewPosition != nullptr) plibNewPosition->QuadPart = m_position;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
+    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
+        return STG_E_INVALIDFUNCTION;
+    }
+    // The size and kind; the stream has no name.
+    HRESULT STDMETHODCALLTYPE Stat(STATSTG* pstatstg, DWORD) override {
+        if (pstatstg == nullptr) return STG_E_INVALIDPOINTER;
+        *pstatstg = STATSTG{};
+        pstatstg->type = STGTY_STREAM;
+        pstatstg->cbSize.QuadPart = GlobalSize(m_block);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Clone(IStream** ppstm) override {
+        if (ppstm != nullptr) *ppstm = nullptr;
+        return E_NOTIMPL;
+    }
+
+private:
+    ~HGlobalStream() {
+        if (m_deleteOnRelease) GlobalFree(m_block);
+        --liveStreams;
+    }
+
+    HGLOBAL m_block;
+    bool m_deleteOnRelease;
+    ULONG m_references = 1;
+    ULONGLONG m_position = 0;
+};
+}  // namespace
+
+namespace orvane::testing {
+void FailNextStreamCreations(int count) { streamFailuresToInject = count; }
+int LiveStreamCount() { return liveStreams; }
+}  // namespace orvane::testing
+
+STDAPI CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm) {
+    if (ppstm == nullptr) return E_INVALIDARG;
+    *ppstm = nullptr;
+    // A block of 0 bytes is fine and reads as empty; a freed one is refused.
+    if (hGlobal == nullptr || GlobalFlags(hGlobal) == GMEM_INVALID_HANDLE) return E_INVALIDARG;
+    if (streamFailuresToInject > 0) {
+        --streamFailuresToInject;
+        return E_OUTOFMEMORY;
+    }
+    HGlobalStream* stream = new (std::nothrow) HGlobalStream(hGlobal, fDeleteOnRelease != FALSE);
+    if (stream == nullptr) return E_OUTOFMEMORY;
+    *ppstm = stream;
+    return S_OK;
+}

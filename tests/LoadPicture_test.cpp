@@ -1,0 +1,348 @@
+#include "raster/VideoBuffer.h"
+
+#include "PictureFiles.h"
+#include "TestSupport.h"
+#include "platform/testing/FaultInjection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace orvane::test;
+
+namespace {
+constexpr Argb kRed = 0xFFFF0000;
+constexpr Argb kClear = 0x00000000;
+const std::vector<Argb> kPalette = {kRed,       0xFF0000FF, 0xFF00FF00, 0xFFFFFFFF,
+                                    0xFF000000, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+
+// The test picture: 7 x 5, its top row red, the rest a pattern of the
+// palette's colours whose channels are all 0 or 255, so that every layout
+// can hold them exactly.
+constexpr int kWidth = 7;
+constexpr int kHeight = 5;
+std::uint32_t Index(int x, int y) { return y == 0 ? 0 : 1 + (x + 2 * y) % 7; }
+std::uint32_t TwoColourIndex(int x, int y) { return y == 0 ? 0 : (x + y) % 2; }
+Argb Colour(int x, int y) { return kPalette[Index(x, y)]; }
+Argb TwoColour(int x, int y) { return kPalette[TwoColourIndex(x, y)]; }
+// The same with pixel (2, 3) transparent, for the formats that have alpha.
+Argb ColourWithHole(int x, int y) { return x == 2 && y == 3 ? kClear : Colour(x, y); }
+
+// 16-bit values of the palette colours: each channel 0 or full.
+std::uint32_t Pack555(int x, int y) {
+    const Argb c = Colour(x, y);
+    return ((c >> 16 & 0xFF) ? 0x7C00u : 0) | ((c >> 8 & 0xFF) ? 0x03E0u : 0) | ((c & 0xFF) ? 0x001Fu : 0);
+}
+std::uint32_t Pack565(int x, int y) {
+    const Argb c = Colour(x, y);
+    return ((c >> 16 & 0xFF) ? 0xF800u : 0) | ((c >> 8 & 0xFF) ? 0x07E0u : 0) | ((c & 0xFF) ? 0x001Fu : 0);
+}
+
+BmpSpec Bmp(int bitCount, std::uint32_t compression = kBiRgb, bool topDown = false) {
+    BmpSpec spec;
+    spec.width = kWidth;
+    spec.height = kHeight;
+    spec.bitCount = bitCount;
+    spec.compression = compression;
+    spec.topDown = topDown;
+    if (bitCount == 1) spec.palette = {kPalette[0], kPalette[1]};
+    if (bitCount == 4 || bitCount == 8) spec.palette = kPalette;
+    return spec;
+}
+
+Bytes Bitfields565() {
+    BmpSpec spec = Bmp(16, kBiBitfields);
+    spec.masks[0] = 0xF800;
+    spec.masks[1] = 0x07E0;
+    spec.masks[2] = 0x001F;
+    return BmpFile(spec, Pack565);
+}
+
+// A blocky picture for JPEG, whose colour blocks, as large as its coding
+// units, survive its compression: the top half red, the bottom half green on
+// the left and blue on the right.
+Argb Blocks(int x, int y) { return y < 16 ? kRed : x < 16 ? 0xFF00FF00 : 0xFF0000FF; }
+
+struct FormatCase {
+    const char* name;
+    std::function<Bytes()> file;
+    int width, height;
+    PixelFunction expected;
+    int tolerance;  // per channel, for lossy formats and layouts narrower than 8 bits a channel
+    // The pixels compared; JPEG's smoothing of colour across its coding units
+    // leaves the rows next to a colour edge out.
+    std::function<bool(int x, int yFromTop)> compared = [](int, int) { return true; };
+};
+
+::testing::AssertionResult LoadedAs(const VideoBuffer& buffer, const FormatCase& c) {
+    if (buffer.m_width != c.width || buffer.m_height != c.height)
+        return ::testing::AssertionFailure() << "size " << buffer.m_width << " x " << buffer.m_height;
+    for (int yFromTop = 0; yFromTop < c.height; ++yFromTop) {
+        for (int x = 0; x < c.width; ++x) {
+            if (!c.compared(x, yFromTop)) continue;
+            const DWORD actual = buffer.GetPixel(x, c.height - 1 - yFromTop);
+            const std::uint32_t expected = LoadedWord(c.expected(x, yFromTop));
+            bool near = (actual >> 24) == (expected >> 24);
+            for (int channel = 0; channel < 3; ++channel) {
+                const int a = actual >> (8 * channel) & 0xFF;
+                const int e = expected >> (8 * channel) & 0xFF;
+                near = near && std::abs(a - e) <= c.tolerance;
+            }
+            if (!near)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << yFromTop << " from the top) is "
+                                                     << Hex(actual) << ", expected " << Hex(expected);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
+
+class LoadPictureFormats : public ::testing::TestWithParam<FormatCase> {};
+
+// Qt's reader widens 5-bit channels by a shift (31 -> 248).
+constexpr int kFiveBitShift = 7;
+
+const FormatCase kFormatCases[] = {
+    {"bmp_1bit", [] { return BmpFile(Bmp(1), TwoColourIndex); }, kWidth, kHeight, TwoColour, 0},
+    {"bmp_4bit", [] { return BmpFile(Bmp(4), Index); }, kWidth, kHeight, Colour, 0},
+    {"bmp_8bit", [] { return BmpFile(Bmp(8), Index); }, kWidth, kHeight, Colour, 0},
+    {"bmp_16bit_555", [] { return BmpFile(Bmp(16), Pack555); }, kWidth, kHeight, Colour, kFiveBitShift},
+    {"bmp_16bit_565", Bitfields565, kWidth, kHeight, Colour, kFiveBitShift},
+    {"bmp_24bit_bottom_up", [] { return BmpFile(Bmp(24), Colour); }, kWidth, kHeight, Colour, 0},
+    {"bmp_24bit_top_down", [] { return BmpFile(Bmp(24, kBiRgb, true), Colour); }, kWidth, kHeight, Colour, 0},
+    {"bmp_32bit", [] { return BmpFile(Bmp(32), Colour); }, kWidth, kHeight, Colour, 0},
+    {"bmp_rle8", [] { return BmpWithPixelData(Bmp(8, kBiRle8), RleRuns(Bmp(8, kBiRle8), Index)); }, kWidth,
+     kHeight, Colour, 0},
+    {"bmp_rle4", [] { return BmpWithPixelData(Bmp(4, kBiRle4), RleRuns(Bmp(4, kBiRle4), Index)); }, kWidth,
+     kHeight, Colour, 0},
+    {"png", [] { return QtEncoded("png", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
+    {"jpeg", [] { return QtEncoded("jpg", 32, 32, Blocks, 100); }, 32, 32, Blocks, 12,
+     [](int x, int y) { return std::abs(2 * y - 31) > 4 && (y < 16 || std::abs(2 * x - 31) > 4); }},
+    {"gif", [] { return GifFile(kWidth, kHeight, kPalette, [](int x, int y) { return x == 2 && y == 3 ? 200 : Index(x, y); }, 200); },
+     kWidth, kHeight, ColourWithHole, 0},
+    {"ico", [] { return QtEncoded("ico", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
+    {"tiff", [] { return QtEncoded("tiff", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
+    {"webp", [] { return QtEncoded("webp", kWidth, kHeight, ColourWithHole, 100); }, kWidth, kHeight,
+     ColourWithHole, 0},
+    {"tga_24bit", [] { return TgaFile(kWidth, kHeight, 24, Colour); }, kWidth, kHeight, Colour, 0},
+    {"tga_32bit", [] { return TgaFile(kWidth, kHeight, 32, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
+};
+
+TEST_P(LoadPictureFormats, LoadsUprightAtItsSizeWithAlphaWherePainted) {
+    const FormatCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File(std::string("picture.") + c.name);
+    WriteBytes(path, c.file());
+    VideoBuffer buffer;
+    ASSERT_EQ(buffer.LoadPicture(path.c_str()), 0);
+    EXPECT_TRUE(LoadedAs(buffer, c));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFormat, LoadPictureFormats, ::testing::ValuesIn(kFormatCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a buffer held before a load, to check that a failed load kept it.
+struct Held {
+    explicit Held(const VideoBuffer& b)
+        : width(b.m_width), height(b.m_height), bitmap(b.m_hBitmap), corner(b.GetPixel(0, 0)) {}
+    bool operator==(const Held& o) const {
+        return width == o.width && height == o.height && bitmap == o.bitmap && corner == o.corner;
+    }
+    int width, height;
+    HBITMAP bitmap;
+    DWORD corner;
+};
+
+void LoadPrevious(VideoBuffer& buffer, const TempDir& dir) {
+    const std::string path = dir.File("previous.bmp");
+    BmpSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    WriteBytes(path, BmpFile(spec, [](int, int) { return 0x123456u; }));
+    ASSERT_EQ(buffer.LoadPicture(path.c_str()), 0);
+    ASSERT_EQ(buffer.GetPixel(0, 0), 0xFF563412u);
+}
+
+Bytes Truncated(Bytes bytes) {
+    bytes.resize(bytes.size() / 2);
+    return bytes;
+}
+
+Bytes Big24BitBmp() {
+    BmpSpec spec;
+    spec.width = 40;
+    spec.height = 30;
+    return BmpFile(spec, [](int x, int y) { return static_cast<std::uint32_t>(x * 5 + y * 900); });
+}
+
+// A BMP header claiming 60000 x 60000 pixels, 14 GB as 32-bit pixels, with a
+// few bytes of pixel data: uncompressed, or as runs, whose length the header
+// does not tell.
+Bytes HugeBmpHeader(int bitCount, std::uint32_t compression) {
+    BmpSpec spec;
+    spec.width = 60000;
+    spec.height = 60000;
+    spec.bitCount = bitCount;
+    spec.compression = compression;
+    if (bitCount == 8) spec.palette = kPalette;
+    return BmpWithPixelData(spec, {10, 1, 0, 0, 0, 1});
+}
+
+struct BadFile {
+    const char* name;
+    std::function<Bytes()> file;
+};
+
+const BadFile kBadFiles[] = {
+    {"empty", [] { return Bytes{}; }},
+    {"text", [] { const std::string t = "This is a plain text file, not a picture.\n"; return Bytes(t.begin(), t.end()); }},
+    {"truncated_bmp", [] { return Truncated(Big24BitBmp()); }},
+    {"truncated_png", [] { return Truncated(QtEncoded("png", 40, 30, Colour)); }},
+    {"truncated_gif", [] { return Truncated(GifFile(40, 30, kPalette, Index)); }},
+    {"one_pixel_wide_bmp", [] { BmpSpec s; s.width = 1; s.height = 5; return BmpFile(s, Colour); }},
+    {"one_pixel_high_png", [] { return QtEncoded("png", 5, 1, Colour); }},
+    {"header_claims_60000_by_60000_bmp", [] { return HugeBmpHeader(24, kBiRgb); }},
+    {"header_claims_60000_by_60000_rle8_bmp", [] { return HugeBmpHeader(8, kBiRle8); }},
+    {"header_claims_60000_by_60000_png", [] { return PngWithHeaderSize(QtEncoded("png", 4, 4, Colour), 60000, 60000); }},
+};
+
+void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
+
+class LoadPictureRefuses : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(LoadPictureRefuses, AndKeepsThePreviousPicture) {
+    TempDir dir;
+    VideoBuffer buffer;
+    LoadPrevious(buffer, dir);
+    const Held before(buffer);
+    const std::string path = dir.File(GetParam().name);
+    WriteBytes(path, GetParam().file());
+
+    EXPECT_EQ(buffer.LoadPicture(path.c_str()), -1);
+    EXPECT_TRUE(Held(buffer) == before);
+    EXPECT_EQ(orvane::testing::OpenFileHandleCount(), 0);
+    EXPECT_EQ(orvane::testing::LiveGlobalBlockCount(), 0);
+    EXPECT_EQ(orvane::testing::LiveStreamCount(), 0);
+    EXPECT_EQ(orvane::testing::LivePictureCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BadFiles, LoadPictureRefuses, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadPicture, RefusesAPathThatDoesNotExistAndKeepsThePreviousPicture) {
+    TempDir dir;
+    VideoBuffer buffer;
+    LoadPrevious(buffer, dir);
+    const Held before(buffer);
+    EXPECT_EQ(buffer.LoadPicture(dir.File("missing.png").c_str()), -1);
+    EXPECT_TRUE(Held(buffer) == before);
+}
+
+TEST(LoadPicture, RefusesAFolder) {
+    TempDir dir;
+    VideoBuffer buffer;
+    EXPECT_EQ(buffer.LoadPicture(dir.Path().c_str()), -1);
+    EXPECT_EQ(buffer.m_pBitmapInfo, nullptr);
+}
+
+TEST(LoadPicture, RefusesAFileSomeoneElseHoldsOpen) {
+    TempDir dir;
+    const std::string path = dir.File("held.bmp");
+    WriteBytes(path, BmpFile(Bmp(24), Colour));
+    VideoBuffer buffer;
+    {
+        CFile holder;
+        ASSERT_TRUE(holder.Open(path.c_str(), CFile::modeRead));
+        EXPECT_EQ(buffer.LoadPicture(path.c_str()), -1);
+    }
+    EXPECT_EQ(buffer.LoadPicture(path.c_str()), 0);
+}
+
+TEST(LoadPicture, ASecondPictureReplacesTheFirstSizeIncluded) {
+    TempDir dir;
+    VideoBuffer buffer;
+    LoadPrevious(buffer, dir);
+    const std::string path = dir.File("second.png");
+    WriteBytes(path, QtEncoded("png", kWidth, kHeight, Colour));
+    ASSERT_EQ(buffer.LoadPicture(path.c_str()), 0);
+    EXPECT_EQ(buffer.m_width, kWidth);
+    EXPECT_EQ(buffer.m_height, kHeight);
+    EXPECT_EQ(buffer.GetPixel(0, kHeight - 1), 0xFF0000FFu);
+    EXPECT_EQ(orvane::testing::LiveBitmapCount(), 1);
+}
+
+TEST(LoadPicture, RefusesAFileOfFourGibibytesOrMore) {
+    // A small picture followed by zeros up to 4 GiB and its own size again:
+    // the low 32 bits of the size alone would describe just the picture.
+    TempDir dir;
+    const std::string path = dir.File("huge.bmp");
+    const Bytes picture = BmpFile(Bmp(24), Colour);
+    WriteBytes(path, picture);
+    ASSERT_EQ(truncate(path.c_str(), (off_t(1) << 32) + off_t(picture.size())), 0);
+    VideoBuffer buffer;
+    EXPECT_EQ(buffer.LoadPicture(path.c_str()), -1);
+    EXPECT_EQ(buffer.m_pBitmapInfo, nullptr);
+}
+
+// Each way the platform can fail part-way, and that the load then holds
+// nothing it made.
+struct Fault {
+    const char* name;
+    std::function<void()> arrange;
+    bool buffersReplaced;  // the failure comes after Create
+};
+
+void PrintTo(const Fault& c, std::ostream* out) { *out << c.name; }
+
+class LoadPictureFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(LoadPictureFault, FailsAndReleasesWhatItMade) {
+    TempDir dir;
+    VideoBuffer buffer;
+    LoadPrevious(buffer, dir);
+    const Held before(buffer);
+    const std::string path = dir.File("picture.bmp");
+    WriteBytes(path, BmpFile(Bmp(24), Colour));
+
+    GetParam().arrange();
+    EXPECT_EQ(buffer.LoadPicture(path.c_str()), -1);
+    if (!GetParam().buffersReplaced) {
+        EXPECT_TRUE(Held(buffer) == before);
+    }
+    EXPECT_EQ(orvane::testing::OpenFileHandleCount(), 0);
+    EXPECT_EQ(orvane::testing::LiveGlobalBlockCount(), 0);
+    EXPECT_EQ(orvane::testing::LiveStreamCount(), 0);
+    EXPECT_EQ(orvane::testing::LivePictureCount(), 0);
+    // Every seam is used up, so the same load now works.
+    EXPECT_EQ(buffer.LoadPicture(path.c_str()), 0);
+}
+
+const Fault kFaults[] = {
+    {"block_not_allocated", [] { orvane::testing::FailNextGlobalAllocs(1); }, false},
+    {"read_fails", [] { orvane::testing::FailNextFileReads(1); }, false},
+    {"read_stops_short", [] { orvane::testing::ShortenNextFileReads(1); }, false},
+    {"no_stream", [] { orvane::testing::FailNextStreamCreations(1); }, false},
+    {"bitmap_not_made", [] { orvane::testing::FailNextBitmapAllocations(1); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, LoadPictureFault, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LoadPicture, PixelSizeFollowsTheLogicalResolution) {
+    // 96 logical pixels an inch: a 2540 HIMETRIC wide picture is 96 pixels wide.
+    TempDir dir;
+    const std::string path = dir.File("inch.png");
+    WriteBytes(path, QtEncoded("png", 96, 48, Colour));
+    VideoBuffer buffer;
+    ASSERT_EQ(buffer.LoadPicture(path.c_str()), 0);
+    EXPECT_EQ(buffer.m_width, 96);
+    EXPECT_EQ(buffer.m_height, 48);
+}
+
+}  // namespace

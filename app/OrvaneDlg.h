@@ -15,6 +15,9 @@ public:
 
     // Rebuilds m_output from m_input and the three latitudes.
     void ComputeSlide();
+    // The same output, its rows shared among threadCount threads (the batch
+    // command's; the dialog itself keeps to its one thread).
+    void ComputeSlide(int threadCount);
 
     HICON m_hIcon;
     CString m_strInputPath;

@@ -58,7 +58,9 @@ int VideoBuffer::Create(int width, int height) {
         m_hBitmap = nullptr;
         return -2;
     }
-    Fill(0);
+    // Every pixel is now colour word 0, black with alpha 0: a bitmap section's
+    // memory comes zeroed. Not writing it again leaves the pages of a large
+    // picture untouched until its first real use, which writes them once.
     return 0;
 }
 

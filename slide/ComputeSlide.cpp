@@ -1,75 +1,86 @@
 // OrvaneDlg::ComputeSlide: moves the input picture's band of latitudes to the
 // output latitude, rescaling each row by cos(input latitude) / cos(output latitude).
 //
-// The top row of the picture as displayed (buffer row H - 1) lies at m_latTop
-// and goes to m_outLatTop; each row below it lies `step` lower. Row j is
-// therefore H - 1 - j steps below the top, in the input and in the output.
+// Rows are independent: output row j is made from input row j alone, so the
+// batch command may share them among threads; the dialog uses one.
 #include "app/OrvaneDlg.h"
+#include "slide/SlidePlan.h"
+#include "slide/SlideRow.h"
 
-#include <climits>
-#include <cmath>
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace {
-constexpr double kPi = 3.141592653589793;
-// Rows closer to a pole than this are left as background: their cosine is too
-// small for a meaningful ratio.
-const double kLatitudeLimit = kPi / 2 - 0.01;
-constexpr DWORD kBackground = 0x00FF00FF;
+using orvane::kSlideBackground;
 
-double Radians(double degrees) { return degrees * kPi / 180; }
+bool Holds32BitPixels(const VideoBuffer& buffer) {
+    return buffer.m_pBits != nullptr && buffer.m_pBitmapInfo != nullptr &&
+           buffer.m_pBitmapInfo->bmiHeader.biBitCount == 32;
+}
 
-struct RowLatitudes {
-    double input;
-    double output;
-    bool Usable() const { return !(std::fabs(output) > kLatitudeLimit || std::fabs(input) > kLatitudeLimit); }
-    double Ratio() const { return std::cos(input) / std::cos(output); }
-};
+std::uint32_t* Row(const VideoBuffer& buffer, int row) {
+    return reinterpret_cast<std::uint32_t*>(buffer.m_pBits) + static_cast<std::size_t>(row) * buffer.m_width;
+}
 
-// W x maxRatio truncated toward zero; -1 (which Create refuses) when it is not
-// a number or does not fit in 32 bits.
-int TruncatedWidth(double width) {
-    if (!(width > static_cast<double>(INT_MIN) - 1.0 && width < static_cast<double>(INT_MAX) + 1.0)) return -1;
-    return static_cast<int>(width);
+// Runs rows(first, end) over [0, count) in small bands, each band taken by
+// whichever of `threadCount` threads is free, so that long and short rows even out.
+template <typename Rows>
+void ShareRows(int count, int threadCount, Rows rows) {
+    constexpr int kBand = 8;
+    const int bands = (count + kBand - 1) / kBand;
+    threadCount = std::max(1, std::min(threadCount, bands));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int band; (band = next.fetch_add(1)) < bands;) rows(band * kBand, std::min(count, (band + 1) * kBand));
+    };
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threadCount; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
 }
 }  // namespace
 
-void OrvaneDlg::ComputeSlide() {
+void OrvaneDlg::ComputeSlide() { ComputeSlide(1); }
+
+void OrvaneDlg::ComputeSlide(int threadCount) {
     const int W = m_input.m_width;
     const int H = m_input.m_height;
-    const double topRad = Radians(m_latTop);
-    const double bottomRad = Radians(m_latBottom);
-    const double outTopRad = Radians(m_outLatTop);
-    const double step = (topRad - bottomRad) / H;
     if (H < 1) return;
-
-    // Each latitude is worked out afresh from the row index, never accumulated.
-    auto latitudesOf = [&](int row) {
-        const double stepsBelowTop = static_cast<double>(H - 1 - row);
-        return RowLatitudes{topRad - stepsBelowTop * step, outTopRad - stepsBelowTop * step};
-    };
-
-    double maxRatio = 0;
-    for (int i = 0; i < H; ++i) {
-        const RowLatitudes row = latitudesOf(i);
-        if (!row.Usable()) continue;
-        const double ratio = row.Ratio();
-        if (!(maxRatio > ratio)) maxRatio = ratio;
-    }
-
-    const int outWidth = TruncatedWidth(W * maxRatio);
+    const orvane::SlidePlan plan(W, H, m_latTop, m_latBottom, m_outLatTop);
+    const int outWidth = plan.OutputWidth();
     if (m_output.Create(outWidth, H) < 0) return;
-    m_output.Fill(kBackground);
 
-    const float inputWidth = static_cast<float>(W);
-    for (int j = 0; j < H; ++j) {
-        const RowLatitudes row = latitudesOf(j);
-        if (!row.Usable()) continue;
-        const double ratio = row.Ratio();
-        const float y = static_cast<float>(j);
-        for (int k = 0; k < outWidth; ++k) {
-            const float sx = static_cast<float>(k / ratio);
-            if (sx < 0 || sx > inputWidth) continue;
-            m_output.SetPixel(k, j, m_input.SampleBilinear(sx, y));
-        }
+    if (!Holds32BitPixels(m_input) || !Holds32BitPixels(m_output)) {
+        // Any other layout, or an input without pixels: the plain way.
+        m_output.Fill(kSlideBackground);
+        ShareRows(H, threadCount, [&](int first, int end) {
+            for (int j = first; j < end; ++j)
+                if (plan.Usable(j)) orvane::SlideRowPlain(m_input, j, plan.Ratio(j), m_output);
+        });
+        return;
     }
+    // Every output pixel is written once, sample or background; the fresh
+    // bitmap's zeros are never read.
+    const float heightF = static_cast<float>(H);
+    ShareRows(H, threadCount, [&](int first, int end) {
+        for (int j = first; j < end; ++j) {
+            std::uint32_t* out = Row(m_output, j);
+            if (!plan.Usable(j)) {
+                std::fill(out, out + outWidth, kSlideBackground);
+                continue;
+            }
+            // The sampler's row is j as a single-precision value, which is j
+            // itself below 2^24 rows; past that the plain way keeps its rounding.
+            const float y = static_cast<float>(j);
+            if (static_cast<int>(y) != j || !(y < heightF)) {
+                std::fill(out, out + outWidth, kSlideBackground);
+                orvane::SlideRowPlain(m_input, j, plan.Ratio(j), m_output);
+                continue;
+            }
+            orvane::SlideRow(Row(m_input, j), W, plan.Ratio(j), out, outWidth);
+        }
+    });
 }

@@ -93,6 +93,10 @@ TEST(ComputeSlide, MatchesTheReferenceBitForBit) {
         {"same latitudes", 120, 40, 45, 45, 0},
         {"shrinking", 500, 50, 0, -10, 60},
         {"reversed band", 200, 30, -35, 30, -20},
+        {"rows beyond the limit", 300, 40, 70, -10, 95},
+        {"smallest picture", 2, 2, 30, -35, 10},
+        {"ratios close to a hundred", 40, 50, 0, -10, 89.4},
+        {"wide rows", 3000, 8, 30, -35, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,4 +213,20 @@ TEST(ComputeSlide, RunningTwiceGivesTheSameOutputInANewBitmap) {
     Slide(dlg, 30, -35, 10);
     EXPECT_EQ(orvane::testing::LiveBitmapCount(), live) << "the first output bitmap is gone";
     EXPECT_TRUE(SamePixels(first, dlg.m_output));
+}
+
+TEST(ComputeSlide, SharingRowsAmongThreadsGivesTheSameBytes) {
+    OrvaneDlg single;
+    Paint(single.m_input, 333, 97, Pattern);
+    Slide(single, 70, -10, 85);
+    for (int threads : {1, 2, 3, 7, 500}) {
+        SCOPED_TRACE(threads);
+        OrvaneDlg shared;
+        Paint(shared.m_input, 333, 97, Pattern);
+        shared.m_latTop = 70;
+        shared.m_latBottom = -10;
+        shared.m_outLatTop = 85;
+        shared.ComputeSlide(threads);
+        EXPECT_TRUE(SamePixels(single.m_output, shared.m_output));
+    }
 }

@@ -4,6 +4,9 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/testing/FaultInjection.h"
 
+#include <sys/mman.h>  // mmap, madvise(MADV_HUGEPAGE), munmap
+
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -11,6 +14,29 @@
 namespace {
 int bitmapFailuresToInject = 0;
 int liveBitmaps = 0;
+
+// Pixel memory from this size on is mapped on its own, in huge pages where the
+// kernel has them: the first touch of fresh memory costs far more per 4 KiB
+// page than per 2 MiB one, and a map's pictures run to hundreds of megabytes.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kMappedFrom = 4 * kHugePage;
+
+// Zeroed memory, as fresh mappings are, starting on a huge-page boundary so
+// that every whole 2 MiB of it can be one huge page. Null when there is none.
+BYTE* MapPixels(std::size_t byteCount, std::size_t& mappedBytes) {
+    if (byteCount > std::numeric_limits<std::size_t>::max() - 2 * kHugePage) return nullptr;
+    const std::size_t length = (byteCount + kHugePage - 1) / kHugePage * kHugePage;
+    void* reserved = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (reserved == MAP_FAILED) return nullptr;
+    auto* start = static_cast<BYTE*>(reserved);
+    const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+    if (lead > 0) munmap(start, lead);
+    if (kHugePage - lead > 0) munmap(start + lead + length, kHugePage - lead);
+    BYTE* pixels = start + lead;
+    madvise(pixels, length, MADV_HUGEPAGE);  // only a wish: without huge pages it still works
+    mappedBytes = length;
+    return pixels;
+}
 }  // namespace
 
 namespace orvane::testing {
@@ -19,7 +45,10 @@ int LiveBitmapCount() { return liveBitmaps; }
 }  // namespace orvane::testing
 
 HBITMAP__::~HBITMAP__() {
-    std::free(bits);
+    if (mappedBytes > 0)
+        munmap(bits, mappedBytes);
+    else
+        std::free(bits);
     if (!isStock) --liveBitmaps;
 }
 
@@ -44,11 +73,16 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
         --bitmapFailuresToInject;
         return nullptr;
     }
-    BYTE* bits = static_cast<BYTE*>(std::calloc(byteCount, 1));
+    std::size_t mappedBytes = 0;
+    BYTE* bits = byteCount >= kMappedFrom ? MapPixels(byteCount, mappedBytes)
+                                          : static_cast<BYTE*>(std::calloc(byteCount, 1));
     if (bits == nullptr) return nullptr;
     HBITMAP__* bitmap = new (std::nothrow) HBITMAP__;
     if (bitmap == nullptr) {
-        std::free(bits);
+        if (mappedBytes > 0)
+            munmap(bits, mappedBytes);
+        else
+            std::free(bits);
         return nullptr;
     }
     ++liveBitmaps;
@@ -59,6 +93,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
     bitmap->stride = stride;
     bitmap->bits = bits;
     bitmap->byteCount = byteCount;
+    bitmap->mappedBytes = mappedBytes;
     if (ppvBits != nullptr) *ppvBits = bits;
     return bitmap;
 }

@@ -26,6 +26,7 @@ struct HBITMAP__ : GdiObject {
     std::size_t stride = 0;
     BYTE* bits = nullptr;
     std::size_t byteCount = 0;
+    std::size_t mappedBytes = 0;  // the length of its own mapping, or 0 when from the heap
     bool isStock = false;
     int selectionCount = 0;  // device contexts that hold it now
 

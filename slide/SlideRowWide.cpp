@@ -1,0 +1,117 @@
+// The interior of a slide row, 16 output pixels at a time with AVX-512, for
+// processors that have it (chosen at run time; elsewhere SlideRow goes on alone).
+//
+// Each lane does what the scalar row does, in the same order and precision:
+// the quotient k / ratio in double, rounded to single; x0 and fx from it; the
+// two neighbours; per channel c0 x (1 - fx) + c1 x fx in single precision,
+// truncated. Nothing is fused (-ffp-contract=off holds here too).
+#include "slide/SlideRow.h"
+
+#include <atomic>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// GCC 12 takes the intrinsics' own undefined starting values for uninitialised
+// variables (its bug 105593); nothing here reads one.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+
+namespace orvane::detail {
+namespace {
+#define ORVANE_WIDE __attribute__((target("avx512f,avx512bw,avx512dq")))
+
+// k x (1 / ratio) in place of k / ratio: the product is within 3 units in the
+// last place of the quotient the division rounds, so both round to the same
+// single-precision value unless a halfway point between two singles lies
+// within those units. Those lanes are found by the 29 bits a double has below
+// single precision, and the division settles them.
+ORVANE_WIDE inline bool NearSingleHalfway(__m512d q) {
+    const __m512i below = _mm512_and_si512(_mm512_castpd_si512(q), _mm512_set1_epi64(0x1FFFFFFF));
+    const __m512i fromHalfway = _mm512_sub_epi64(below, _mm512_set1_epi64(0x10000000 - 4));
+    return _mm512_cmp_epu64_mask(fromHalfway, _mm512_set1_epi64(8), _MM_CMPINT_LE) != 0;
+}
+
+ORVANE_WIDE inline __m512 SourceX(__m512d kLow, __m512d kHigh, __m512d reciprocal, __m512d ratio) {
+    __m512d qLow = _mm512_mul_pd(kLow, reciprocal);
+    __m512d qHigh = _mm512_mul_pd(kHigh, reciprocal);
+    if (NearSingleHalfway(qLow) || NearSingleHalfway(qHigh)) {
+        qLow = _mm512_div_pd(kLow, ratio);
+        qHigh = _mm512_div_pd(kHigh, ratio);
+    }
+    return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(qLow)), _mm512_cvtpd_ps(qHigh), 1);
+}
+
+// One channel, at bit `shift` of each pixel. Both weights are at most 1 and add
+// up to at most 1 plus a rounding, so the truncated sum lies in 0..255 and
+// needs no mask.
+template <int shift>
+ORVANE_WIDE inline __m512i BlendChannel(__m512i p0, __m512i p1, __m512 w0, __m512 fx) {
+    const __m512i byte = _mm512_set1_epi32(0xFF);
+    const __m512 c0 = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(p0, shift), byte));
+    const __m512 c1 = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(p1, shift), byte));
+    const __m512i value = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(c0, w0), _mm512_mul_ps(c1, fx)));
+    return _mm512_slli_epi32(value, shift);
+}
+}  // namespace
+
+namespace {
+std::atomic<bool> wideKernelEnabled{true};
+}  // namespace
+
+bool WideKernelAvailable() {
+    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512dq");
+    return available && wideKernelEnabled.load(std::memory_order_relaxed);
+}
+
+void EnableWideKernel(bool enable) { wideKernelEnabled = enable; }
+
+ORVANE_WIDE int SlideInteriorWide(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int end) {
+    const __m512d ratioV = _mm512_set1_pd(ratio);
+    const __m512d reciprocal = _mm512_set1_pd(1.0 / ratio);
+    const __m512d sixteen = _mm512_set1_pd(16.0);
+    const __m512 one = _mm512_set1_ps(1.0f);
+    __m512d kLow = _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7);
+    __m512d kHigh = _mm512_setr_pd(8, 9, 10, 11, 12, 13, 14, 15);
+    int k = 0;
+    for (; k + 16 <= end; k += 16) {
+        const __m512 sx = SourceX(kLow, kHigh, reciprocal, ratioV);
+        const __m512i x0 = _mm512_cvttps_epi32(sx);
+        const __m512 fx = _mm512_sub_ps(sx, _mm512_cvtepi32_ps(x0));
+        const __m512 w0 = _mm512_sub_ps(one, fx);
+        // The 16 columns' neighbours mostly lie within 32 input pixels from
+        // the first one: two loads and two permutes then replace two gathers.
+        const int first = _mm_cvtsi128_si32(_mm512_castsi512_si128(x0));
+        const int last = _mm_extract_epi32(_mm512_extracti32x4_epi32(x0, 3), 3);
+        __m512i p0, p1;
+        if (last - first < 31 && first + 32 <= inWidth) {
+            const __m512i low = _mm512_loadu_si512(in + first);
+            const __m512i high = _mm512_loadu_si512(in + first + 16);
+            const __m512i offset = _mm512_sub_epi32(x0, _mm512_set1_epi32(first));
+            p0 = _mm512_permutex2var_epi32(low, offset, high);
+            p1 = _mm512_permutex2var_epi32(low, _mm512_add_epi32(offset, _mm512_set1_epi32(1)), high);
+        } else {
+            p0 = _mm512_i32gather_epi32(x0, in, 4);
+            p1 = _mm512_i32gather_epi32(x0, in + 1, 4);
+        }
+        __m512i pixels = BlendChannel<0>(p0, p1, w0, fx);
+        pixels = _mm512_or_si512(pixels, BlendChannel<8>(p0, p1, w0, fx));
+        pixels = _mm512_or_si512(pixels, BlendChannel<16>(p0, p1, w0, fx));
+        pixels = _mm512_or_si512(pixels, BlendChannel<24>(p0, p1, w0, fx));
+        _mm512_storeu_si512(out + k, pixels);
+        kLow = _mm512_add_pd(kLow, sixteen);
+        kHigh = _mm512_add_pd(kHigh, sixteen);
+    }
+    return k;
+}
+
+}  // namespace orvane::detail
+
+#else
+
+namespace orvane::detail {
+bool WideKernelAvailable() { return false; }
+void EnableWideKernel(bool) {}
+int SlideInteriorWide(const std::uint32_t*, int, double, std::uint32_t*, int) { return 0; }
+}  // namespace orvane::detail
+
+#endif

@@ -1,0 +1,50 @@
+// The help text, the version line and the usage-problem line of orvane-slide.
+#include "cli/HelpText.h"
+
+#include "app/OrvaneDlg.h"
+#include "cli/ExitCode.h"
+
+void PrintHelp(std::FILE* out) {
+    // The defaults are the dialog's own.
+    const OrvaneDlg defaults;
+    std::fprintf(out,
+                 "Usage: orvane-slide [--lat-top DEG] [--lat-bottom DEG] [--out-lat-top DEG] INPUT [OUTPUT]\n"
+                 "\n"
+                 "Slides a map in equirectangular projection to another latitude. INPUT covers\n"
+                 "the latitudes from its top edge to its bottom edge; its top edge moves to the\n"
+                 "output latitude, and every row is rescaled by cos(input latitude) divided by\n"
+                 "cos(output latitude), so that it keeps its true length on the sphere. The\n"
+                 "result is written to OUTPUT as an uncompressed 32-bit .bmp file; without\n"
+                 "OUTPUT, to INPUT with \".bmp\" appended. INPUT may be a BMP, JPEG, PNG, GIF,\n"
+                 "ICO, TIFF, WebP or TGA picture.\n"
+                 "\n"
+                 "Options:\n"
+                 "  --lat-top DEG       latitude of INPUT's top edge, in degrees (default %g)\n"
+                 "  --lat-bottom DEG    latitude of INPUT's bottom edge (default %g)\n"
+                 "  --out-lat-top DEG   latitude the top edge moves to (default %g)\n"
+                 "  -h, --help          show this help and exit\n"
+                 "  -V, --version       show the version and exit\n"
+                 "A value may follow its option as the next argument, negative ones too\n"
+                 "(--lat-bottom -35), or after an equals sign (--lat-bottom=-35).\n"
+                 "\n"
+                 "Exit status:\n"
+                 "  %d  the picture was written\n"
+                 "  %d  INPUT could not be read as a picture\n"
+                 "  %d  the command line was wrong\n"
+                 "  %d  the slide made no picture: every row lies beyond the latitude limit near\n"
+                 "     the poles, the output would be narrower than 2 pixels, or a latitude is\n"
+                 "     not a finite number\n"
+                 "  %d  OUTPUT could not be written\n"
+                 "\n"
+                 "Example: a map of the band from 60 degrees north to 60 degrees south, moved\n"
+                 "ten degrees north:\n"
+                 "  orvane-slide --lat-top 60 --lat-bottom -60 --out-lat-top 70 band.jpg band-north.bmp\n",
+                 defaults.m_latTop, defaults.m_latBottom, defaults.m_outLatTop, kExitSuccess, kExitRead, kExitUsage,
+                 kExitNoPicture, kExitWrite);
+}
+
+void PrintVersion(std::FILE* out) { std::fprintf(out, "orvane-slide %s\n", ORVANE_VERSION); }
+
+void PrintUsageProblem(std::FILE* out, const std::string& problem) {
+    std::fprintf(out, "orvane-slide: %s (see orvane-slide --help)\n", problem.c_str());
+}

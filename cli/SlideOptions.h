@@ -1,0 +1,20 @@
+// The command line of orvane-slide: three latitudes, INPUT and OUTPUT.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct SlideOptions {
+    // Latitudes in degrees; those not given keep the dialog's defaults.
+    std::optional<double> latTop;
+    std::optional<double> latBottom;
+    std::optional<double> outLatTop;
+    std::string input;
+    std::string output;  // OUTPUT, or INPUT with ".bmp" appended
+};
+
+enum class ParseOutcome { Run, Help, Version, Invalid };
+
+// Reads argv into `options`. On Invalid, `problem` says in one phrase what is
+// wrong with the command line.
+ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, std::string& problem);

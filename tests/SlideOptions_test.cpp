@@ -1,0 +1,105 @@
+#include "cli/SlideOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Parsed {
+    ParseOutcome outcome;
+    SlideOptions options;
+    std::string problem;
+};
+
+Parsed Parse(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "orvane-slide");
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Parsed parsed;
+    parsed.outcome = ParseSlideOptions(static_cast<int>(arguments.size()), argv.data(), parsed.options, parsed.problem);
+    return parsed;
+}
+
+constexpr double kUnset = 1e300;
+double Or(const std::optional<double>& value) { return value.value_or(kUnset); }
+
+struct RunCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    double top, bottom, outTop;
+    const char* input;
+    const char* output;
+};
+
+const RunCase kRunCases[] = {
+    {"input only", {"map.jpg"}, kUnset, kUnset, kUnset, "map.jpg", "map.jpg.bmp"},
+    {"input and output", {"map.jpg", "out.bmp"}, kUnset, kUnset, kUnset, "map.jpg", "out.bmp"},
+    {"values as next arguments", {"--lat-top", "80", "--lat-bottom", "-35", "--out-lat-top", "-10.5", "m"}, 80, -35,
+     -10.5, "m", "m.bmp"},
+    {"values after equals", {"--lat-top=1e1", "--lat-bottom=-35", "--out-lat-top=.5", "m", "o"}, 10, -35, 0.5, "m", "o"},
+    {"options after the operands", {"m", "o", "--lat-bottom", "-90"}, kUnset, -90, kUnset, "m", "o"},
+    {"a prefix of an option", {"--lat-b", "-5", "m"}, kUnset, -5, kUnset, "m", "m.bmp"},
+    {"the last of a repeated option", {"--lat-top", "1", "--lat-top", "2", "m"}, 2, kUnset, kUnset, "m", "m.bmp"},
+    {"an input beginning with a dash after --", {"--", "-map.png"}, kUnset, kUnset, kUnset, "-map.png", "-map.png.bmp"},
+};
+
+TEST(ParseSlideOptions, ReadsLatitudesAndPaths) {
+    for (const RunCase& c : kRunCases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = Parse(c.arguments);
+        ASSERT_EQ(parsed.outcome, ParseOutcome::Run) << parsed.problem;
+        EXPECT_EQ(Or(parsed.options.latTop), c.top);
+        EXPECT_EQ(Or(parsed.options.latBottom), c.bottom);
+        EXPECT_EQ(Or(parsed.options.outLatTop), c.outTop);
+        EXPECT_EQ(parsed.options.input, c.input);
+        EXPECT_EQ(parsed.options.output, c.output);
+    }
+}
+
+TEST(ParseSlideOptions, LeavesNotFiniteNumbersToTheSlide) {
+    const Parsed parsed = Parse({"--lat-top", "nan", "--out-lat-top", "inf", "m"});
+    ASSERT_EQ(parsed.outcome, ParseOutcome::Run);
+    EXPECT_TRUE(std::isnan(*parsed.options.latTop));
+    EXPECT_TRUE(std::isinf(*parsed.options.outLatTop));
+}
+
+TEST(ParseSlideOptions, HelpAndVersionWinOverEverythingElse) {
+    EXPECT_EQ(Parse({"--help"}).outcome, ParseOutcome::Help);
+    EXPECT_EQ(Parse({"-h", "a", "b", "c"}).outcome, ParseOutcome::Help);
+    EXPECT_EQ(Parse({"--version"}).outcome, ParseOutcome::Version);
+    EXPECT_EQ(Parse({"-V"}).outcome, ParseOutcome::Version);
+}
+
+struct BadCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* problem;
+};
+
+const BadCase kBadCases[] = {
+    {"no input", {}, "no INPUT picture given"},
+    {"options but no input", {"--lat-top", "5"}, "no INPUT picture given"},
+    {"three operands", {"a", "b", "c"}, "too many arguments, from 'c' on"},
+    {"a word for a latitude", {"--lat-top", "north", "m"}, "--lat-top needs a number of degrees, not 'north'"},
+    {"a number with a tail", {"--lat-bottom=12.5abc", "m"}, "--lat-bottom needs a number of degrees, not '12.5abc'"},
+    {"an empty latitude", {"--out-lat-top=", "m"}, "--out-lat-top needs a number of degrees, not ''"},
+    {"a missing value", {"m", "--lat-top"}, "option '--lat-top' needs a value"},
+    {"an unknown long option", {"--latitude", "5", "m"}, "unknown option '--latitude'"},
+    {"an unknown short option", {"-x", "m"}, "unknown option '-x'"},
+    {"a negative number where an operand is due", {"m", "-35"}, "unknown option '-3'"},
+};
+
+TEST(ParseSlideOptions, NamesWhatIsWrongWithABadCommandLine) {
+    for (const BadCase& c : kBadCases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = Parse(c.arguments);
+        EXPECT_EQ(parsed.outcome, ParseOutcome::Invalid);
+        EXPECT_EQ(parsed.problem, c.problem);
+    }
+}
+
+}  // namespace

@@ -19,6 +19,12 @@ public:
     // command's; the dialog itself keeps to its one thread).
     void ComputeSlide(int threadCount);
 
+    // Lets the person choose an input file. On OK stores its full path in
+    // `path` and gives true; otherwise leaves `path` as it was and gives false.
+    bool ChooseInputFile(CString& path);
+    // Writes every displayed member into its control.
+    void RefreshControls();
+
     HICON m_hIcon;
     CString m_strInputPath;
     VideoBuffer m_input;
@@ -27,4 +33,19 @@ public:
     CString m_strOutputPath;
     VideoBuffer m_output;
     double m_outLatTop;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    // Asks for the input picture before the dialog shows, loads it and fills
+    // the controls; gives FALSE, leaving them unfilled, when that fails.
+    BOOL OnInitDialog() override;
+
+    afx_msg void OnPaint();
+    afx_msg HCURSOR OnQueryDragIcon();
+    afx_msg void OnInputFileButton();
+    afx_msg void OnOutputFileButton();
+    afx_msg void OnConvert();
+    afx_msg void OnPreview();
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -16,6 +16,23 @@
 #include "platform/ole/Picture.h"
 #endif
 
+#ifndef _WIN32
+#include "platform/gdi/StretchBlt.h"
+#include "platform/user/CommonControls.h"
+#include "platform/user/CommonDialogs.h"
+#include "platform/user/Icon.h"
+#include "platform/user/MessageBox.h"
+#include "platform/user/Messages.h"
+#include "platform/user/Window.h"
+#include "platform/user/WindowDC.h"
+#include "platform/user/WindowStyles.h"
+#endif
+
 #include "platform/framework/Dialog.h"
 #include "platform/framework/File.h"
 #include "platform/framework/String.h"
+#include "platform/framework/DataExchange.h"
+#include "platform/framework/FileDialog.h"
+#include "platform/framework/PaintDC.h"
+#include "platform/framework/VisualManager.h"
+#include "platform/framework/WinApp.h"

@@ -1,0 +1,39 @@
+// Making a dialog's window and controls from its template, and its modal run.
+// Only platform/ sources include this.
+#pragma once
+
+#include "platform/WinTypes.h"
+#include "platform/resources/ResourceScript.h"
+
+class CWnd;
+
+namespace orvane::user {
+
+// The dialog's window and its controls, hidden, with `handler` receiving
+// their messages; null when there is no display to make them on.
+HWND CreateDialogWindow(const orvane::resources::DialogTemplate& dialogTemplate, CWnd* handler);
+// Puts the keyboard focus on the first control with WS_TABSTOP.
+void FocusFirstTabStop(HWND dialog);
+// Shows the dialog and handles its messages until EndModalLoop.
+void RunModalLoop(HWND dialog);
+void EndModalLoop(HWND dialog);
+void DestroyDialogWindow(HWND dialog);
+
+// A file dialog or message box is about to cover the windows: what was drawn
+// on them through GetDC is gone, as on a screen.
+void ForgetDrawings();
+
+// Whether a display is there to open windows on (or Qt was told which
+// platform to use).
+bool DisplayAvailable();
+
+// Where the windows of the layer come from: makes the Qt application when the
+// program has not made one. False when no display can be had.
+bool EnsureGuiSession();
+
+}  // namespace orvane::user
+
+namespace orvane::user {
+// The control with the keyboard focus in the active (or modal) window, or null.
+HWND FocusedWindow();
+}  // namespace orvane::user

@@ -265,4 +265,68 @@ TEST(IPictureRender, RefusesAnEmptyDestination) {
     picture->Release();
 }
 
+TEST(GetHGlobalFromStream, GivesTheBlockUnderAStreamOverOne) {
+    HGLOBAL block = BlockHolding({1, 2, 3});
+    LPSTREAM stream = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(block, TRUE, &stream), S_OK);
+    HGLOBAL under = nullptr;
+    EXPECT_EQ(GetHGlobalFromStream(stream, &under), S_OK);
+    EXPECT_EQ(under, block);
+    EXPECT_EQ(GetHGlobalFromStream(nullptr, &under), E_INVALIDARG);
+    EXPECT_EQ(under, nullptr);
+    EXPECT_EQ(GetHGlobalFromStream(stream, nullptr), E_INVALIDARG);
+    stream->Release();
+}
+
+TEST(OleLoadPicture, TakesThePictureFromTheStreamsPositionAndMovesPastIt) {
+    BmpSpec spec;
+    spec.width = 3;
+    spec.height = 2;
+    const Bytes bmp = BmpFile(spec, [](int x, int) { return x == 0 ? 0x00FF0000u : 0x000000FFu; });
+    Bytes bytes = {'x', 'y', 'z'};
+    bytes.insert(bytes.end(), bmp.begin(), bmp.end());
+    bytes.push_back('!');
+    LPSTREAM stream = StreamHolding(bytes);
+    LARGE_INTEGER skip{};
+    skip.QuadPart = 3;
+    ASSERT_EQ(stream->Seek(skip, STREAM_SEEK_SET, nullptr), S_OK);
+    LPPICTURE picture = nullptr;
+    ASSERT_EQ(OleLoadPicture(stream, static_cast<LONG>(bmp.size()), FALSE, IID_IPicture,
+                             reinterpret_cast<LPVOID*>(&picture)),
+              S_OK);
+    ULARGE_INTEGER position{};
+    EXPECT_EQ(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &position), S_OK);
+    EXPECT_EQ(position.QuadPart, 3 + bmp.size());
+    VideoBuffer target;
+    OLE_XSIZE_HIMETRIC w = 0;
+    OLE_YSIZE_HIMETRIC h = 0;
+    picture->get_Width(&w);
+    picture->get_Height(&h);
+    RenderInto(target, 3, 2, picture, 0, 0, 3, 2, 0, h, w, -h);
+    EXPECT_EQ(RowFromTop(target, 0), (std::vector<DWORD>{R, B, B}));
+    picture->Release();
+    stream->Release();
+}
+
+TEST(IPictureRender, AtItsOwnSizeDrawsLongRowsAlikeWithTransparentRunsOrNot) {
+    // Transparent pixels in some runs of 16 and none in others, and a row
+    // length that is no multiple of 16.
+    const std::vector<Argb> palette = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00000000};
+    const auto index = [](int x, int y) -> std::uint32_t { return (x == 5 || (x >= 33 && x < 36 && y == 1)) ? 3 : (x + y) % 3; };
+    LPPICTURE picture = PictureOf(GifFile(37, 3, palette, index, 3));
+    ASSERT_NE(picture, nullptr);
+    OLE_XSIZE_HIMETRIC w = 0;
+    OLE_YSIZE_HIMETRIC h = 0;
+    picture->get_Width(&w);
+    picture->get_Height(&h);
+    VideoBuffer target;
+    RenderInto(target, 37, 3, picture, 0, 0, 37, 3, 0, h, w, -h);
+    for (int y = 0; y < 3; ++y) {
+        std::vector<DWORD> expected;
+        for (int x = 0; x < 37; ++x) expected.push_back(index(x, y) == 3 ? U : LoadedWord(palette[index(x, y)]));
+        EXPECT_EQ(RowFromTop(target, y), expected) << "row " << y;
+    }
+    picture->Release();
+}
+
 }  // namespace

@@ -111,11 +111,22 @@ public:
         sourceColumn.reserve(static_cast<std::size_t>(endColumn - firstColumn));
         for (long i = firstColumn; i < endColumn; ++i) sourceColumn.push_back(columns.PictureIndex(i));
 
+        // Drawn at its own size, each destination row takes a run of source
+        // pixels side by side: then a 32-bit row is drawn word by word, in a
+        // loop the compiler turns into vector code.
+        bool sideBySide = bytesPerPixel == 4 && sourceColumn.front() >= 0;
+        for (std::size_t i = 1; sideBySide && i < sourceColumn.size(); ++i)
+            sideBySide = sourceColumn[i] == sourceColumn[i - 1] + 1;
+
         for (long j = firstRow; j < endRow; ++j) {
             const int sourceRow = rows.PictureIndex(j);
             if (sourceRow < 0) continue;
             const std::uint32_t* source = m_decoded->Row(sourceRow);
             BYTE* out = target->RowFromTop(static_cast<int>(y + j)) + (x + firstColumn) * bytesPerPixel;
+            if (sideBySide) {
+                DrawRun(source + sourceColumn.front(), reinterpret_cast<std::uint32_t*>(out), sourceColumn.size());
+                continue;
+            }
             for (std::size_t i = 0; i < sourceColumn.size(); ++i, out += bytesPerPixel) {
                 if (sourceColumn[i] < 0) continue;
                 const std::uint32_t argb = source[sourceColumn[i]];
@@ -153,6 +164,29 @@ public:
 private:
     ~Picture() { --livePictures; }
 
+    // The same as the byte loop in Render for 32-bit pixels: a transparent
+    // source pixel leaves the word as it was; any other gives its blue, green
+    // and red, which 0xAARRGGBB holds in the stored order, and alpha 255.
+    // Where 16 source pixels in a row are all opaque the destination is only
+    // written, never read first, so fresh memory is touched once.
+    static void DrawRun(const std::uint32_t* from, std::uint32_t* to, std::size_t count) {
+        constexpr std::size_t kBlock = 16;
+        std::size_t i = 0;
+        for (; i + kBlock <= count; i += kBlock) {
+            std::uint32_t transparent = 0;
+            for (std::size_t b = 0; b < kBlock; ++b) transparent |= (from[i + b] >> 24) == 0 ? 1u : 0u;
+            if (transparent == 0) {
+                for (std::size_t b = 0; b < kBlock; ++b) to[i + b] = from[i + b] | 0xFF000000u;
+            } else {
+                for (std::size_t b = 0; b < kBlock; ++b) to[i + b] = Drawn(from[i + b], to[i + b]);
+            }
+        }
+        for (; i < count; ++i) to[i] = Drawn(from[i], to[i]);
+    }
+    static std::uint32_t Drawn(std::uint32_t argb, std::uint32_t kept) {
+        return (argb >> 24) == 0 ? kept : argb | 0xFF000000u;
+    }
+
     template <typename T>
     static HRESULT NotOffered(T* out) {
         if (out != nullptr) *out = T{};
@@ -187,6 +221,39 @@ HRESULT ReadStream(LPSTREAM stream, LONG size, std::unique_ptr<BYTE[]>& bytes, s
     count = got;
     return S_OK;
 }
+// A stream over a global block is decoded straight from the block's memory,
+// which already holds the whole file: no second copy of it is made. The stream
+// moves past the bytes taken, as a read would. *result is S_FALSE (and nothing
+// is taken) when the stream is of another kind.
+std::unique_ptr<DecodedPicture> DecodeInPlace(LPSTREAM stream, LONG size, HRESULT* result) {
+    *result = S_FALSE;
+    HGLOBAL block = nullptr;
+    if (FAILED(GetHGlobalFromStream(stream, &block)) || block == nullptr) return nullptr;
+    ULARGE_INTEGER position{};
+    LARGE_INTEGER noMove{};
+    if (FAILED(stream->Seek(noMove, STREAM_SEEK_CUR, &position))) return nullptr;
+    const ULONGLONG blockSize = GlobalSize(block);
+    const ULONGLONG left = blockSize > position.QuadPart ? blockSize - position.QuadPart : 0;
+    const ULONGLONG wanted = size == 0 ? left : static_cast<ULONGLONG>(size);
+    if (wanted == 0 || wanted > 0x7FFFFFFF) {
+        *result = CTL_E_INVALIDPICTURE;
+        return nullptr;
+    }
+    // A stream that ends early holds a cut picture.
+    if (wanted > left) {
+        *result = CTL_E_INVALIDPICTURE;
+        return nullptr;
+    }
+    const BYTE* bytes = static_cast<const BYTE*>(GlobalLock(block));
+    if (bytes == nullptr) return nullptr;
+    std::unique_ptr<DecodedPicture> decoded =
+        DecodePicture(bytes + position.QuadPart, static_cast<std::size_t>(wanted), result);
+    GlobalUnlock(block);
+    LARGE_INTEGER past{};
+    past.QuadPart = static_cast<LONGLONG>(wanted);
+    stream->Seek(past, STREAM_SEEK_CUR, nullptr);
+    return decoded;
+}
 }  // namespace
 
 namespace orvane::testing {
@@ -199,12 +266,15 @@ STDAPI OleLoadPicture(LPSTREAM lpstream, LONG lSize, BOOL, REFIID riid, LPVOID* 
     if (lpstream == nullptr || lSize < 0) return E_INVALIDARG;
     if (riid != IID_IPicture && riid != IID_IUnknown) return E_NOINTERFACE;
 
-    std::unique_ptr<BYTE[]> bytes;
-    std::size_t count = 0;
-    HRESULT result = ReadStream(lpstream, lSize, bytes, count);
-    if (FAILED(result)) return result;
-    std::unique_ptr<DecodedPicture> decoded = DecodePicture(bytes.get(), count, &result);
-    bytes.reset();
+    HRESULT result = S_OK;
+    std::unique_ptr<DecodedPicture> decoded = DecodeInPlace(lpstream, lSize, &result);
+    if (decoded == nullptr && result == S_FALSE) {
+        std::unique_ptr<BYTE[]> bytes;
+        std::size_t count = 0;
+        result = ReadStream(lpstream, lSize, bytes, count);
+        if (FAILED(result)) return result;
+        decoded = DecodePicture(bytes.get(), count, &result);
+    }
     if (decoded == nullptr) return result;
 
     const LONG himetricWidth = Himetric(decoded->Width(), LOGPIXELSX);

@@ -96,6 +96,8 @@ public:
         return E_NOTIMPL;
     }
 
+    HGLOBAL Block() const { return m_block; }
+
 private:
     ~HGlobalStream() {
         if (m_deleteOnRelease) GlobalFree(m_block);
@@ -126,5 +128,14 @@ STDAPI CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* p
     HGlobalStream* stream = new (std::nothrow) HGlobalStream(hGlobal, fDeleteOnRelease != FALSE);
     if (stream == nullptr) return E_OUTOFMEMORY;
     *ppstm = stream;
+    return S_OK;
+}
+
+STDAPI GetHGlobalFromStream(LPSTREAM pstm, HGLOBAL* phglobal) {
+    if (phglobal == nullptr) return E_INVALIDARG;
+    *phglobal = nullptr;
+    const auto* stream = dynamic_cast<const HGlobalStream*>(pstm);
+    if (stream == nullptr) return E_INVALIDARG;
+    *phglobal = stream->Block();
     return S_OK;
 }

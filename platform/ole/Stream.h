@@ -59,3 +59,7 @@ typedef IStream* LPSTREAM;
 // on failure the block stays the caller's. The stream reads, seeks and reports
 // its size (Stat); writing and growing are not offered, nor a null hGlobal.
 STDAPI CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm);
+
+// The block under a stream that CreateStreamOnHGlobal made; E_INVALIDARG for
+// any other stream. The block stays the stream's (or the caller's) as before.
+STDAPI GetHGlobalFromStream(LPSTREAM pstm, HGLOBAL* phglobal);

@@ -3,6 +3,7 @@
 
 #include "app/OrvaneDlg.h"
 #include "cli/ExitCode.h"
+#include "cli/SlideOptions.h"
 
 void PrintHelp(std::FILE* out) {
     // The defaults are the dialog's own.
@@ -22,6 +23,7 @@ void PrintHelp(std::FILE* out) {
                  "  --lat-top DEG       latitude of INPUT's top edge, in degrees (default %g)\n"
                  "  --lat-bottom DEG    latitude of INPUT's bottom edge (default %g)\n"
                  "  --out-lat-top DEG   latitude the top edge moves to (default %g)\n"
+                 "  --threads N         threads sharing the slide, 1 to %d (default: one per core)\n"
                  "  -h, --help          show this help and exit\n"
                  "  -V, --version       show the version and exit\n"
                  "A value may follow its option as the next argument, negative ones too\n"
@@ -39,8 +41,8 @@ void PrintHelp(std::FILE* out) {
                  "Example: a map of the band from 60 degrees north to 60 degrees south, moved\n"
                  "ten degrees north:\n"
                  "  orvane-slide --lat-top 60 --lat-bottom -60 --out-lat-top 70 band.jpg band-north.bmp\n",
-                 defaults.m_latTop, defaults.m_latBottom, defaults.m_outLatTop, kExitSuccess, kExitRead, kExitUsage,
-                 kExitNoPicture, kExitWrite);
+                 defaults.m_latTop, defaults.m_latBottom, defaults.m_outLatTop, kMostThreads, kExitSuccess, kExitRead,
+                 kExitUsage, kExitNoPicture, kExitWrite);
 }
 
 void PrintVersion(std::FILE* out) { std::fprintf(out, "orvane-slide %s\n", ORVANE_VERSION); }

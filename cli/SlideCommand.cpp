@@ -4,6 +4,9 @@
 
 #include "app/OrvaneDlg.h"
 
+#include <algorithm>
+#include <thread>
+
 SlideOutcome RunSlide(const SlideOptions& options) {
     OrvaneDlg dlg;
     dlg.m_strInputPath = options.input.c_str();
@@ -16,7 +19,11 @@ SlideOutcome RunSlide(const SlideOptions& options) {
     if (options.latBottom) dlg.m_latBottom = *options.latBottom;
     if (options.outLatTop) dlg.m_outLatTop = *options.outLatTop;
     // m_output starts empty: if it holds no pixels afterwards, the slide made no picture.
-    dlg.ComputeSlide();
+    // Rows are independent, so the batch command shares them among the cores;
+    // the bytes are the same on any number of threads.
+    const int threads = options.threads > 0 ? options.threads
+                                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    dlg.ComputeSlide(threads);
     if (dlg.m_output.m_pBits == nullptr)
         return {kExitNoPicture,
                 "No picture to write: every row lies beyond the latitude limit near the poles, the output would be "

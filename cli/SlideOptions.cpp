@@ -6,12 +6,13 @@
 #include <getopt.h>
 
 namespace {
-enum OptionId : int { kLatTop = 1000, kLatBottom, kOutLatTop, kHelp = 'h', kVersion = 'V' };
+enum OptionId : int { kLatTop = 1000, kLatBottom, kOutLatTop, kThreads, kHelp = 'h', kVersion = 'V' };
 
 const option kLongOptions[] = {
     {"lat-top", required_argument, nullptr, kLatTop},
     {"lat-bottom", required_argument, nullptr, kLatBottom},
     {"out-lat-top", required_argument, nullptr, kOutLatTop},
+    {"threads", required_argument, nullptr, kThreads},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
@@ -27,6 +28,15 @@ bool ReadNumber(const char* text, std::optional<double>& value) {
     const double number = std::strtod(text, &end);
     if (end == text || *end != '\0') return false;
     value = number;
+    return true;
+}
+
+// The whole text as a count of threads from 1 to kMostThreads.
+bool ReadThreads(const char* text, int& threads) {
+    char* end = nullptr;
+    const long count = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || count < 1 || count > kMostThreads) return false;
+    threads = static_cast<int>(count);
     return true;
 }
 
@@ -55,6 +65,13 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
                 problem = optopt != 0 ? std::string("unknown option '-") + char(optopt) + "'"
                                       : "unknown option '" + given + "'";
                 return ParseOutcome::Invalid;
+            case kThreads:
+                if (!ReadThreads(optarg, options.threads)) {
+                    problem = "--threads needs a whole number from 1 to " + std::to_string(kMostThreads) + ", not '" +
+                              optarg + "'";
+                    return ParseOutcome::Invalid;
+                }
+                break;
             default:
                 if (!ReadNumber(optarg, *LatitudeFor(id, options))) {
                     problem = std::string("--") + kLongOptions[index].name + " needs a number of degrees, not '" +

@@ -11,7 +11,12 @@ struct SlideOptions {
     std::optional<double> outLatTop;
     std::string input;
     std::string output;  // OUTPUT, or INPUT with ".bmp" appended
+    // Threads the slide's rows are shared among; 0 for one per core.
+    int threads = 0;
 };
+
+// The most --threads takes.
+constexpr int kMostThreads = 256;
 
 enum class ParseOutcome { Run, Help, Version, Invalid };
 

@@ -60,6 +60,13 @@ TEST(ParseSlideOptions, ReadsLatitudesAndPaths) {
     }
 }
 
+TEST(ParseSlideOptions, ReadsTheNumberOfThreads) {
+    EXPECT_EQ(Parse({"m"}).options.threads, 0) << "0: one per core";
+    EXPECT_EQ(Parse({"--threads", "3", "m"}).options.threads, 3);
+    EXPECT_EQ(Parse({"m", "--threads=1"}).options.threads, 1);
+    EXPECT_EQ(Parse({"--threads", "256", "m"}).options.threads, 256);
+}
+
 TEST(ParseSlideOptions, LeavesNotFiniteNumbersToTheSlide) {
     const Parsed parsed = Parse({"--lat-top", "nan", "--out-lat-top", "inf", "m"});
     ASSERT_EQ(parsed.outcome, ParseOutcome::Run);
@@ -91,6 +98,10 @@ const BadCase kBadCases[] = {
     {"an unknown long option", {"--latitude", "5", "m"}, "unknown option '--latitude'"},
     {"an unknown short option", {"-x", "m"}, "unknown option '-x'"},
     {"a negative number where an operand is due", {"m", "-35"}, "unknown option '-3'"},
+    {"no threads", {"--threads", "0", "m"}, "--threads needs a whole number from 1 to 256, not '0'"},
+    {"too many threads", {"--threads=257", "m"}, "--threads needs a whole number from 1 to 256, not '257'"},
+    {"a fraction of a thread", {"--threads", "1.5", "m"}, "--threads needs a whole number from 1 to 256, not '1.5'"},
+    {"a word for threads", {"--threads", "all", "m"}, "--threads needs a whole number from 1 to 256, not 'all'"},
 };
 
 TEST(ParseSlideOptions, NamesWhatIsWrongWithABadCommandLine) {

@@ -124,6 +124,9 @@ TEST_P(OrvaneSlideOnAMap, WritesWhatTheEngineMakes) {
 const Latitudes kLatitudes[] = {
     {"defaults", {}, 30, -35, 10},
     {"band_60_to_70", {"--lat-top", "60", "--lat-bottom=-60", "--out-lat-top", "70"}, 60, -60, 70},
+    // The same bytes as the one-thread slide this test makes, on any number of threads.
+    {"one_thread", {"--threads", "1"}, 30, -35, 10},
+    {"three_threads", {"--threads=3", "--out-lat-top", "70"}, 30, -35, 70},
 };
 
 INSTANTIATE_TEST_SUITE_P(Earth, OrvaneSlideOnAMap, ::testing::ValuesIn(kLatitudes),

@@ -5,6 +5,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <commctrl.h>  // InitCommonControlsEx
 #include <olectl.h>
 #else
 #include "platform/WinTypes.h"

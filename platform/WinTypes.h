@@ -2,6 +2,11 @@
 // real platform gives them (LONG and DWORD are 32 bits, whatever long is here).
 #pragma once
 
+#ifdef _WIN32
+// The real platform has them all; the framework classes take them from there.
+#include <windows.h>
+#else
+
 #include <cstddef>
 #include <cstdint>
 
@@ -71,3 +76,5 @@ typedef struct tagPOINT {
     LONG x;
     LONG y;
 } POINT;
+
+#endif  // _WIN32

@@ -211,7 +211,9 @@ TEST(ComputeSlide, RunningTwiceGivesTheSameOutputInANewBitmap) {
         for (int x = 0; x < first.m_width; ++x) first.SetPixel(x, y, dlg.m_output.GetPixel(x, y));
     const int live = orvane::testing::LiveBitmapCount();
     Slide(dlg, 30, -35, 10);
-    EXPECT_EQ(orvane::testing::LiveBitmapCount(), live) << "the first output bitmap is gone";
+    if (orvane::testing::kSeamsAvailable) {
+        EXPECT_EQ(orvane::testing::LiveBitmapCount(), live) << "the first output bitmap is gone";
+    }
     EXPECT_TRUE(SamePixels(first, dlg.m_output));
 }
 

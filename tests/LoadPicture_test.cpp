@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
+#include <filesystem>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace orvane::test;
@@ -79,6 +77,18 @@ struct FormatCase {
     std::function<bool(int x, int yFromTop)> compared = [](int, int) { return true; };
 };
 
+// Wine draws a picture with transparent parts over the pixels it leaves clear
+// too, their alpha byte set to 0: they no longer hold the key colour word, and
+// the pixel pass makes them the key's red, green and blue, opaque.
+constexpr std::uint32_t kClearUnderWine = 0xFF7EFFFE;
+
+// The real platform's decoder reads BMP, JPEG, GIF and ICO, and Wine's PNG as
+// well; the layer reads the other formats of the table through Qt.
+bool ReadOnTheRealPlatform(const std::string& name) {
+    if (name == "png") return UnderWine();
+    return name.rfind("bmp", 0) == 0 || name == "jpeg" || name == "gif" || name == "ico";
+}
+
 ::testing::AssertionResult LoadedAs(const VideoBuffer& buffer, const FormatCase& c) {
     if (buffer.m_width != c.width || buffer.m_height != c.height)
         return ::testing::AssertionFailure() << "size " << buffer.m_width << " x " << buffer.m_height;
@@ -86,14 +96,15 @@ struct FormatCase {
         for (int x = 0; x < c.width; ++x) {
             if (!c.compared(x, yFromTop)) continue;
             const DWORD actual = buffer.GetPixel(x, c.height - 1 - yFromTop);
-            const std::uint32_t expected = LoadedWord(c.expected(x, yFromTop));
-            bool near = (actual >> 24) == (expected >> 24);
+            const Argb colour = c.expected(x, yFromTop);
+            const std::uint32_t expected = (colour >> 24) == 0 && UnderWine() ? kClearUnderWine : LoadedWord(colour);
+            bool withinTolerance = (actual >> 24) == (expected >> 24);
             for (int channel = 0; channel < 3; ++channel) {
                 const int a = actual >> (8 * channel) & 0xFF;
                 const int e = expected >> (8 * channel) & 0xFF;
-                near = near && std::abs(a - e) <= c.tolerance;
+                withinTolerance = withinTolerance && std::abs(a - e) <= c.tolerance;
             }
-            if (!near)
+            if (!withinTolerance)
                 return ::testing::AssertionFailure() << "pixel (" << x << ", " << yFromTop << " from the top) is "
                                                      << Hex(actual) << ", expected " << Hex(expected);
         }
@@ -108,6 +119,7 @@ class LoadPictureFormats : public ::testing::TestWithParam<FormatCase> {};
 // Qt's reader widens 5-bit channels by a shift (31 -> 248).
 constexpr int kFiveBitShift = 7;
 
+
 const FormatCase kFormatCases[] = {
     {"bmp_1bit", [] { return BmpFile(Bmp(1), TwoColourIndex); }, kWidth, kHeight, TwoColour, 0},
     {"bmp_4bit", [] { return BmpFile(Bmp(4), Index); }, kWidth, kHeight, Colour, 0},
@@ -121,14 +133,14 @@ const FormatCase kFormatCases[] = {
      kHeight, Colour, 0},
     {"bmp_rle4", [] { return BmpWithPixelData(Bmp(4, kBiRle4), RleRuns(Bmp(4, kBiRle4), Index)); }, kWidth,
      kHeight, Colour, 0},
-    {"png", [] { return QtEncoded("png", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
-    {"jpeg", [] { return QtEncoded("jpg", 32, 32, Blocks, 100); }, 32, 32, Blocks, 12,
+    {"png", [] { return Encoded("png", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
+    {"jpeg", [] { return Encoded("jpg", 32, 32, Blocks, 100); }, 32, 32, Blocks, 12,
      [](int x, int y) { return std::abs(2 * y - 31) > 4 && (y < 16 || std::abs(2 * x - 31) > 4); }},
     {"gif", [] { return GifFile(kWidth, kHeight, kPalette, [](int x, int y) { return x == 2 && y == 3 ? 200 : Index(x, y); }, 200); },
      kWidth, kHeight, ColourWithHole, 0},
-    {"ico", [] { return QtEncoded("ico", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
-    {"tiff", [] { return QtEncoded("tiff", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
-    {"webp", [] { return QtEncoded("webp", kWidth, kHeight, ColourWithHole, 100); }, kWidth, kHeight,
+    {"ico", [] { return Encoded("ico", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
+    {"tiff", [] { return Encoded("tiff", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
+    {"webp", [] { return Encoded("webp", kWidth, kHeight, ColourWithHole, 100); }, kWidth, kHeight,
      ColourWithHole, 0},
     {"tga_24bit", [] { return TgaFile(kWidth, kHeight, 24, Colour); }, kWidth, kHeight, Colour, 0},
     {"tga_32bit", [] { return TgaFile(kWidth, kHeight, 32, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
@@ -138,8 +150,14 @@ TEST_P(LoadPictureFormats, LoadsUprightAtItsSizeWithAlphaWherePainted) {
     const FormatCase& c = GetParam();
     TempDir dir;
     const std::string path = dir.File(std::string("picture.") + c.name);
-    WriteBytes(path, c.file());
+    const Bytes file = c.file();
+    if (file.empty()) GTEST_SKIP() << "the platform here has no writer for this format";
+    WriteBytes(path, file);
     VideoBuffer buffer;
+    if (kOnRealPlatform && !ReadOnTheRealPlatform(c.name)) {
+        EXPECT_EQ(buffer.LoadPicture(path.c_str()), -1) << "the real platform's decoder does not read it";
+        return;
+    }
     ASSERT_EQ(buffer.LoadPicture(path.c_str()), 0);
     EXPECT_TRUE(LoadedAs(buffer, c));
 }
@@ -203,13 +221,13 @@ const BadFile kBadFiles[] = {
     {"empty", [] { return Bytes{}; }},
     {"text", [] { const std::string t = "This is a plain text file, not a picture.\n"; return Bytes(t.begin(), t.end()); }},
     {"truncated_bmp", [] { return Truncated(Big24BitBmp()); }},
-    {"truncated_png", [] { return Truncated(QtEncoded("png", 40, 30, Colour)); }},
+    {"truncated_png", [] { return Truncated(Encoded("png", 40, 30, Colour)); }},
     {"truncated_gif", [] { return Truncated(GifFile(40, 30, kPalette, Index)); }},
     {"one_pixel_wide_bmp", [] { BmpSpec s; s.width = 1; s.height = 5; return BmpFile(s, Colour); }},
-    {"one_pixel_high_png", [] { return QtEncoded("png", 5, 1, Colour); }},
+    {"one_pixel_high_png", [] { return Encoded("png", 5, 1, Colour); }},
     {"header_claims_60000_by_60000_bmp", [] { return HugeBmpHeader(24, kBiRgb); }},
     {"header_claims_60000_by_60000_rle8_bmp", [] { return HugeBmpHeader(8, kBiRle8); }},
-    {"header_claims_60000_by_60000_png", [] { return PngWithHeaderSize(QtEncoded("png", 4, 4, Colour), 60000, 60000); }},
+    {"header_claims_60000_by_60000_png", [] { return PngWithHeaderSize(Encoded("png", 4, 4, Colour), 60000, 60000); }},
 };
 
 void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
@@ -217,6 +235,8 @@ void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
 class LoadPictureRefuses : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(LoadPictureRefuses, AndKeepsThePreviousPicture) {
+    if (UnderWine() && std::string(GetParam().name) == "truncated_bmp")
+        GTEST_SKIP() << "Wine's decoder reads a BMP cut short";
     TempDir dir;
     VideoBuffer buffer;
     LoadPrevious(buffer, dir);
@@ -269,12 +289,14 @@ TEST(LoadPicture, ASecondPictureReplacesTheFirstSizeIncluded) {
     VideoBuffer buffer;
     LoadPrevious(buffer, dir);
     const std::string path = dir.File("second.png");
-    WriteBytes(path, QtEncoded("png", kWidth, kHeight, Colour));
+    WriteBytes(path, Encoded("png", kWidth, kHeight, Colour));
     ASSERT_EQ(buffer.LoadPicture(path.c_str()), 0);
     EXPECT_EQ(buffer.m_width, kWidth);
     EXPECT_EQ(buffer.m_height, kHeight);
     EXPECT_EQ(buffer.GetPixel(0, kHeight - 1), 0xFF0000FFu);
-    EXPECT_EQ(orvane::testing::LiveBitmapCount(), 1);
+    if (orvane::testing::kSeamsAvailable) {
+        EXPECT_EQ(orvane::testing::LiveBitmapCount(), 1);
+    }
 }
 
 TEST(LoadPicture, RefusesAFileOfFourGibibytesOrMore) {
@@ -284,7 +306,7 @@ TEST(LoadPicture, RefusesAFileOfFourGibibytesOrMore) {
     const std::string path = dir.File("huge.bmp");
     const Bytes picture = BmpFile(Bmp(24), Colour);
     WriteBytes(path, picture);
-    ASSERT_EQ(truncate(path.c_str(), (off_t(1) << 32) + off_t(picture.size())), 0);
+    std::filesystem::resize_file(path, (std::uintmax_t(1) << 32) + picture.size());
     VideoBuffer buffer;
     EXPECT_EQ(buffer.LoadPicture(path.c_str()), -1);
     EXPECT_EQ(buffer.m_pBitmapInfo, nullptr);
@@ -303,6 +325,7 @@ void PrintTo(const Fault& c, std::ostream* out) { *out << c.name; }
 class LoadPictureFault : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(LoadPictureFault, FailsAndReleasesWhatItMade) {
+    ORVANE_SKIP_WITHOUT_SEAMS();
     TempDir dir;
     VideoBuffer buffer;
     LoadPrevious(buffer, dir);
@@ -338,7 +361,7 @@ TEST(LoadPicture, PixelSizeFollowsTheLogicalResolution) {
     // 96 logical pixels an inch: a 2540 HIMETRIC wide picture is 96 pixels wide.
     TempDir dir;
     const std::string path = dir.File("inch.png");
-    WriteBytes(path, QtEncoded("png", 96, 48, Colour));
+    WriteBytes(path, Encoded("png", 96, 48, Colour));
     VideoBuffer buffer;
     ASSERT_EQ(buffer.LoadPicture(path.c_str()), 0);
     EXPECT_EQ(buffer.m_width, 96);

@@ -1,11 +1,7 @@
-// Picture files for tests, fuzzing and benchmarks: Qt's writers, and BMP, GIF
-// and TGA laid out byte by byte.
+// Picture files for tests, fuzzing and benchmarks: BMP, GIF and TGA laid out
+// byte by byte, and PNG headers changed in place. The platform's writers are
+// in PictureEncoding.cpp.
 #include "PictureFiles.h"
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
 
 #include <zlib.h>
 
@@ -82,24 +78,6 @@ private:
 std::uint32_t LoadedWord(Argb colour) {
     if ((colour >> 24) == 0) return 0;
     return 0xFF000000u | (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
-}
-
-Bytes QtEncoded(const std::string& format, int width, int height, const PixelFunction& pixel, int quality) {
-    QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) row[x] = pixel(x, y);
-    }
-    // Formats without alpha get an opaque picture, as they would store it.
-    if (!image.hasAlphaChannel() || format == "jpg" || format == "bmp")
-        image = std::move(image).convertToFormat(QImage::Format_RGB32);
-    QByteArray encoded;
-    QBuffer device(&encoded);
-    device.open(QIODevice::WriteOnly);
-    QImageWriter writer(&device, QByteArray::fromStdString(format));
-    if (quality >= 0) writer.setQuality(quality);
-    if (!writer.write(image)) return {};
-    return Bytes(encoded.begin(), encoded.end());
 }
 
 Bytes PngWithHeaderSize(Bytes png, std::uint32_t width, std::uint32_t height) {

@@ -1,6 +1,7 @@
 // Picture files made on the spot for the loader's tests, its fuzz corpus and
-// its benchmark: written with Qt's image writers, or byte by byte for the
-// formats and layouts Qt does not write.
+// its benchmark: written with the platform's image writers (Qt's, or in the
+// Windows build the Windows Imaging Component's), or byte by byte for the
+// formats and layouts those do not write.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +23,11 @@ using ValueFunction = std::function<std::uint32_t(int x, int yFromTop)>;
 // transparent, otherwise its red, green and blue with alpha 255.
 std::uint32_t LoadedWord(Argb colour);
 
-// Written by Qt's writer for `format` ("bmp", "png", "jpg", "ico", "tiff",
-// "webp"); quality -1 is the writer's default, 100 makes WebP lossless.
-Bytes QtEncoded(const std::string& format, int width, int height, const PixelFunction& pixel, int quality = -1);
+// Written by the platform's writer for `format` ("bmp", "png", "jpg", "ico",
+// "tiff", "webp"); quality -1 is the writer's default, 100 makes JPEG as good
+// as it gets and WebP lossless. Empty when the platform has no writer for the
+// format: the Windows Imaging Component writes no "ico" and no "webp".
+Bytes Encoded(const std::string& format, int width, int height, const PixelFunction& pixel, int quality = -1);
 
 // The same PNG with its header's width and height replaced, its checksum made
 // right again, so that the reader believes the new size.

@@ -2,6 +2,7 @@
 // buffer comparison that names the first differing pixel.
 #pragma once
 
+#include "platform/testing/FaultInjection.h"
 #include "raster/VideoBuffer.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,28 @@
 #include <system_error>
 #include <vector>
 
+// Skips a test that needs the layer's seams (failures on demand, counts of
+// what is held): the Windows build runs on the real platform, which has none.
+#define ORVANE_SKIP_WITHOUT_SEAMS()                 \
+    if (!::orvane::testing::kSeamsAvailable)        \
+    GTEST_SKIP() << "needs the layer's fault-injection seams, which the real platform has not"
+
 namespace orvane::test {
+
+// Whether the tests run on the real platform (the Windows build) rather than
+// on the layer.
+constexpr bool kOnRealPlatform = !::orvane::testing::kSeamsAvailable;
+
+// Whether the real platform is Wine's, where a few calls answer otherwise than
+// Windows documents them.
+inline bool UnderWine() {
+#ifdef _WIN32
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
 
 // A fresh folder under the system's temporary folder, removed with its contents.
 class TempDir {

@@ -55,6 +55,7 @@ TEST(VideoBufferCreate, MakesABlackTransparentPictureWithItsHeader) {
 }
 
 TEST(VideoBufferCreate, ReplacesAndFreesThePreviousBitmap) {
+    ORVANE_SKIP_WITHOUT_SEAMS();
     VideoBuffer buffer;
     const int before = orvane::testing::LiveBitmapCount();
     ASSERT_EQ(buffer.Create(4, 4), 0);
@@ -69,6 +70,7 @@ TEST(VideoBufferCreate, ReplacesAndFreesThePreviousBitmap) {
 }
 
 TEST(VideoBufferCreate, FailedBitmapLeavesASizedBufferWithoutPixels) {
+    ORVANE_SKIP_WITHOUT_SEAMS();
     VideoBuffer buffer;
     ASSERT_EQ(buffer.Create(4, 4), 0);
     const int before = orvane::testing::LiveBitmapCount();

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
 #include <string>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>  // setrlimit(RLIMIT_FSIZE)
+#endif
 
 using orvane::test::FileExists;
 using orvane::test::Paint;
@@ -118,25 +118,29 @@ TEST(WriteBmp, FileHeldByAnotherIsLeftAlone) {
     TempDir dir;
     const std::string path = dir.File("held.bmp");
     orvane::test::WriteBytes(path, Bytes(100, 0x77));
-    // Another open file description holding the file, as another process would.
-    const int other = open(path.c_str(), O_RDONLY);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(flock(other, LOCK_EX), 0);
     VideoBuffer buffer;
     ASSERT_EQ(buffer.Create(2, 2), 0);
-    EXPECT_EQ(buffer.WriteBmp(path.c_str()), -1);
+    {
+        // Another open of the file, sharing nothing, as another process would hold it.
+        CFile other;
+        ASSERT_TRUE(other.Open(path.c_str(), CFile::modeRead));
+        EXPECT_EQ(buffer.WriteBmp(path.c_str()), -1);
+    }
     EXPECT_EQ(ReadBytes(path), Bytes(100, 0x77));
-    close(other);
     EXPECT_EQ(buffer.WriteBmp(path.c_str()), 0);
 }
 
 TEST(WriteBmp, FullDiskGivesMinusTwo) {
+    if (!FileExists("/dev/full")) GTEST_SKIP() << "no device here that is always full";
     VideoBuffer buffer;
     ASSERT_EQ(buffer.Create(2, 2), 0);
     EXPECT_EQ(buffer.WriteBmp("/dev/full"), -2);
 }
 
 TEST(WriteBmp, FileSizeLimitLeavesAShortenedFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no limit on the size of the files a process writes";
+#else
     TempDir dir;
     const std::string path = dir.File("short.bmp");
     VideoBuffer buffer;
@@ -157,6 +161,7 @@ TEST(WriteBmp, FileSizeLimitLeavesAShortenedFile) {
 
     EXPECT_EQ(result, -2);
     EXPECT_EQ(ReadBytes(path).size(), 1000u) << "what was written before the error stays";
+#endif
 }
 
 TEST(WriteBmp, BufferWithoutAPictureGivesANegativeResult) {
@@ -165,6 +170,7 @@ TEST(WriteBmp, BufferWithoutAPictureGivesANegativeResult) {
     VideoBuffer empty;
     EXPECT_EQ(empty.WriteBmp(path.c_str()), -2);
 
+    if (!orvane::testing::kSeamsAvailable) return;
     VideoBuffer sizedWithoutPixels;
     orvane::testing::FailNextBitmapAllocations(1);
     ASSERT_EQ(sizedWithoutPixels.Create(4, 4), -2);

@@ -136,7 +136,7 @@ void PrintTo(const Latitudes& l, std::ostream* out) { *out << l.name; }
 
 TEST(OrvaneSlide, WritesToTheOutputGiven) {
     TempDir dir;
-    WriteBytes(dir.File("in.png"), QtEncoded("png", 40, 20, [](int x, int y) { return 0xFF000000u | x << 16 | y; }));
+    WriteBytes(dir.File("in.png"), Encoded("png", 40, 20, [](int x, int y) { return 0xFF000000u | x << 16 | y; }));
     const Finished run = RunCommand(dir, {"--out-lat-top", "30", "in.png", "out.bmp"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(FileExists(dir.File("out.bmp")));
@@ -157,7 +157,7 @@ void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 TEST_P(OrvaneSlideFails, WithOneLineAndItsOwnStatusAndNoFile) {
     const ErrorCase& c = GetParam();
     TempDir dir;
-    WriteBytes(dir.File("map.png"), QtEncoded("png", 2, 4, [](int, int) { return 0xFF808080u; }));
+    WriteBytes(dir.File("map.png"), Encoded("png", 2, 4, [](int, int) { return 0xFF808080u; }));
     WriteBytes(dir.File("notes.txt"), {'h', 'e', 'l', 'l', 'o', '\n'});
     std::vector<std::string> arguments;
     for (std::string a : c.arguments) {

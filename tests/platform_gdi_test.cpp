@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "TestSupport.h"
 #include "platform/testing/FaultInjection.h"
 
 #include <gtest/gtest.h>
@@ -78,23 +79,28 @@ TEST(CreateDIBSection, GivesZeroedMemoryOrNullHandleAndNullPointer) {
     struct Refused {
         const char* why;
         BITMAPINFO info;
+        // The layer makes only the 32-bit sections the system asks for; the
+        // real platform makes 8-bit ones too, with a colour table.
+        bool byTheLayerOnly = false;
     };
     BITMAPINFO compressed = Header(2, 2);
     compressed.bmiHeader.biCompression = 3;
     const Refused refused[] = {
         {"no width", Header(0, 2)},
         {"no height", Header(2, 0)},
-        {"8 bits", Header(2, 2, 8)},
+        {"8 bits", Header(2, 2, 8), true},
         {"compressed", compressed},
         {"more than 4 GiB", Header(70000, 70000)},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.why);
+        if (r.byTheLayerOnly && orvane::test::kOnRealPlatform) continue;
         bits = reinterpret_cast<void*>(1);
         EXPECT_EQ(CreateDIBSection(nullptr, &r.info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
         EXPECT_EQ(bits, nullptr);
     }
 
+    if (!orvane::testing::kSeamsAvailable) return;
     orvane::testing::FailNextBitmapAllocations(1);
     bits = reinterpret_cast<void*>(1);
     EXPECT_EQ(CreateDIBSection(nullptr, &good, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
@@ -108,7 +114,11 @@ TEST(SelectObject, SwapsTheBitmapAndKeepsSelectedOnesAlive) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ stock = SelectObject(dc, bitmap);
     EXPECT_NE(stock, nullptr);
-    EXPECT_FALSE(DeleteObject(bitmap)) << "a selected bitmap cannot be deleted";
+    // Wine deletes a selected bitmap once it is deselected and says TRUE at
+    // once; Windows, and the layer, refuse.
+    if (!orvane::test::UnderWine()) {
+        EXPECT_FALSE(DeleteObject(bitmap)) << "a selected bitmap cannot be deleted";
+    }
     EXPECT_EQ(SelectObject(dc, stock), static_cast<HGDIOBJ>(bitmap));
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_TRUE(DeleteObject(bitmap));

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <unistd.h>
+#include <filesystem>
 
 using orvane::test::TempDir;
 using orvane::test::WriteBytes;
@@ -25,16 +25,20 @@ TEST(CreateFileA, GivesInvalidHandleValueForWhatCannotBeRead) {
         const char* name;
         std::string path;
         DWORD access, disposition;
+        // The layer opens files only for reading what exists, as the loader
+        // does; the real platform opens them in the other ways too.
+        bool byTheLayerOnly = false;
     };
     const Case cases[] = {
         {"missing file", dir.File("missing"), GENERIC_READ, OPEN_EXISTING},
         {"folder", dir.Path(), GENERIC_READ, OPEN_EXISTING},
         {"empty path", "", GENERIC_READ, OPEN_EXISTING},
-        {"writing", file, GENERIC_WRITE, OPEN_EXISTING},
-        {"another disposition", file, GENERIC_READ, 2},
+        {"writing", file, GENERIC_WRITE, OPEN_EXISTING, true},
+        {"another disposition", file, GENERIC_READ, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.byTheLayerOnly && orvane::test::kOnRealPlatform) continue;
         EXPECT_EQ(CreateFileA(c.path.c_str(), c.access, 0, nullptr, c.disposition, 0, nullptr), INVALID_HANDLE_VALUE);
     }
     EXPECT_EQ(orvane::testing::OpenFileHandleCount(), 0);
@@ -74,7 +78,7 @@ TEST(GetFileSize, GivesTheLowAndHighHalves) {
     TempDir dir;
     const std::string path = dir.File("sparse");
     WriteBytes(path, {});
-    ASSERT_EQ(truncate(path.c_str(), (off_t(5) << 32) + 7), 0);
+    std::filesystem::resize_file(path, (std::uintmax_t(5) << 32) + 7);
     HANDLE file = OpenForReading(path);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD high = 0;
@@ -100,8 +104,12 @@ TEST(ReadFile, ReadsWhatIsThereAndCountsIt) {
     EXPECT_EQ(std::memcmp(buffer, "\1\2\3\4\5", 5), 0);
     EXPECT_TRUE(ReadFile(file, buffer, 5, &count, nullptr));
     EXPECT_EQ(count, 0u);
+    // The layer reads only as the loader does, without OVERLAPPED; the real
+    // platform takes one as the offset to read from.
     OVERLAPPED overlapped{};
-    EXPECT_FALSE(ReadFile(file, buffer, 1, &count, &overlapped));
+    if (!orvane::test::kOnRealPlatform) {
+        EXPECT_FALSE(ReadFile(file, buffer, 1, &count, &overlapped));
+    }
     EXPECT_TRUE(CloseHandle(file));
     EXPECT_FALSE(ReadFile(file, buffer, 1, &count, nullptr));
     EXPECT_FALSE(CloseHandle(file));
@@ -134,6 +142,9 @@ TEST(GlobalMemory, ABlockOfNoBytesCannotBeLocked) {
     EXPECT_EQ(GlobalFree(block), nullptr);
 }
 
-TEST(GlobalMemory, FixedBlocksAreNotOffered) { EXPECT_EQ(GlobalAlloc(GMEM_FIXED, 16), nullptr); }
+TEST(GlobalMemory, FixedBlocksAreNotOffered) {
+    if (orvane::test::kOnRealPlatform) GTEST_SKIP() << "the layer offers only the movable blocks the loader takes";
+    EXPECT_EQ(GlobalAlloc(GMEM_FIXED, 16), nullptr);
+}
 
 }  // namespace

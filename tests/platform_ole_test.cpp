@@ -103,7 +103,7 @@ TEST(OleLoadPicture, AnswersBadCallsAndBadBytesWithTheirCodes) {
     EXPECT_EQ(PictureOf(text, &result), nullptr);
     EXPECT_EQ(result, CTL_E_INVALIDPICTURE);
 
-    const Bytes png = QtEncoded("png", 4, 3, [](int, int) { return 0xFF102030u; });
+    const Bytes png = Encoded("png", 4, 3, [](int, int) { return 0xFF102030u; });
     LPSTREAM stream = StreamHolding(png);
     void* object = reinterpret_cast<void*>(1);
     EXPECT_EQ(OleLoadPicture(stream, 0, FALSE, IID_IStream, &object), E_NOINTERFACE);
@@ -118,7 +118,7 @@ TEST(OleLoadPicture, AnswersBadCallsAndBadBytesWithTheirCodes) {
 }
 
 TEST(OleLoadPicture, WithSizeZeroReadsTheRestOfTheStream) {
-    const Bytes png = QtEncoded("png", 4, 3, [](int, int) { return 0xFF102030u; });
+    const Bytes png = Encoded("png", 4, 3, [](int, int) { return 0xFF102030u; });
     LPSTREAM stream = StreamHolding(png);
     LPPICTURE picture = nullptr;
     ASSERT_EQ(OleLoadPicture(stream, 0, FALSE, IID_IPicture, reinterpret_cast<LPVOID*>(&picture)), S_OK);
@@ -130,7 +130,7 @@ TEST(OleLoadPicture, WithSizeZeroReadsTheRestOfTheStream) {
 }
 
 TEST(IPicture, SizesAreHimetricAtNinetySixPixelsAnInch) {
-    LPPICTURE picture = PictureOf(QtEncoded("png", 96, 48, [](int, int) { return 0xFF000000u; }));
+    LPPICTURE picture = PictureOf(Encoded("png", 96, 48, [](int, int) { return 0xFF000000u; }));
     ASSERT_NE(picture, nullptr);
     OLE_XSIZE_HIMETRIC width = 0;
     OLE_YSIZE_HIMETRIC height = 0;
@@ -172,7 +172,7 @@ std::vector<DWORD> RowFromTop(const VideoBuffer& buffer, int yFromTop) {
 constexpr DWORD R = 0xFF0000FF, G = 0xFF00FF00, B = 0xFFFF0000, U = kUntouched;
 
 TEST(IPictureRender, ScalesUprightAndLeavesTransparentPixelsAlone) {
-    LPPICTURE picture = PictureOf(QtEncoded("png", 2, 2, Quadrants));
+    LPPICTURE picture = PictureOf(Encoded("png", 2, 2, Quadrants));
     ASSERT_NE(picture, nullptr);
     OLE_XSIZE_HIMETRIC w = 0;
     OLE_YSIZE_HIMETRIC h = 0;
@@ -188,7 +188,7 @@ TEST(IPictureRender, ScalesUprightAndLeavesTransparentPixelsAlone) {
 }
 
 TEST(IPictureRender, APositiveSourceHeightDrawsUpsideDown) {
-    LPPICTURE picture = PictureOf(QtEncoded("png", 2, 2, Quadrants));
+    LPPICTURE picture = PictureOf(Encoded("png", 2, 2, Quadrants));
     OLE_XSIZE_HIMETRIC w = 0;
     OLE_YSIZE_HIMETRIC h = 0;
     picture->get_Width(&w);
@@ -201,7 +201,7 @@ TEST(IPictureRender, APositiveSourceHeightDrawsUpsideDown) {
 }
 
 TEST(IPictureRender, DrawsOnlyInsideTheBitmap) {
-    LPPICTURE picture = PictureOf(QtEncoded("png", 2, 2, Quadrants));
+    LPPICTURE picture = PictureOf(Encoded("png", 2, 2, Quadrants));
     OLE_XSIZE_HIMETRIC w = 0;
     OLE_YSIZE_HIMETRIC h = 0;
     picture->get_Width(&w);
@@ -214,7 +214,7 @@ TEST(IPictureRender, DrawsOnlyInsideTheBitmap) {
 }
 
 TEST(IPictureRender, PaintsPartlyTransparentPixelsOpaque) {
-    LPPICTURE picture = PictureOf(QtEncoded("png", 2, 2, [](int x, int) { return x == 0 ? 0x01102030u : 0x80405060u; }));
+    LPPICTURE picture = PictureOf(Encoded("png", 2, 2, [](int x, int) { return x == 0 ? 0x01102030u : 0x80405060u; }));
     OLE_XSIZE_HIMETRIC w = 0;
     OLE_YSIZE_HIMETRIC h = 0;
     picture->get_Width(&w);
@@ -226,7 +226,7 @@ TEST(IPictureRender, PaintsPartlyTransparentPixelsOpaque) {
 }
 
 TEST(IPictureRender, PaintsThreeBytesInATwentyFourBitBitmap) {
-    LPPICTURE picture = PictureOf(QtEncoded("png", 2, 2, Quadrants));
+    LPPICTURE picture = PictureOf(Encoded("png", 2, 2, Quadrants));
     OLE_XSIZE_HIMETRIC w = 0;
     OLE_YSIZE_HIMETRIC h = 0;
     picture->get_Width(&w);
@@ -255,7 +255,7 @@ TEST(IPictureRender, PaintsThreeBytesInATwentyFourBitBitmap) {
 }
 
 TEST(IPictureRender, RefusesAnEmptyDestination) {
-    LPPICTURE picture = PictureOf(QtEncoded("png", 2, 2, Quadrants));
+    LPPICTURE picture = PictureOf(Encoded("png", 2, 2, Quadrants));
     HDC dc = CreateCompatibleDC(nullptr);
     EXPECT_EQ(picture->Render(dc, 0, 0, 0, 2, 0, 10, 10, -10, nullptr), E_INVALIDARG);
     EXPECT_EQ(picture->Render(nullptr, 0, 0, 2, 2, 0, 10, 10, -10, nullptr), E_INVALIDARG);

@@ -75,8 +75,15 @@ public:
     // Closes without raising anything.
     virtual void Abort();
 
+#ifdef _WIN32
+    bool IsOpen() const { return m_hFile != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_hFile = INVALID_HANDLE_VALUE;
+#else
     bool IsOpen() const { return m_descriptor >= 0; }
 
 private:
     int m_descriptor = -1;
+#endif
 };

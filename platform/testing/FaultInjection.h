@@ -3,6 +3,14 @@
 
 namespace orvane::testing {
 
+// The seams live in the layer: where the real platform stands in for it (the
+// Windows build), they are there to link against but change and count nothing.
+#ifdef _WIN32
+constexpr bool kSeamsAvailable = false;
+#else
+constexpr bool kSeamsAvailable = true;
+#endif
+
 // The next `count` calls of CreateDIBSection fail as if memory were exhausted.
 void FailNextBitmapAllocations(int count);
 

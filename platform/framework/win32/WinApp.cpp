@@ -1,0 +1,113 @@
+// CWinApp in the Windows build: names taken from the executable, the entry
+// sequence, the message loop, message boxes.
+#include "platform/framework/WinApp.h"
+
+#include "platform/Platform.h"
+
+#include <string>
+
+namespace {
+CWinApp* currentApp = nullptr;
+
+// The running executable's full path, as the platform reports the module's file.
+std::string ExecutablePath() {
+    char path[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return "Orvane";
+    return std::string(path, length);
+}
+
+std::string BaseName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("\\/") + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    return name;
+}
+
+std::string WithoutExtension(const std::string& path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    const std::size_t dot = path.find_last_of('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+}
+}  // namespace
+
+BOOL CWinThread::InitInstance() { return FALSE; }
+
+int CWinThread::ExitInstance() { return 0; }
+
+int CWinThread::Run() {
+    MSG message;
+    while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageA(&message);
+    }
+    return ExitInstance();
+}
+
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(LPCTSTR lpszAppName) {
+    currentApp = this;
+    m_hInstance = ::GetModuleHandleA(nullptr);
+    const std::string executable = ExecutablePath();
+    m_exeName = BaseName(executable);
+    m_appName = lpszAppName != nullptr ? lpszAppName : m_exeName;
+    m_helpFilePath = WithoutExtension(executable) + ".HLP";
+    m_pszAppName = m_appName.c_str();
+    m_pszExeName = m_exeName.c_str();
+    m_pszHelpFilePath = m_helpFilePath.c_str();
+}
+
+CWinApp::~CWinApp() {
+    if (currentApp == this) currentApp = nullptr;
+}
+
+BOOL CWinApp::InitApplication() { return TRUE; }
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+int CWinApp::ExitInstance() { return 0; }
+
+int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT) {
+    if ((nType & MB_ICONMASK) == 0) nType |= MB_ICONEXCLAMATION;
+    HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr;
+    return ::MessageBoxA(owner, lpszPrompt, m_pszAppName, nType);
+}
+
+HICON CWinApp::LoadIconA(UINT nIDResource) const { return ::LoadIconA(m_hInstance, MAKEINTRESOURCE(nIDResource)); }
+
+void CWinApp::OnHelp() {}
+
+void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
+    m_registryKey = lpszRegistryKey != nullptr ? lpszRegistryKey : "";
+    m_profileName = m_appName;
+    m_pszRegistryKey = m_registryKey.c_str();
+    m_pszProfileName = m_profileName.c_str();
+}
+
+CWinApp* AfxGetApp() { return currentApp; }
+
+LPCTSTR AfxGetAppName() {
+    if (currentApp != nullptr) return currentApp->m_pszAppName;
+    static const std::string name = BaseName(ExecutablePath());
+    return name.c_str();
+}
+
+HINSTANCE AfxGetInstanceHandle() { return ::GetModuleHandleA(nullptr); }
+
+HINSTANCE AfxGetResourceHandle() { return ::GetModuleHandleA(nullptr); }
+
+int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
+    if (currentApp != nullptr) return currentApp->DoMessageBox(lpszText, nType, nIDHelp);
+    if ((nType & MB_ICONMASK) == 0) nType |= MB_ICONEXCLAMATION;
+    return ::MessageBoxA(nullptr, lpszText, AfxGetAppName(), nType);
+}
+
+int AfxWinMain() {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) return -1;
+    if (!app->InitApplication()) return app->ExitInstance();
+    if (!app->InitInstance()) return app->ExitInstance();
+    return app->Run();
+}

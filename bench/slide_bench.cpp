@@ -36,9 +36,8 @@ void BM_WriteOutputOnce(benchmark::State& state, Latitudes lat) {
 BENCHMARK_CAPTURE(BM_WriteOutputOnce, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK_CAPTURE(BM_WriteOutputOnce, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-// The same into fresh memory, as every new output picture is: mapped anew each
-// time, in huge pages where the kernel has them, so the first touch of each
-// page is counted too.
+// The same into fresh memory, as the first output picture of a process gets
+// it: mapped anew each time, so the first touch of each page is counted too.
 void BM_WriteOutputOnceFresh(benchmark::State& state, Latitudes lat) {
     const OutputSize size = OutputSizeOf(lat);
     const std::size_t bytes = std::size_t(size.width) * size.height * 4;
@@ -48,7 +47,6 @@ void BM_WriteOutputOnceFresh(benchmark::State& state, Latitudes lat) {
             state.SkipWithError("cannot map the output");
             break;
         }
-        madvise(memory, bytes, MADV_HUGEPAGE);
         std::memset(memory, 0x5A, bytes);
         benchmark::ClobberMemory();
         munmap(memory, bytes);

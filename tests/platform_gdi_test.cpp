@@ -107,6 +107,25 @@ TEST(CreateDIBSection, GivesZeroedMemoryOrNullHandleAndNullPointer) {
     EXPECT_EQ(bits, nullptr);
 }
 
+TEST(CreateDIBSection, GivesZeroedMemoryAlsoWhereADeletedBitmapsMemoryIsUsedAgain) {
+    // Map-sized sections, one after another of the same size, as the slide
+    // makes them; the memory of the first may serve the second.
+    const BITMAPINFO large = Header(2048, 1100);
+    const std::size_t bytes = std::size_t(2048) * 1100 * 4;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &large, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(bitmap, nullptr);
+        auto* pixels = static_cast<BYTE*>(bits);
+        std::size_t nonZero = 0;
+        for (std::size_t i = 0; i < bytes; ++i) nonZero += pixels[i] != 0;
+        EXPECT_EQ(nonZero, 0u);
+        for (std::size_t i = 0; i < bytes; ++i) pixels[i] = static_cast<BYTE>(i * 7 + 1);
+        EXPECT_TRUE(DeleteObject(bitmap));
+    }
+}
+
 TEST(SelectObject, SwapsTheBitmapAndKeepsSelectedOnesAlive) {
     const BITMAPINFO info = Header(2, 2);
     void* bits = nullptr;

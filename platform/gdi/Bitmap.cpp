@@ -4,38 +4,61 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/testing/FaultInjection.h"
 
-#include <sys/mman.h>  // mmap, madvise(MADV_HUGEPAGE), munmap
+#include <sys/mman.h>  // mmap, munmap
 
-#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 
 namespace {
 int bitmapFailuresToInject = 0;
 int liveBitmaps = 0;
 
-// Pixel memory from this size on is mapped on its own, in huge pages where the
-// kernel has them: the first touch of fresh memory costs far more per 4 KiB
-// page than per 2 MiB one, and a map's pictures run to hundreds of megabytes.
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kMappedFrom = 4 * kHugePage;
+// The pixel memory of a large bitmap is a mapping of its own, and the mapping
+// of the last one deleted is kept for the next of the same length: zeroing
+// memory that is already mapped costs far less than touching fresh pages for
+// the first time, and the dialog makes an output picture of the same size at
+// every preview. Huge pages are not asked for: here a fresh process gets them
+// only at a higher price than small ones.
+constexpr std::size_t kMappedFrom = std::size_t(8) << 20;
+constexpr std::size_t kPageSize = 4096;
 
-// Zeroed memory, as fresh mappings are, starting on a huge-page boundary so
-// that every whole 2 MiB of it can be one huge page. Null when there is none.
+struct Mapping {
+    BYTE* bits = nullptr;
+    std::size_t length = 0;
+};
+Mapping spare;
+std::mutex spareLock;
+
+// byteCount zeroed bytes in a mapping of `mappedBytes`; null when there are none.
 BYTE* MapPixels(std::size_t byteCount, std::size_t& mappedBytes) {
-    if (byteCount > std::numeric_limits<std::size_t>::max() - 2 * kHugePage) return nullptr;
-    const std::size_t length = (byteCount + kHugePage - 1) / kHugePage * kHugePage;
-    void* reserved = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (reserved == MAP_FAILED) return nullptr;
-    auto* start = static_cast<BYTE*>(reserved);
-    const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
-    if (lead > 0) munmap(start, lead);
-    if (kHugePage - lead > 0) munmap(start + lead + length, kHugePage - lead);
-    BYTE* pixels = start + lead;
-    madvise(pixels, length, MADV_HUGEPAGE);  // only a wish: without huge pages it still works
+    if (byteCount > std::numeric_limits<std::size_t>::max() - kPageSize) return nullptr;
+    const std::size_t length = (byteCount + kPageSize - 1) / kPageSize * kPageSize;
+    Mapping reused;
+    {
+        const std::lock_guard<std::mutex> hold(spareLock);
+        if (spare.length == length) {
+            reused = spare;
+        } else if (spare.bits != nullptr) {
+            munmap(spare.bits, spare.length);  // another size: never hold both
+        }
+        spare = Mapping{};
+    }
     mappedBytes = length;
-    return pixels;
+    if (reused.bits != nullptr) {
+        std::memset(reused.bits, 0, byteCount);
+        return reused.bits;
+    }
+    void* fresh = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return fresh == MAP_FAILED ? nullptr : static_cast<BYTE*>(fresh);  // fresh mappings read as zeros
+}
+
+void UnmapPixels(BYTE* bits, std::size_t mappedBytes) {
+    const std::lock_guard<std::mutex> hold(spareLock);
+    if (spare.bits != nullptr) munmap(spare.bits, spare.length);
+    spare = Mapping{bits, mappedBytes};
 }
 }  // namespace
 
@@ -46,7 +69,7 @@ int LiveBitmapCount() { return liveBitmaps; }
 
 HBITMAP__::~HBITMAP__() {
     if (mappedBytes > 0)
-        munmap(bits, mappedBytes);
+        UnmapPixels(bits, mappedBytes);
     else
         std::free(bits);
     if (!isStock) --liveBitmaps;
@@ -80,7 +103,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
     HBITMAP__* bitmap = new (std::nothrow) HBITMAP__;
     if (bitmap == nullptr) {
         if (mappedBytes > 0)
-            munmap(bits, mappedBytes);
+            UnmapPixels(bits, mappedBytes);
         else
             std::free(bits);
         return nullptr;

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QtGlobal>
 
 #include <climits>
 #include <cstdlib>
@@ -39,6 +40,19 @@ bool SizeAccepted(QSize size) {
            static_cast<std::int64_t>(size.width()) * size.height() * 4 <= INT_MAX;
 }
 
+// Qt's readers, and the libraries under them, tell of a bad file on standard
+// error; the loader tells by its result alone, so they are silenced meanwhile.
+class QuietReaders {
+public:
+    QuietReaders() : m_previous(qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {})) {}
+    ~QuietReaders() { qInstallMessageHandler(m_previous); }
+    QuietReaders(const QuietReaders&) = delete;
+    QuietReaders& operator=(const QuietReaders&) = delete;
+
+private:
+    QtMessageHandler m_previous;
+};
+
 class QtPicture final : public DecodedPicture {
 public:
     explicit QtPicture(QImage image) : m_image(std::move(image)) {}
@@ -61,6 +75,7 @@ std::unique_ptr<DecodedPicture> DecodePicture(const BYTE* bytes, std::size_t siz
     if (format == PictureFormat::Unknown || !StructureHolds(format, bytes, size)) return nullptr;
 
     const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(size));
+    const QuietReaders quiet;
     QBuffer device;
     device.setData(data);
     if (!device.open(QIODevice::ReadOnly)) return nullptr;

@@ -1,0 +1,93 @@
+// Writes the fuzz target's seed corpus: one small valid picture of each
+// format and layout the loader reads, into the folder given.
+#include "PictureFiles.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+
+#include <cstdio>
+#include <string>
+
+using namespace orvane::test;
+
+namespace {
+Argb Colour(int x, int y) { return (x + y) % 3 == 0 ? 0x00000000u : 0xFF000000u | std::uint32_t(x * 40) << 16 | std::uint32_t(y * 50); }
+std::uint32_t Index(int x, int y) { return std::uint32_t(x + 2 * y) % 4; }
+const std::vector<Argb> kPalette = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+
+BmpSpec Bmp(int bitCount, std::uint32_t compression = kBiRgb, bool topDown = false) {
+    BmpSpec spec;
+    spec.width = 5;
+    spec.height = 4;
+    spec.bitCount = bitCount;
+    spec.compression = compression;
+    spec.topDown = topDown;
+    if (bitCount <= 8) spec.palette = kPalette;
+    return spec;
+}
+
+// The picture of Colour, written by Qt's writer for `format`.
+Bytes Written(const char* format, int quality = -1) {
+    QImage image(5, 4, QImage::Format_ARGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) image.setPixel(x, y, Colour(x, y));
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    QImageWriter writer(&device, format);
+    if (quality >= 0) writer.setQuality(quality);
+    writer.write(image);
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+bool Write(const std::string& folder, const std::string& name, const Bytes& bytes) {
+    const std::string path = folder + "/" + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_seed_corpus FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    BmpSpec bitfields = Bmp(16, kBiBitfields);
+    bitfields.masks[0] = 0xF800;
+    bitfields.masks[1] = 0x07E0;
+    bitfields.masks[2] = 0x001F;
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } seeds[] = {
+        {"1bit.bmp", BmpFile(Bmp(1), [](int x, int y) { return std::uint32_t(x + y) % 2; })},
+        {"4bit.bmp", BmpFile(Bmp(4), Index)},
+        {"8bit.bmp", BmpFile(Bmp(8), Index)},
+        {"16bit.bmp", BmpFile(Bmp(16), [](int x, int y) { return std::uint32_t(x * 1000 + y * 77); })},
+        {"565.bmp", BmpFile(bitfields, [](int x, int y) { return std::uint32_t(x * 3000 + y); })},
+        {"24bit.bmp", BmpFile(Bmp(24), Colour)},
+        {"topdown.bmp", BmpFile(Bmp(24, kBiRgb, true), Colour)},
+        {"32bit.bmp", BmpFile(Bmp(32), Colour)},
+        {"rle8.bmp", BmpWithPixelData(Bmp(8, kBiRle8), RleRuns(Bmp(8, kBiRle8), Index))},
+        {"rle4.bmp", BmpWithPixelData(Bmp(4, kBiRle4), RleRuns(Bmp(4, kBiRle4), Index))},
+        {"picture.png", Written("png")},
+        {"picture.jpg", Written("jpg", 50)},
+        {"picture.gif", GifFile(5, 4, kPalette, Index, 3)},
+        {"picture.ico", Written("ico")},
+        {"picture.tiff", Written("tiff")},
+        {"picture.webp", Written("webp", 100)},
+        {"picture.tga", TgaFile(5, 4, 32, Colour)},
+    };
+    for (const auto& seed : seeds) {
+        if (!Write(folder, seed.name, seed.bytes)) {
+            std::fprintf(stderr, "make_seed_corpus: cannot write %s/%s\n", folder.c_str(), seed.name);
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -4,8 +4,10 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -22,6 +24,24 @@ void BM_ComputeSlide(benchmark::State& state, Latitudes lat) {
 }
 BENCHMARK_CAPTURE(BM_ComputeSlide, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK_CAPTURE(BM_ComputeSlide, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// The batch command's way: the rows shared among all cores.
+void BM_ComputeSlideAllCores(benchmark::State& state, Latitudes lat) {
+    OrvaneDlg dlg;
+    FillMap(dlg.m_input);
+    dlg.m_latTop = lat.top;
+    dlg.m_latBottom = lat.bottom;
+    dlg.m_outLatTop = lat.outTop;
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (auto _ : state) {
+        dlg.ComputeSlide(cores);
+        benchmark::DoNotOptimize(dlg.m_output.m_pBits);
+    }
+    CountOutput(state, double(dlg.m_output.m_width) * dlg.m_output.m_height / 1e6);
+}
+BENCHMARK_CAPTURE(BM_ComputeSlideAllCores, lat_30_m35_10, kDefaults)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_ComputeSlideAllCores, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // The output's bytes written once into memory that is already mapped.
 void BM_WriteOutputOnce(benchmark::State& state, Latitudes lat) {

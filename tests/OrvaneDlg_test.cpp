@@ -17,6 +17,10 @@ using orvane::test::FileExists;
 using orvane::test::ReadBytes;
 using orvane::test::TempDir;
 
+// Fontconfig, under Qt's fonts, keeps a few bytes of its configuration out of
+// the leak checker's reach for the life of the process: not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 // Answers the file dialogs from a list (cancelling when it runs out), presses

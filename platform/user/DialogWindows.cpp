@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 
@@ -142,7 +143,11 @@ QtWindow* AsQt(HWND window) {
 QIcon ToQIcon(HICON icon) {
     QIcon qicon;
     if (icon == nullptr) return qicon;
-    for (const Drawing& image : IconImages(icon)) qicon.addPixmap(QPixmap::fromImage(ToImage(image).copy()));
+    // One image a size: the last of that size, which in an icon group is the
+    // one with the most colours.
+    std::map<std::pair<int, int>, const Drawing*> bySize;
+    for (const Drawing& image : IconImages(icon)) bySize[{image.width, image.height}] = &image;
+    for (const auto& entry : bySize) qicon.addPixmap(QPixmap::fromImage(ToImage(*entry.second).copy()));
     return qicon;
 }
 

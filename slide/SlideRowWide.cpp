@@ -40,6 +40,9 @@ ORVANE_WIDE inline __m512 SourceX(__m512d kLow, __m512d kHigh, __m512d reciproca
     return _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(qLow)), _mm512_cvtpd_ps(qHigh), 1);
 }
 
+// How far ahead of the pixels in use the input row is fetched, in bytes.
+constexpr std::uintptr_t kPrefetchAhead = 2048;
+
 // One channel, at bit `shift` of each pixel. Both weights are at most 1 and add
 // up to at most 1 plus a rounding, so the truncated sum lies in 0..255 and
 // needs no mask.
@@ -83,6 +86,10 @@ ORVANE_WIDE int SlideInteriorWide(const std::uint32_t* in, int inWidth, double r
         const int first = _mm_cvtsi128_si32(_mm512_castsi512_si128(x0));
         const int last = _mm_extract_epi32(_mm512_extracti32x4_epi32(x0, 3), 3);
         __m512i p0, p1;
+        // The loads depend on the arithmetic above, too late for the
+        // processor to fetch the input row ahead by itself.
+        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(in + first) + kPrefetchAhead),
+                     _MM_HINT_T0);
         if (last - first < 31 && first + 32 <= inWidth) {
             const __m512i low = _mm512_loadu_si512(in + first);
             const __m512i high = _mm512_loadu_si512(in + first + 16);

@@ -2,26 +2,19 @@
 #include "platform/framework/DataExchange.h"
 
 #include "platform/Platform.h"
+#include "platform/framework/CLocale.h"
 
 #include <cstdio>
-#include <locale.h>
 
 namespace {
 // The most a box's text is read: the platform reads into a 400-character buffer.
 constexpr int kReadLimit = 400;
 constexpr int kDoubleDigits = 15;
 
-locale_t CLocale() {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return c;
-}
-
 bool ParseDouble(const char* text, double& value) {
-    const locale_t previous = uselocale(CLocale());
+    const orvane::framework::CNumericLocale cLocale;
     double parsed = 0;
-    const int fields = std::sscanf(text, "%lf", &parsed);
-    uselocale(previous);
-    if (fields != 1) return false;
+    if (std::sscanf(text, "%lf", &parsed) != 1) return false;
     value = parsed;
     return true;
 }

@@ -1,35 +1,26 @@
 // CWinApp: names taken from the executable, the entry sequence, message boxes.
+// What comes from the system it runs on is each platform's (AppHost).
 #include "platform/framework/WinApp.h"
 
 #include "platform/Platform.h"
-#include "platform/resources/ModuleResources.h"
-#include "platform/user/DialogWindows.h"
+#include "platform/framework/AppHost.h"
 
-#include <QApplication>
-
-#include <climits>
-#include <unistd.h>
+using orvane::framework::ExecutablePath;
+using orvane::framework::ModuleHandle;
+using orvane::framework::kPathSeparators;
 
 namespace {
 CWinApp* currentApp = nullptr;
 
-// The running executable's full path, as the platform reports the module's file.
-std::string ExecutablePath() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return "Orvane";
-    return std::string(path, static_cast<std::size_t>(length));
-}
-
 std::string BaseName(const std::string& path) {
-    std::string name = path.substr(path.find_last_of('/') + 1);
+    std::string name = path.substr(path.find_last_of(kPathSeparators) + 1);
     const std::size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     return name;
 }
 
 std::string WithoutExtension(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = path.find_last_of(kPathSeparators);
     const std::size_t dot = path.find_last_of('.');
     return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
 }
@@ -40,8 +31,7 @@ BOOL CWinThread::InitInstance() { return FALSE; }
 int CWinThread::ExitInstance() { return 0; }
 
 int CWinThread::Run() {
-    if (!orvane::user::EnsureGuiSession()) return ExitInstance();
-    QApplication::exec();
+    orvane::framework::RunMessageLoop();
     return ExitInstance();
 }
 
@@ -50,7 +40,7 @@ END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCTSTR lpszAppName) {
     currentApp = this;
-    m_hInstance = orvane::resources::ModuleInstance();
+    m_hInstance = ModuleHandle();
     const std::string executable = ExecutablePath();
     m_exeName = BaseName(executable);
     m_appName = lpszAppName != nullptr ? lpszAppName : m_exeName;
@@ -95,9 +85,9 @@ LPCTSTR AfxGetAppName() {
     return name.c_str();
 }
 
-HINSTANCE AfxGetInstanceHandle() { return orvane::resources::ModuleInstance(); }
+HINSTANCE AfxGetInstanceHandle() { return ModuleHandle(); }
 
-HINSTANCE AfxGetResourceHandle() { return orvane::resources::ModuleInstance(); }
+HINSTANCE AfxGetResourceHandle() { return ModuleHandle(); }
 
 int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp) {
     if (currentApp != nullptr) return currentApp->DoMessageBox(lpszText, nType, nIDHelp);

@@ -1,27 +1,13 @@
-// CWnd: message routing and the window calls, over the layer's window handles.
+// CWnd: message routing and the window calls. How a window carries its
+// object, and its own handling of a message, are each platform's (WndHandles).
 #include "platform/framework/Wnd.h"
 
 #include "platform/Platform.h"
-#include "platform/user/WindowObjects.h"
 
-#include <memory>
 #include <vector>
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)
 END_MESSAGE_MAP()
-
-CWnd::~CWnd() {
-    if (m_hWnd != nullptr && m_hWnd->handler == this) m_hWnd->handler = nullptr;
-}
-
-CWnd* CWnd::FromHandle(HWND hWnd) {
-    if (hWnd == nullptr) return nullptr;
-    if (hWnd->handler != nullptr) return hWnd->handler;
-    hWnd->wrapper = std::make_unique<CWnd>();
-    hWnd->wrapper->m_hWnd = hWnd;
-    hWnd->handler = hWnd->wrapper.get();
-    return hWnd->handler;
-}
 
 CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
 
@@ -95,10 +81,6 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) { return OnCmdMsg(LOWORD(wParam), HIWORD(wParam)); }
-
-LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::DefWindowProc(m_hWnd, message, wParam, lParam);
-}
 
 LRESULT CWnd::Default() { return DefWindowProc(m_current.message, m_current.wParam, m_current.lParam); }
 

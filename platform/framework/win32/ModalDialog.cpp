@@ -1,5 +1,5 @@
-// CDialog in the Windows build: the modal run of a dialog made by the dialog
-// manager from the template compiled into the module's resources.
+// CDialog's modal run in the Windows build: the dialog manager makes the
+// dialog from the template compiled into the module's resources and runs it.
 #include "platform/framework/Dialog.h"
 
 #include "platform/Platform.h"
@@ -16,16 +16,6 @@ INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPara
     return dialog->WindowProc(WM_INITDIALOG, wParam, lParam);
 }
 }  // namespace
-
-BEGIN_MESSAGE_MAP(CDialog, CWnd)
-    {WM_INITDIALOG, 0, 0, 0,
-     [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT { return static_cast<CDialog*>(target)->OnInitDialog(); }},
-    ON_COMMAND(IDOK, &CDialog::OnOK)
-    ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
-END_MESSAGE_MAP()
-
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_nIDHelp(nIDTemplate), m_lpszTemplateName(MAKEINTRESOURCE(nIDTemplate)), m_pParentWnd(pParentWnd) {}
 
 CDialog::~CDialog() {
     if (m_hWnd != nullptr) ::DestroyWindow(m_hWnd);
@@ -54,15 +44,3 @@ void CDialog::EndDialog(int nResult) {
     m_ended = true;
     if (m_hWnd != nullptr) ::EndDialog(m_hWnd, nResult);
 }
-
-BOOL CDialog::OnInitDialog() {
-    UpdateData(FALSE);
-    return TRUE;
-}
-
-void CDialog::OnOK() {
-    if (!UpdateData(TRUE)) return;
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }

@@ -8,7 +8,8 @@
 
 namespace {
 // Every pixel holds this word before drawing; a pixel that still holds it
-// afterwards was not painted. A painted pixel always gets alpha 255, so it can
+// afterwards was not painted. The drawing leaves alpha 0 in the pixels it
+// paints (the platform's GDI does not write alpha), so a painted pixel can
 // never equal this word (alpha 241).
 constexpr DWORD kKeyColour = 0xF17EFFFE;
 constexpr int kHimetricPerInch = 2540;
@@ -91,20 +92,9 @@ int VideoBuffer::LoadPicture(LPCSTR path) {
         // (red and blue exchanged) and alpha is the top byte all the same.
         constexpr std::uint32_t kStoredKey = (kKeyColour & 0xFF00FF00u) | (kKeyColour & 0xFFu) << 16 |
                                              (kKeyColour >> 16 & 0xFFu);
-        // Painted pixels mostly hold alpha 255 already: a run of 16 of them is
-        // only read, and so is a whole opaque picture.
         auto* word = reinterpret_cast<std::uint32_t*>(m_pBits);
         const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        constexpr std::size_t kBlock = 16;
-        auto pass = [](std::uint32_t w) { return w == kStoredKey ? 0 : w | 0xFF000000u; };
-        std::size_t i = 0;
-        for (; i + kBlock <= count; i += kBlock) {
-            std::uint32_t common = 0xFFFFFFFFu;
-            for (std::size_t b = 0; b < kBlock; ++b) common &= word[i + b];
-            if (common >= 0xFF000000u) continue;
-            for (std::size_t b = 0; b < kBlock; ++b) word[i + b] = pass(word[i + b]);
-        }
-        for (; i < count; ++i) word[i] = pass(word[i]);
+        for (std::size_t i = 0; i < count; ++i) word[i] = word[i] == kStoredKey ? 0 : word[i] | 0xFF000000u;
     } else {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {

@@ -169,7 +169,9 @@ std::vector<DWORD> RowFromTop(const VideoBuffer& buffer, int yFromTop) {
     return row;
 }
 
-constexpr DWORD R = 0xFF0000FF, G = 0xFF00FF00, B = 0xFFFF0000, U = kUntouched;
+// Painted pixels keep their red, green and blue and get a fourth byte of 0,
+// as the platform's GDI leaves it; unpainted ones keep what they held.
+constexpr DWORD R = 0x000000FF, G = 0x0000FF00, B = 0x00FF0000, U = kUntouched;
 
 TEST(IPictureRender, ScalesUprightAndLeavesTransparentPixelsAlone) {
     LPPICTURE picture = PictureOf(Encoded("png", 2, 2, Quadrants));
@@ -221,7 +223,7 @@ TEST(IPictureRender, PaintsPartlyTransparentPixelsOpaque) {
     picture->get_Height(&h);
     VideoBuffer target;
     RenderInto(target, 2, 2, picture, 0, 0, 2, 2, 0, h, w, -h);
-    EXPECT_EQ(RowFromTop(target, 0), (std::vector<DWORD>{0xFF302010, 0xFF605040}));
+    EXPECT_EQ(RowFromTop(target, 0), (std::vector<DWORD>{0x00302010, 0x00605040}));
     picture->Release();
 }
 
@@ -323,7 +325,8 @@ TEST(IPictureRender, AtItsOwnSizeDrawsLongRowsAlikeWithTransparentRunsOrNot) {
     RenderInto(target, 37, 3, picture, 0, 0, 37, 3, 0, h, w, -h);
     for (int y = 0; y < 3; ++y) {
         std::vector<DWORD> expected;
-        for (int x = 0; x < 37; ++x) expected.push_back(index(x, y) == 3 ? U : LoadedWord(palette[index(x, y)]));
+        for (int x = 0; x < 37; ++x)
+            expected.push_back(index(x, y) == 3 ? U : LoadedWord(palette[index(x, y)]) & 0x00FFFFFFu);
         EXPECT_EQ(RowFromTop(target, y), expected) << "row " << y;
     }
     picture->Release();

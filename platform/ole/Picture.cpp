@@ -134,7 +134,7 @@ public:
                 out[0] = static_cast<BYTE>(argb);
                 out[1] = static_cast<BYTE>(argb >> 8);
                 out[2] = static_cast<BYTE>(argb >> 16);
-                if (bytesPerPixel == 4) out[3] = 0xFF;
+                if (bytesPerPixel == 4) out[3] = 0;  // GDI leaves the fourth byte 0
             }
         }
         return S_OK;
@@ -166,7 +166,8 @@ private:
 
     // The same as the byte loop in Render for 32-bit pixels: a transparent
     // source pixel leaves the word as it was; any other gives its blue, green
-    // and red, which 0xAARRGGBB holds in the stored order, and alpha 255.
+    // and red, which 0xAARRGGBB holds in the stored order, and a fourth byte
+    // of 0, as the platform's drawing leaves it.
     // Where 16 source pixels in a row are all opaque the destination is only
     // written, never read first, so fresh memory is touched once.
     static void DrawRun(const std::uint32_t* from, std::uint32_t* to, std::size_t count) {
@@ -176,7 +177,7 @@ private:
             std::uint32_t transparent = 0;
             for (std::size_t b = 0; b < kBlock; ++b) transparent |= (from[i + b] >> 24) == 0 ? 1u : 0u;
             if (transparent == 0) {
-                for (std::size_t b = 0; b < kBlock; ++b) to[i + b] = from[i + b] | 0xFF000000u;
+                for (std::size_t b = 0; b < kBlock; ++b) to[i + b] = from[i + b] & 0x00FFFFFFu;
             } else {
                 for (std::size_t b = 0; b < kBlock; ++b) to[i + b] = Drawn(from[i + b], to[i + b]);
             }
@@ -184,7 +185,7 @@ private:
         for (; i < count; ++i) to[i] = Drawn(from[i], to[i]);
     }
     static std::uint32_t Drawn(std::uint32_t argb, std::uint32_t kept) {
-        return (argb >> 24) == 0 ? kept : argb | 0xFF000000u;
+        return (argb >> 24) == 0 ? kept : argb & 0x00FFFFFFu;
     }
 
     template <typename T>

@@ -33,7 +33,8 @@ struct IPicture : IUnknown {
     // into the destination rectangle of device pixels (y running downward),
     // into the bitmap selected in the memory context hDC. A pixel whose alpha is
     // 0 is not painted; every other pixel gets its red, green and blue, and, in
-    // a 32-bit bitmap, alpha 255. pRcWBounds is for metafiles and is not used.
+    // a 32-bit bitmap, a fourth byte of 0, as the platform's GDI leaves it.
+    // pRcWBounds is for metafiles and is not used.
     virtual HRESULT STDMETHODCALLTYPE Render(HDC hDC, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc,
                                              OLE_YPOS_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc,
                                              OLE_YSIZE_HIMETRIC cySrc, LPCRECT pRcWBounds) = 0;

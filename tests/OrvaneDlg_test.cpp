@@ -268,6 +268,24 @@ TEST_F(OrvaneDlgTest, PreviewStretchesTheSlidPictureOverTheWholeFrame) {
     EXPECT_EQ(dlg.m_output.m_width, 64);
 }
 
+TEST_F(OrvaneDlgTest, ASecondPreviewDrawsTheNewSlideOverTheFirst) {
+    person.Choose(Picture("map.bmp", 64, 32));
+    person.whileShown = [&] {
+        Type(IDC_OUT_LAT_TOP, "30");
+        Click(IDC_PREVIEW);
+        const int right = Frame().width - 1;
+        EXPECT_EQ(orvane::test::Hex(Frame().At(right, 0)), orvane::test::Hex(OnScreen(kTopRight)));
+        // Moved to 10 degrees, the top rows narrow: the slide's background
+        // (magenta, shown opaque) fills the top right corner.
+        Type(IDC_OUT_LAT_TOP, "10");
+        Click(IDC_PREVIEW);
+        EXPECT_EQ(orvane::test::Hex(Frame().At(right, 0)), orvane::test::Hex(0x00FF00FFu));
+        Click(IDCANCEL);
+    };
+    dlg.DoModal();
+    EXPECT_TRUE(person.messages.empty());
+}
+
 TEST_F(OrvaneDlgTest, PreviewBeforeAnyPictureDrawsNothing) {
     person.Cancel();
     person.whileShown = [&] {

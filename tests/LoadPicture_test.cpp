@@ -116,8 +116,13 @@ void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.name; }
 
 class LoadPictureFormats : public ::testing::TestWithParam<FormatCase> {};
 
-// Qt's reader widens 5-bit channels by a shift (31 -> 248).
+// Our reader widens 5-bit channels by repeating their bits (31 -> 255); the
+// real platform's decoder, in the Windows build, is not ours to hold to that.
+#ifdef _WIN32
 constexpr int kFiveBitShift = 7;
+#else
+constexpr int kFiveBitShift = 0;
+#endif
 
 
 const FormatCase kFormatCases[] = {

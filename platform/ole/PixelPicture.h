@@ -1,0 +1,35 @@
+// Inside the layer only: a decoded picture held as rows of 0xAARRGGBB words in
+// one block, filled by the readers that do not go through Qt.
+#pragma once
+
+#include "platform/ole/PictureDecoder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+class PixelPicture final : public DecodedPicture {
+public:
+    // A width x height picture with every pixel unpainted (0, alpha 0), or
+    // null when there is no memory for it.
+    static std::unique_ptr<PixelPicture> Make(int width, int height) {
+        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        std::unique_ptr<std::uint32_t[]> pixels(new (std::nothrow) std::uint32_t[count]());
+        if (pixels == nullptr) return nullptr;
+        return std::unique_ptr<PixelPicture>(new (std::nothrow) PixelPicture(width, height, std::move(pixels)));
+    }
+
+    int Width() const override { return m_width; }
+    int Height() const override { return m_height; }
+    const std::uint32_t* Row(int y) const override { return m_pixels.get() + static_cast<std::size_t>(y) * m_width; }
+    std::uint32_t* MutableRow(int y) { return m_pixels.get() + static_cast<std::size_t>(y) * m_width; }
+
+private:
+    PixelPicture(int width, int height, std::unique_ptr<std::uint32_t[]> pixels)
+        : m_width(width), m_height(height), m_pixels(std::move(pixels)) {}
+
+    int m_width;
+    int m_height;
+    std::unique_ptr<std::uint32_t[]> m_pixels;
+};

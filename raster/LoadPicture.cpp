@@ -3,6 +3,7 @@
 // given alpha 255 wherever the drawing painted.
 #include "raster/VideoBuffer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +14,8 @@ namespace {
 // never equal this word (alpha 241).
 constexpr DWORD kKeyColour = 0xF17EFFFE;
 constexpr int kHimetricPerInch = 2540;
+// About as many bytes of rows as a core's cache holds beside the picture's own.
+constexpr int kBandBytes = 1 << 20;
 }  // namespace
 
 int VideoBuffer::LoadPicture(LPCSTR path) {
@@ -78,24 +81,41 @@ int VideoBuffer::LoadPicture(LPCSTR path) {
         DeleteDC(dc);
         return -1;
     }
-    Fill(kKeyColour);
-
     // HIMETRIC y runs upward: starting at the top with a negative height draws
     // the picture upright over the whole bitmap.
-    HGDIOBJ previous = SelectObject(dc, m_hBitmap);
     const RECT bounds = {0, 0, himetricWidth, himetricHeight};
-    picture->Render(dc, 0, 0, width, height, 0, himetricHeight, himetricWidth, -himetricHeight, &bounds);
-    SelectObject(dc, previous);
-
+    auto draw = [&] {
+        picture->Render(dc, 0, 0, width, height, 0, himetricHeight, himetricWidth, -himetricHeight, &bounds);
+    };
     if (m_pBitmapInfo->bmiHeader.biBitCount == 32) {
-        // The same pass on the stored words, where the key reads 0xF1FEFF7E
-        // (red and blue exchanged) and alpha is the top byte all the same.
+        // Key fill, drawing and pixel pass, a band of rows at a time: the same
+        // drawing clipped to the band, so each pixel is painted as in one
+        // drawing of the whole, and the band is still in the cache for the
+        // pass. The key reads 0xF1FEFF7E as a stored word (red and blue
+        // exchanged); alpha is the top byte all the same.
         constexpr std::uint32_t kStoredKey = (kKeyColour & 0xFF00FF00u) | (kKeyColour & 0xFFu) << 16 |
                                              (kKeyColour >> 16 & 0xFFu);
-        auto* word = reinterpret_cast<std::uint32_t*>(m_pBits);
-        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        for (std::size_t i = 0; i < count; ++i) word[i] = word[i] == kStoredKey ? 0 : word[i] | 0xFF000000u;
+        auto* words = reinterpret_cast<std::uint32_t*>(m_pBits);
+        const int bandRows = std::max(1, kBandBytes / (width * 4));
+        HGDIOBJ previous = SelectObject(dc, m_hBitmap);
+        for (int top = 0; top < height; top += bandRows) {
+            const int rows = std::min(bandRows, height - top);
+            // Rows top .. top + rows - 1 from the top are these buffer rows, bottom-up.
+            std::uint32_t* band = words + static_cast<std::size_t>(height - top - rows) * width;
+            const std::size_t count = static_cast<std::size_t>(rows) * width;
+            std::fill_n(band, count, kStoredKey);
+            IntersectClipRect(dc, 0, top, width, top + rows);
+            draw();
+            SelectClipRgn(dc, nullptr);
+            GdiFlush();
+            for (std::size_t i = 0; i < count; ++i) band[i] = band[i] == kStoredKey ? 0 : band[i] | 0xFF000000u;
+        }
+        SelectObject(dc, previous);
     } else {
+        Fill(kKeyColour);
+        HGDIOBJ previous = SelectObject(dc, m_hBitmap);
+        draw();
+        SelectObject(dc, previous);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 const DWORD word = GetPixel(x, y);

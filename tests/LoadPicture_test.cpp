@@ -170,6 +170,26 @@ TEST_P(LoadPictureFormats, LoadsUprightAtItsSizeWithAlphaWherePainted) {
 INSTANTIATE_TEST_SUITE_P(EachFormat, LoadPictureFormats, ::testing::ValuesIn(kFormatCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Loaded a band of rows at a time, a picture a few bands tall, with clear
+// pixels in every band, comes out as a small one does: every row in its
+// place, painted or clear.
+bool ClearInBands(int x, int y) { return x % 97 == 5 && y % 101 == 7; }
+Argb ColourWithHolesInBands(int x, int y) { return ClearInBands(x, y) ? kClear : Colour(x, y); }
+
+TEST(LoadPicture, APictureManyBandsTallLoadsLikeASmallOne) {
+    const FormatCase c{"gif", [] {
+                           return GifFile(700, 900, kPalette,
+                                          [](int x, int y) { return ClearInBands(x, y) ? 200u : Index(x, y); }, 200);
+                       },
+                       700, 900, ColourWithHolesInBands, 0};
+    TempDir dir;
+    const std::string path = dir.File("tall.gif");
+    WriteBytes(path, c.file());
+    VideoBuffer buffer;
+    ASSERT_EQ(buffer.LoadPicture(path.c_str()), 0);
+    EXPECT_TRUE(LoadedAs(buffer, c));
+}
+
 // What a buffer held before a load, to check that a failed load kept it.
 struct Held {
     explicit Held(const VideoBuffer& b)

@@ -332,4 +332,45 @@ TEST(IPictureRender, AtItsOwnSizeDrawsLongRowsAlikeWithTransparentRunsOrNot) {
     picture->Release();
 }
 
+TEST(IPictureRender, DrawsOnlyInsideTheClipRectangle) {
+    LPPICTURE picture = PictureOf(BmpFile(
+        [] {
+            BmpSpec spec;
+            spec.width = 4;
+            spec.height = 4;
+            return spec;
+        }(),
+        [](int, int) { return 0x0000FF00u; }));
+    ASSERT_NE(picture, nullptr);
+    OLE_XSIZE_HIMETRIC w = 0;
+    OLE_YSIZE_HIMETRIC h = 0;
+    picture->get_Width(&w);
+    picture->get_Height(&h);
+    VideoBuffer target;
+    ASSERT_EQ(target.Create(4, 4), 0);
+    target.Fill(kUntouched);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, target.m_hBitmap);
+    // Rows 1 and 2 from the top, columns 1 to 3, narrowed twice.
+    EXPECT_EQ(IntersectClipRect(dc, 1, 1, 4, 4), SIMPLEREGION);
+    EXPECT_EQ(IntersectClipRect(dc, 0, 0, 4, 3), SIMPLEREGION);
+    EXPECT_EQ(picture->Render(dc, 0, 0, 4, 4, 0, h, w, -h, nullptr), S_OK);
+    EXPECT_EQ(RowFromTop(target, 0), (std::vector<DWORD>{U, U, U, U}));
+    EXPECT_EQ(RowFromTop(target, 1), (std::vector<DWORD>{U, G, G, G}));
+    EXPECT_EQ(RowFromTop(target, 2), (std::vector<DWORD>{U, G, G, G}));
+    EXPECT_EQ(RowFromTop(target, 3), (std::vector<DWORD>{U, U, U, U}));
+    // Lifted, the drawing reaches every pixel again; an empty clip reaches none.
+    EXPECT_EQ(SelectClipRgn(dc, nullptr), SIMPLEREGION);
+    EXPECT_EQ(picture->Render(dc, 0, 0, 4, 4, 0, h, w, -h, nullptr), S_OK);
+    EXPECT_EQ(RowFromTop(target, 3), (std::vector<DWORD>{G, G, G, G}));
+    target.Fill(kUntouched);
+    EXPECT_EQ(IntersectClipRect(dc, 2, 2, 2, 4), NULLREGION);
+    EXPECT_EQ(picture->Render(dc, 0, 0, 4, 4, 0, h, w, -h, nullptr), S_OK);
+    EXPECT_EQ(RowFromTop(target, 2), (std::vector<DWORD>{U, U, U, U}));
+    SelectClipRgn(dc, nullptr);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    picture->Release();
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
-// CreateCompatibleDC, DeleteDC and GetDeviceCaps for memory device contexts.
+// CreateCompatibleDC, DeleteDC and GetDeviceCaps for memory device contexts,
+// with their clipping rectangle and GdiFlush.
 #include "platform/gdi/DeviceContext.h"
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/GdiObjects.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -43,3 +45,25 @@ int WINAPI GetDeviceCaps(HDC, int index) {
         default: return 0;
     }
 }
+
+int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    if (hdc == nullptr) return ERROR;
+    RECT clip = {left, top, right, bottom};
+    if (hdc->clipped) {
+        clip.left = std::max(clip.left, hdc->clip.left);
+        clip.top = std::max(clip.top, hdc->clip.top);
+        clip.right = std::min(clip.right, hdc->clip.right);
+        clip.bottom = std::min(clip.bottom, hdc->clip.bottom);
+    }
+    hdc->clipped = true;
+    hdc->clip = clip;
+    return clip.left < clip.right && clip.top < clip.bottom ? SIMPLEREGION : NULLREGION;
+}
+
+int WINAPI SelectClipRgn(HDC hdc, HRGN hrgn) {
+    if (hdc == nullptr || hrgn != nullptr) return ERROR;
+    hdc->clipped = false;
+    return SIMPLEREGION;
+}
+
+BOOL WINAPI GdiFlush() { return TRUE; }

@@ -43,4 +43,8 @@ struct HDC__ {
     virtual ~HDC__() = default;
     HBITMAP__* selected = nullptr;
     HBITMAP__* stock = nullptr;  // the 1 x 1 bitmap a new memory context holds
+    // Drawing lands only inside `clip` (device pixels, y down from the top)
+    // while `clipped`; IntersectClipRect narrows it, SelectClipRgn(null) lifts it.
+    bool clipped = false;
+    RECT clip{};
 };

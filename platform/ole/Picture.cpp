@@ -100,11 +100,18 @@ public:
         const AxisMap rows{double(m_himetricHeight) - ySrc, -double(cySrc), double(cy), double(m_himetricHeight),
                            m_decoded->Height()};
 
-        // Only the part of the destination inside the bitmap is visited.
-        const long firstColumn = std::max(0L, -long(x));
-        const long endColumn = std::min(long(cx), long(target->width) - x);
-        const long firstRow = std::max(0L, -long(y));
-        const long endRow = std::min(long(cy), long(target->height) - y);
+        // Only the part of the destination inside the bitmap, and inside the
+        // context's clipping, is visited.
+        long firstColumn = std::max(0L, -long(x));
+        long endColumn = std::min(long(cx), long(target->width) - x);
+        long firstRow = std::max(0L, -long(y));
+        long endRow = std::min(long(cy), long(target->height) - y);
+        if (hDC->clipped) {
+            firstColumn = std::max(firstColumn, long(hDC->clip.left) - x);
+            endColumn = std::min(endColumn, long(hDC->clip.right) - x);
+            firstRow = std::max(firstRow, long(hDC->clip.top) - y);
+            endRow = std::min(endRow, long(hDC->clip.bottom) - y);
+        }
         if (firstColumn >= endColumn || firstRow >= endRow) return S_OK;
 
         std::vector<int> sourceColumn;
@@ -170,7 +177,10 @@ private:
     // of 0, as the platform's drawing leaves it.
     // Where 16 source pixels in a row are all opaque the destination is only
     // written, never read first, so fresh memory is touched once.
-    static void DrawRun(const std::uint32_t* from, std::uint32_t* to, std::size_t count) {
+    // Source and destination never overlap (a decoded picture and a bitmap);
+    // saying so lets the compiler load and store whole vectors. Kept out of
+    // line, where the compiler still believes it.
+    [[gnu::noinline]] static void DrawRun(const std::uint32_t* __restrict from, std::uint32_t* __restrict to, std::size_t count) {
         constexpr std::size_t kBlock = 16;
         std::size_t i = 0;
         for (; i + kBlock <= count; i += kBlock) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -13,9 +14,12 @@ class PixelPicture final : public DecodedPicture {
 public:
     // A width x height picture with every pixel unpainted (0, alpha 0), or
     // null when there is no memory for it.
+    // The pixels come from calloc, which takes a large block straight from the
+    // system already zeroed, so that the picture's memory is written once, by
+    // its reader, and not twice.
     static std::unique_ptr<PixelPicture> Make(int width, int height) {
         const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        std::unique_ptr<std::uint32_t[]> pixels(new (std::nothrow) std::uint32_t[count]());
+        Pixels pixels(static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t))));
         if (pixels == nullptr) return nullptr;
         return std::unique_ptr<PixelPicture>(new (std::nothrow) PixelPicture(width, height, std::move(pixels)));
     }
@@ -26,10 +30,15 @@ public:
     std::uint32_t* MutableRow(int y) { return m_pixels.get() + static_cast<std::size_t>(y) * m_width; }
 
 private:
-    PixelPicture(int width, int height, std::unique_ptr<std::uint32_t[]> pixels)
+    struct Free {
+        void operator()(std::uint32_t* pixels) const { std::free(pixels); }
+    };
+    using Pixels = std::unique_ptr<std::uint32_t[], Free>;
+
+    PixelPicture(int width, int height, Pixels pixels)
         : m_width(width), m_height(height), m_pixels(std::move(pixels)) {}
 
     int m_width;
     int m_height;
-    std::unique_ptr<std::uint32_t[]> m_pixels;
+    Pixels m_pixels;
 };

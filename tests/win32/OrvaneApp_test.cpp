@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -105,7 +106,10 @@ private:
 };
 
 TEST(OrvaneAppOnWindows, AsksForTheInputFirstAndACancelOpensTheDialogUnfilled) {
-    if (!DisplayAvailable()) GTEST_SKIP() << "no display to open windows on";
+    if (!DisplayAvailable()) {
+        if (std::getenv("ORVANE_REQUIRE_DISPLAY") != nullptr) FAIL() << "no display, though one was promised";
+        GTEST_SKIP() << "no display to open windows on";
+    }
     Started app(ORVANE_EXECUTABLE);
     ASSERT_TRUE(app.Running()) << "cannot start " << ORVANE_EXECUTABLE;
 

@@ -108,12 +108,14 @@ TEST(CreateDIBSection, GivesZeroedMemoryOrNullHandleAndNullPointer) {
 }
 
 TEST(CreateDIBSection, GivesZeroedMemoryAlsoWhereADeletedBitmapsMemoryIsUsedAgain) {
-    // Map-sized sections, one after another of the same size, as the slide
-    // makes them; the memory of the first may serve the second.
-    const BITMAPINFO large = Header(2048, 1100);
-    const std::size_t bytes = std::size_t(2048) * 1100 * 4;
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
+    // Map-sized sections one after another, as the slide and the loader make
+    // them: the same size again, a larger one, a smaller one. The memory of
+    // each may serve the next.
+    const int heights[] = {1100, 1100, 1500, 1050, 1100};
+    for (int height : heights) {
+        SCOPED_TRACE(height);
+        const BITMAPINFO large = Header(2048, height);
+        const std::size_t bytes = std::size_t(2048) * height * 4;
         void* bits = nullptr;
         HBITMAP bitmap = CreateDIBSection(nullptr, &large, DIB_RGB_COLORS, &bits, nullptr, 0);
         ASSERT_NE(bitmap, nullptr);

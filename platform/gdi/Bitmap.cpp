@@ -2,64 +2,16 @@
 #include "platform/gdi/Bitmap.h"
 
 #include "platform/gdi/GdiObjects.h"
+#include "platform/kernel/PixelMemory.h"
 #include "platform/testing/FaultInjection.h"
 
-#include <sys/mman.h>  // mmap, munmap
-
 #include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <mutex>
 #include <new>
 
 namespace {
 int bitmapFailuresToInject = 0;
 int liveBitmaps = 0;
-
-// The pixel memory of a large bitmap is a mapping of its own, and the mapping
-// of the last one deleted is kept for the next of the same length: zeroing
-// memory that is already mapped costs far less than touching fresh pages for
-// the first time, and the dialog makes an output picture of the same size at
-// every preview. Huge pages are not asked for: here a fresh process gets them
-// only at a higher price than small ones.
-constexpr std::size_t kMappedFrom = std::size_t(8) << 20;
-constexpr std::size_t kPageSize = 4096;
-
-struct Mapping {
-    BYTE* bits = nullptr;
-    std::size_t length = 0;
-};
-Mapping spare;
-std::mutex spareLock;
-
-// byteCount zeroed bytes in a mapping of `mappedBytes`; null when there are none.
-BYTE* MapPixels(std::size_t byteCount, std::size_t& mappedBytes) {
-    if (byteCount > std::numeric_limits<std::size_t>::max() - kPageSize) return nullptr;
-    const std::size_t length = (byteCount + kPageSize - 1) / kPageSize * kPageSize;
-    Mapping reused;
-    {
-        const std::lock_guard<std::mutex> hold(spareLock);
-        if (spare.length == length) {
-            reused = spare;
-        } else if (spare.bits != nullptr) {
-            munmap(spare.bits, spare.length);  // another size: never hold both
-        }
-        spare = Mapping{};
-    }
-    mappedBytes = length;
-    if (reused.bits != nullptr) {
-        std::memset(reused.bits, 0, byteCount);
-        return reused.bits;
-    }
-    void* fresh = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return fresh == MAP_FAILED ? nullptr : static_cast<BYTE*>(fresh);  // fresh mappings read as zeros
-}
-
-void UnmapPixels(BYTE* bits, std::size_t mappedBytes) {
-    const std::lock_guard<std::mutex> hold(spareLock);
-    if (spare.bits != nullptr) munmap(spare.bits, spare.length);
-    spare = Mapping{bits, mappedBytes};
-}
 }  // namespace
 
 namespace orvane::testing {
@@ -69,7 +21,7 @@ int LiveBitmapCount() { return liveBitmaps; }
 
 HBITMAP__::~HBITMAP__() {
     if (mappedBytes > 0)
-        UnmapPixels(bits, mappedBytes);
+        orvane::platform::FreePixelMemory(bits, mappedBytes);
     else
         std::free(bits);
     if (!isStock) --liveBitmaps;
@@ -97,13 +49,14 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
         return nullptr;
     }
     std::size_t mappedBytes = 0;
-    BYTE* bits = byteCount >= kMappedFrom ? MapPixels(byteCount, mappedBytes)
-                                          : static_cast<BYTE*>(std::calloc(byteCount, 1));
+    BYTE* bits = static_cast<BYTE*>(byteCount >= orvane::platform::kPixelMemoryFrom
+                                        ? orvane::platform::AllocatePixelMemory(byteCount, mappedBytes)
+                                        : std::calloc(byteCount, 1));
     if (bits == nullptr) return nullptr;
     HBITMAP__* bitmap = new (std::nothrow) HBITMAP__;
     if (bitmap == nullptr) {
         if (mappedBytes > 0)
-            UnmapPixels(bits, mappedBytes);
+            orvane::platform::FreePixelMemory(bits, mappedBytes);
         else
             std::free(bits);
         return nullptr;

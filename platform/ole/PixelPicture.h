@@ -2,6 +2,7 @@
 // one block, filled by the readers that do not go through Qt.
 #pragma once
 
+#include "platform/kernel/PixelMemory.h"
 #include "platform/ole/PictureDecoder.h"
 
 #include <cstddef>
@@ -14,12 +15,16 @@ class PixelPicture final : public DecodedPicture {
 public:
     // A width x height picture with every pixel unpainted (0, alpha 0), or
     // null when there is no memory for it.
-    // The pixels come from calloc, which takes a large block straight from the
-    // system already zeroed, so that the picture's memory is written once, by
-    // its reader, and not twice.
+    // The pixels come zeroed without a pass of their own (from calloc, or the
+    // layer's memory for large pictures), so that the picture's memory is
+    // written once, by its reader.
     static std::unique_ptr<PixelPicture> Make(int width, int height) {
-        const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        Pixels pixels(static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t))));
+        const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+        std::size_t mappedBytes = 0;
+        void* memory = bytes >= orvane::platform::kPixelMemoryFrom
+                           ? orvane::platform::AllocatePixelMemory(bytes, mappedBytes)
+                           : std::calloc(bytes, 1);
+        Pixels pixels(static_cast<std::uint32_t*>(memory), Release{mappedBytes});
         if (pixels == nullptr) return nullptr;
         return std::unique_ptr<PixelPicture>(new (std::nothrow) PixelPicture(width, height, std::move(pixels)));
     }
@@ -30,10 +35,16 @@ public:
     std::uint32_t* MutableRow(int y) { return m_pixels.get() + static_cast<std::size_t>(y) * m_width; }
 
 private:
-    struct Free {
-        void operator()(std::uint32_t* pixels) const { std::free(pixels); }
+    struct Release {
+        std::size_t mappedBytes;  // 0: from the heap
+        void operator()(std::uint32_t* pixels) const {
+            if (mappedBytes > 0)
+                orvane::platform::FreePixelMemory(pixels, mappedBytes);
+            else
+                std::free(pixels);
+        }
     };
-    using Pixels = std::unique_ptr<std::uint32_t[], Free>;
+    using Pixels = std::unique_ptr<std::uint32_t[], Release>;
 
     PixelPicture(int width, int height, Pixels pixels)
         : m_width(width), m_height(height), m_pixels(std::move(pixels)) {}

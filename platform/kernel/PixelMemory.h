@@ -1,0 +1,25 @@
+// Inside the layer only: zeroed memory for large pictures, shared by the
+// bitmap sections and the decoded pictures.
+//
+// A picture's memory is a mapping of its own, and the mapping of the last one
+// freed is kept for the next one, whatever its size (grown or shrunk in place
+// where it can be): zeroing memory that is already mapped costs far less here
+// than touching fresh pages for the first time, and a conversion frees and
+// makes pictures of map size one after another (the decoded picture, then the
+// output; the next preview's output in place of the last).
+#pragma once
+
+#include <cstddef>
+
+namespace orvane::platform {
+
+// Pictures from this size on take their memory here; smaller ones from the heap.
+constexpr std::size_t kPixelMemoryFrom = std::size_t(8) << 20;
+
+// `bytes` zeroed bytes in a mapping of `mappedBytes`, or null when there are none.
+void* AllocatePixelMemory(std::size_t bytes, std::size_t& mappedBytes);
+
+// Gives back what AllocatePixelMemory gave.
+void FreePixelMemory(void* memory, std::size_t mappedBytes);
+
+}  // namespace orvane::platform

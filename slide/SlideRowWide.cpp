@@ -10,9 +10,11 @@
 #include <atomic>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#if !defined(__clang__)
 // GCC 12 takes the intrinsics' own undefined starting values for uninitialised
 // variables (its bug 105593); nothing here reads one.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 
 namespace orvane::detail {

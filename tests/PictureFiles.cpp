@@ -10,16 +10,6 @@
 namespace orvane::test {
 namespace {
 
-void Put16(Bytes& out, std::uint32_t value) {
-    out.push_back(static_cast<unsigned char>(value));
-    out.push_back(static_cast<unsigned char>(value >> 8));
-}
-
-void Put32(Bytes& out, std::uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
-
 int PaletteEntries(const BmpSpec& spec) {
     return spec.bitCount <= 8 ? static_cast<int>(spec.palette.size()) : 0;
 }

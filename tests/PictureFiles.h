@@ -19,6 +19,16 @@ using PixelFunction = std::function<Argb(int x, int yFromTop)>;
 // A palette index, or a packed pixel value, of pixel (x, y), y from the top.
 using ValueFunction = std::function<std::uint32_t(int x, int yFromTop)>;
 
+// Little-endian fields, as the BMP, ICO and TGA headers store them.
+inline void Put16(Bytes& out, std::uint32_t value) {
+    out.push_back(static_cast<unsigned char>(value));
+    out.push_back(static_cast<unsigned char>(value >> 8));
+}
+inline void Put32(Bytes& out, std::uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
 // The colour word a loaded pixel of this colour holds: 0 where it is
 // transparent, otherwise its red, green and blue with alpha 255.
 std::uint32_t LoadedWord(Argb colour);

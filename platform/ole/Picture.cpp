@@ -4,6 +4,7 @@
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/GdiObjects.h"
+#include "platform/ole/ComObject.h"
 #include "platform/kernel/MulDiv.h"
 #include "platform/ole/PictureDecoder.h"
 #include "platform/testing/FaultInjection.h"
@@ -42,28 +43,11 @@ struct AxisMap {
     }
 };
 
-class Picture final : public IPicture {
+class Picture final : public ComObject<IPicture, IID_IPicture> {
 public:
     Picture(std::unique_ptr<DecodedPicture> decoded, LONG himetricWidth, LONG himetricHeight)
         : m_decoded(std::move(decoded)), m_himetricWidth(himetricWidth), m_himetricHeight(himetricHeight) {
         ++livePictures;
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
-        if (ppvObject == nullptr) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IPicture) {
-            *ppvObject = static_cast<IPicture*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
     }
 
     HRESULT STDMETHODCALLTYPE get_Handle(OLE_HANDLE* pHandle) override { return NotOffered(pHandle); }
@@ -207,7 +191,6 @@ private:
     std::unique_ptr<DecodedPicture> m_decoded;
     LONG m_himetricWidth;
     LONG m_himetricHeight;
-    ULONG m_references = 1;
 };
 
 // The next `size` bytes of the stream, or the rest of it when `size` is 0.

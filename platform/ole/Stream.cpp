@@ -1,6 +1,8 @@
 // CreateStreamOnHGlobal: an IStream that reads a global memory block.
 #include "platform/ole/Stream.h"
 
+#include "platform/ole/ComObject.h"
+
 #include "platform/testing/FaultInjection.h"
 
 #include <cstring>
@@ -10,27 +12,10 @@ namespace {
 int streamFailuresToInject = 0;
 int liveStreams = 0;
 
-class HGlobalStream final : public IStream {
+class HGlobalStream final : public ComObject<IStream, IID_ISequentialStream, IID_IStream> {
 public:
     HGlobalStream(HGLOBAL block, bool deleteOnRelease) : m_block(block), m_deleteOnRelease(deleteOnRelease) {
         ++liveStreams;
-    }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override {
-        if (ppvObject == nullptr) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
-            *ppvObject = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --m_references;
-        if (left == 0) delete this;
-        return left;
     }
 
     // Copies what is left of the block from the position on, at most cb bytes;
@@ -106,7 +91,6 @@ private:
 
     HGLOBAL m_block;
     bool m_deleteOnRelease;
-    ULONG m_references = 1;
     ULONGLONG m_position = 0;
 };
 }  // namespace

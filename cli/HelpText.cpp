@@ -5,6 +5,15 @@
 #include "cli/ExitCode.h"
 #include "cli/SlideOptions.h"
 
+namespace {
+// What the picture decoder reads: the system's own on Windows, ours elsewhere.
+#ifdef _WIN32
+constexpr const char* kReadableFormats = "BMP, JPEG, GIF or ICO";
+#else
+constexpr const char* kReadableFormats = "BMP, JPEG, PNG, GIF,\nICO, TIFF, WebP or TGA";
+#endif
+}  // namespace
+
 void PrintHelp(std::FILE* out) {
     // The defaults are the dialog's own.
     const OrvaneDlg defaults;
@@ -16,8 +25,7 @@ void PrintHelp(std::FILE* out) {
                  "output latitude, and every row is rescaled by cos(input latitude) divided by\n"
                  "cos(output latitude), so that it keeps its true length on the sphere. The\n"
                  "result is written to OUTPUT as an uncompressed 32-bit .bmp file; without\n"
-                 "OUTPUT, to INPUT with \".bmp\" appended. INPUT may be a BMP, JPEG, PNG, GIF,\n"
-                 "ICO, TIFF, WebP or TGA picture.\n"
+                 "OUTPUT, to INPUT with \".bmp\" appended. INPUT may be a %s picture.\n"
                  "\n"
                  "Options:\n"
                  "  --lat-top DEG       latitude of INPUT's top edge, in degrees (default %g)\n"
@@ -41,7 +49,7 @@ void PrintHelp(std::FILE* out) {
                  "Example: a map of the band from 60 degrees north to 60 degrees south, moved\n"
                  "ten degrees north:\n"
                  "  orvane-slide --lat-top 60 --lat-bottom -60 --out-lat-top 70 band.jpg band-north.bmp\n",
-                 defaults.m_latTop, defaults.m_latBottom, defaults.m_outLatTop, kMostThreads, kExitSuccess, kExitRead,
+                 kReadableFormats, defaults.m_latTop, defaults.m_latBottom, defaults.m_outLatTop, kMostThreads, kExitSuccess, kExitRead,
                  kExitUsage, kExitNoPicture, kExitWrite);
 }
 

@@ -162,6 +162,18 @@ void RenderInto(VideoBuffer& target, int width, int height, LPPICTURE picture, L
     DeleteDC(dc);
 }
 
+struct HimetricSize {
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+};
+
+HimetricSize HimetricSizeOf(LPPICTURE picture) {
+    HimetricSize size;
+    picture->get_Width(&size.width);
+    picture->get_Height(&size.height);
+    return size;
+}
+
 // Row `yFromTop` of the buffer as colour words, left to right.
 std::vector<DWORD> RowFromTop(const VideoBuffer& buffer, int yFromTop) {
     std::vector<DWORD> row;
@@ -176,10 +188,7 @@ constexpr DWORD R = 0x000000FF, G = 0x0000FF00, B = 0x00FF0000, U = kUntouched;
 TEST(IPictureRender, ScalesUprightAndLeavesTransparentPixelsAlone) {
     LPPICTURE picture = PictureOf(Encoded("png", 2, 2, Quadrants));
     ASSERT_NE(picture, nullptr);
-    OLE_XSIZE_HIMETRIC w = 0;
-    OLE_YSIZE_HIMETRIC h = 0;
-    picture->get_Width(&w);
-    picture->get_Height(&h);
+    const auto [w, h] = HimetricSizeOf(picture);
     VideoBuffer target;
     RenderInto(target, 4, 4, picture, 0, 0, 4, 4, 0, h, w, -h);
     EXPECT_EQ(RowFromTop(target, 0), (std::vector<DWORD>{R, R, G, G}));
@@ -191,10 +200,7 @@ TEST(IPictureRender, ScalesUprightAndLeavesTransparentPixelsAlone) {
 
 TEST(IPictureRender, APositiveSourceHeightDrawsUpsideDown) {
     LPPICTURE picture = PictureOf(Encoded("png", 2, 2, Quadrants));
-    OLE_XSIZE_HIMETRIC w = 0;
-    OLE_YSIZE_HIMETRIC h = 0;
-    picture->get_Width(&w);
-    picture->get_Height(&h);
+    const auto [w, h] = HimetricSizeOf(picture);
     VideoBuffer target;
     RenderInto(target, 2, 2, picture, 0, 0, 2, 2, 0, 0, w, h);
     EXPECT_EQ(RowFromTop(target, 0), (std::vector<DWORD>{B, U}));
@@ -204,10 +210,7 @@ TEST(IPictureRender, APositiveSourceHeightDrawsUpsideDown) {
 
 TEST(IPictureRender, DrawsOnlyInsideTheBitmap) {
     LPPICTURE picture = PictureOf(Encoded("png", 2, 2, Quadrants));
-    OLE_XSIZE_HIMETRIC w = 0;
-    OLE_YSIZE_HIMETRIC h = 0;
-    picture->get_Width(&w);
-    picture->get_Height(&h);
+    const auto [w, h] = HimetricSizeOf(picture);
     VideoBuffer target;
     RenderInto(target, 3, 2, picture, 2, -1, 2, 2, 0, h, w, -h);
     EXPECT_EQ(RowFromTop(target, 0), (std::vector<DWORD>{U, U, B}));
@@ -217,10 +220,7 @@ TEST(IPictureRender, DrawsOnlyInsideTheBitmap) {
 
 TEST(IPictureRender, PaintsPartlyTransparentPixelsOpaque) {
     LPPICTURE picture = PictureOf(Encoded("png", 2, 2, [](int x, int) { return x == 0 ? 0x01102030u : 0x80405060u; }));
-    OLE_XSIZE_HIMETRIC w = 0;
-    OLE_YSIZE_HIMETRIC h = 0;
-    picture->get_Width(&w);
-    picture->get_Height(&h);
+    const auto [w, h] = HimetricSizeOf(picture);
     VideoBuffer target;
     RenderInto(target, 2, 2, picture, 0, 0, 2, 2, 0, h, w, -h);
     EXPECT_EQ(RowFromTop(target, 0), (std::vector<DWORD>{0x00302010, 0x00605040}));
@@ -229,10 +229,7 @@ TEST(IPictureRender, PaintsPartlyTransparentPixelsOpaque) {
 
 TEST(IPictureRender, PaintsThreeBytesInATwentyFourBitBitmap) {
     LPPICTURE picture = PictureOf(Encoded("png", 2, 2, Quadrants));
-    OLE_XSIZE_HIMETRIC w = 0;
-    OLE_YSIZE_HIMETRIC h = 0;
-    picture->get_Width(&w);
-    picture->get_Height(&h);
+    const auto [w, h] = HimetricSizeOf(picture);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = 2;
@@ -300,10 +297,7 @@ TEST(OleLoadPicture, TakesThePictureFromTheStreamsPositionAndMovesPastIt) {
     EXPECT_EQ(stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_CUR, &position), S_OK);
     EXPECT_EQ(position.QuadPart, 3 + bmp.size());
     VideoBuffer target;
-    OLE_XSIZE_HIMETRIC w = 0;
-    OLE_YSIZE_HIMETRIC h = 0;
-    picture->get_Width(&w);
-    picture->get_Height(&h);
+    const auto [w, h] = HimetricSizeOf(picture);
     RenderInto(target, 3, 2, picture, 0, 0, 3, 2, 0, h, w, -h);
     EXPECT_EQ(RowFromTop(target, 0), (std::vector<DWORD>{R, B, B}));
     picture->Release();
@@ -317,10 +311,7 @@ TEST(IPictureRender, AtItsOwnSizeDrawsLongRowsAlikeWithTransparentRunsOrNot) {
     const auto index = [](int x, int y) -> std::uint32_t { return (x == 5 || (x >= 33 && x < 36 && y == 1)) ? 3 : (x + y) % 3; };
     LPPICTURE picture = PictureOf(GifFile(37, 3, palette, index, 3));
     ASSERT_NE(picture, nullptr);
-    OLE_XSIZE_HIMETRIC w = 0;
-    OLE_YSIZE_HIMETRIC h = 0;
-    picture->get_Width(&w);
-    picture->get_Height(&h);
+    const auto [w, h] = HimetricSizeOf(picture);
     VideoBuffer target;
     RenderInto(target, 37, 3, picture, 0, 0, 37, 3, 0, h, w, -h);
     for (int y = 0; y < 3; ++y) {
@@ -342,10 +333,7 @@ TEST(IPictureRender, DrawsOnlyInsideTheClipRectangle) {
         }(),
         [](int, int) { return 0x0000FF00u; }));
     ASSERT_NE(picture, nullptr);
-    OLE_XSIZE_HIMETRIC w = 0;
-    OLE_YSIZE_HIMETRIC h = 0;
-    picture->get_Width(&w);
-    picture->get_Height(&h);
+    const auto [w, h] = HimetricSizeOf(picture);
     VideoBuffer target;
     ASSERT_EQ(target.Create(4, 4), 0);
     target.Fill(kUntouched);

@@ -4,6 +4,7 @@
 // Rows are independent: output row j is made from input row j alone, so the
 // batch command may share them among threads; the dialog uses one.
 #include "app/OrvaneDlg.h"
+#include "platform/gdi/BitmapClearing.h"
 #include "slide/SlidePlan.h"
 #include "slide/SlideRow.h"
 
@@ -51,7 +52,12 @@ void OrvaneDlg::ComputeSlide(int threadCount) {
     if (H < 1) return;
     const orvane::SlidePlan plan(W, H, m_latTop, m_latBottom, m_outLatTop);
     const int outWidth = plan.OutputWidth();
-    if (m_output.Create(outWidth, H) < 0) return;
+    {
+        // Every pixel of the new picture is written below, in each of the two
+        // ways, so its memory need not be cleared first.
+        const orvane::platform::CallerWritesEveryPixel everyPixelWrittenBelow;
+        if (m_output.Create(outWidth, H) < 0) return;
+    }
 
     if (!Holds32BitPixels(m_input) || !Holds32BitPixels(m_output)) {
         // Any other layout, or an input without pixels: the plain way.
@@ -62,8 +68,7 @@ void OrvaneDlg::ComputeSlide(int threadCount) {
         });
         return;
     }
-    // Every output pixel is written once, sample or background; the fresh
-    // bitmap's zeros are never read.
+    // Every output pixel is written once, sample or background.
     const float heightF = static_cast<float>(H);
     ShareRows(H, threadCount, [&](int first, int end) {
         for (int j = first; j < end; ++j) {

@@ -217,6 +217,27 @@ TEST(ComputeSlide, RunningTwiceGivesTheSameOutputInANewBitmap) {
     EXPECT_TRUE(SamePixels(first, dlg.m_output));
 }
 
+TEST(ComputeSlide, WritesEveryPixelOverMemoryAFreedPictureLeftBehind) {
+    // Outputs of map size may get the memory of the picture freed before them
+    // without it being cleared: nothing of what that one held may show. Each
+    // slide here follows an output painted over with a colour the slide never
+    // makes, and the last two have rows left background and narrower outputs.
+    struct Case {
+        double top, bottom, outTop;
+    };
+    const Case cases[] = {{30, -35, 10}, {30, -35, 10}, {70, -10, 89.5}, {0, -10, 60}};
+    OrvaneDlg dlg;
+    Paint(dlg.m_input, 1600, 1000, Pattern);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outTop);
+        dlg.m_output.Fill(0x12345678);
+        Slide(dlg, c.top, c.bottom, c.outTop);
+        VideoBuffer expected;
+        Reference(c.top, c.bottom, c.outTop, 1600, 1000).Build(dlg.m_input, expected);
+        EXPECT_TRUE(SamePixels(expected, dlg.m_output));
+    }
+}
+
 TEST(ComputeSlide, SharingRowsAmongThreadsGivesTheSameBytes) {
     OrvaneDlg single;
     Paint(single.m_input, 333, 97, Pattern);

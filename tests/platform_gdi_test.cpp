@@ -1,12 +1,16 @@
 #include "platform/Platform.h"
 
 #include "TestSupport.h"
+#include "platform/gdi/BitmapClearing.h"
 #include "platform/testing/FaultInjection.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstring>
+#include <thread>
 
 TEST(BitmapHeaders, HaveThePlatformLayout) {
     EXPECT_EQ(offsetof(BITMAPINFOHEADER, biWidth), 4u);
@@ -126,6 +130,45 @@ TEST(CreateDIBSection, GivesZeroedMemoryAlsoWhereADeletedBitmapsMemoryIsUsedAgai
         for (std::size_t i = 0; i < bytes; ++i) pixels[i] = static_cast<BYTE>(i * 7 + 1);
         EXPECT_TRUE(DeleteObject(bitmap));
     }
+}
+
+TEST(CreateDIBSection, SkipsClearingOnlyForTheCallerThatWritesEveryPixel) {
+    // The hint holds for the thread that gives it and while it lives: a
+    // section made on another thread meanwhile, or after, still reads zeros
+    // where a deleted bitmap's painted memory is used again.
+    const BITMAPINFO large = Header(2048, 1100);
+    const std::size_t bytes = std::size_t(2048) * 1100 * 4;
+    auto makePainted = [&] {
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &large, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap != nullptr) std::memset(bits, 0xA5, bytes);
+        return bitmap;
+    };
+    auto makeAndCountNonZero = [&] {
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &large, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (bitmap == nullptr) return std::size_t(-1);
+        const auto* pixels = static_cast<const BYTE*>(bits);
+        const std::size_t nonZero = bytes - static_cast<std::size_t>(std::count(pixels, pixels + bytes, BYTE(0)));
+        std::memset(bits, 0xA5, bytes);
+        DeleteObject(bitmap);
+        return nonZero;
+    };
+
+    ASSERT_TRUE(DeleteObject(makePainted()));
+    {
+        const orvane::platform::CallerWritesEveryPixel everyPixelWritten;
+        std::size_t onOtherThread = 1;
+        std::thread([&] { onOtherThread = makeAndCountNonZero(); }).join();
+        EXPECT_EQ(onOtherThread, 0u);
+
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &large, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(bitmap, nullptr);
+        std::memset(bits, 0xA5, bytes);  // as the caller promised
+        EXPECT_TRUE(DeleteObject(bitmap));
+    }
+    EXPECT_EQ(makeAndCountNonZero(), 0u);
 }
 
 TEST(SelectObject, SwapsTheBitmapAndKeepsSelectedOnesAlive) {

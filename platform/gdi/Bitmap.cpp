@@ -1,6 +1,8 @@
 // CreateDIBSection, SelectObject and DeleteObject over pixel memory of our own.
 #include "platform/gdi/Bitmap.h"
 
+#include "platform/gdi/BitmapClearing.h"
+
 #include "platform/gdi/GdiObjects.h"
 #include "platform/kernel/PixelMemory.h"
 #include "platform/testing/FaultInjection.h"
@@ -13,6 +15,14 @@ namespace {
 int bitmapFailuresToInject = 0;
 int liveBitmaps = 0;
 }  // namespace
+
+namespace orvane::platform {
+namespace {
+thread_local bool callerWritesEveryPixel = false;
+}
+CallerWritesEveryPixel::CallerWritesEveryPixel() : m_outer(callerWritesEveryPixel) { callerWritesEveryPixel = true; }
+CallerWritesEveryPixel::~CallerWritesEveryPixel() { callerWritesEveryPixel = m_outer; }
+}  // namespace orvane::platform
 
 namespace orvane::testing {
 void FailNextBitmapAllocations(int count) { bitmapFailuresToInject = count; }
@@ -50,7 +60,8 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
     }
     std::size_t mappedBytes = 0;
     BYTE* bits = static_cast<BYTE*>(byteCount >= orvane::platform::kPixelMemoryFrom
-                                        ? orvane::platform::AllocatePixelMemory(byteCount, mappedBytes)
+                                        ? orvane::platform::AllocatePixelMemory(
+                                              byteCount, mappedBytes, !orvane::platform::callerWritesEveryPixel)
                                         : std::calloc(byteCount, 1));
     if (bits == nullptr) return nullptr;
     HBITMAP__* bitmap = new (std::nothrow) HBITMAP__;

@@ -22,7 +22,7 @@ Mapping spare;
 std::mutex spareLock;
 }  // namespace
 
-void* AllocatePixelMemory(std::size_t bytes, std::size_t& mappedBytes) {
+void* AllocatePixelMemory(std::size_t bytes, std::size_t& mappedBytes, bool cleared) {
     if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max() - kPageSize) return nullptr;
     const std::size_t length = (bytes + kPageSize - 1) / kPageSize * kPageSize;
     Mapping kept;
@@ -45,7 +45,7 @@ void* AllocatePixelMemory(std::size_t bytes, std::size_t& mappedBytes) {
     }
     mappedBytes = length;
     if (kept.memory != nullptr) {
-        std::memset(kept.memory, 0, std::min(kept.length, bytes));
+        if (cleared) std::memset(kept.memory, 0, std::min(kept.length, bytes));
         return kept.memory;
     }
     void* fresh = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -16,8 +16,10 @@ namespace orvane::platform {
 // Pictures from this size on take their memory here; smaller ones from the heap.
 constexpr std::size_t kPixelMemoryFrom = std::size_t(8) << 20;
 
-// `bytes` zeroed bytes in a mapping of `mappedBytes`, or null when there are none.
-void* AllocatePixelMemory(std::size_t bytes, std::size_t& mappedBytes);
+// `bytes` bytes in a mapping of `mappedBytes`, or null when there are none.
+// They read as zeros unless `cleared` is false, for a caller that overwrites
+// them all: then memory kept from a freed picture comes as it was left.
+void* AllocatePixelMemory(std::size_t bytes, std::size_t& mappedBytes, bool cleared = true);
 
 // Gives back what AllocatePixelMemory gave.
 void FreePixelMemory(void* memory, std::size_t mappedBytes);

@@ -2,6 +2,7 @@
 // time to write the output's bytes once and to read the input once.
 #include "BenchSupport.h"
 
+#include <immintrin.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -55,6 +56,32 @@ void BM_WriteOutputOnce(benchmark::State& state, Latitudes lat) {
 }
 BENCHMARK_CAPTURE(BM_WriteOutputOnce, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK_CAPTURE(BM_WriteOutputOnce, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+// The same with streaming stores, which the slide's rows use: no line is read
+// before it is written, so this is the floor for writing the output.
+__attribute__((target("avx512f"))) void StreamBytes(std::uint8_t* memory, std::size_t bytes) {
+    const __m512i value = _mm512_set1_epi32(0x5A5A5A5A);
+    for (std::size_t i = 0; i + 64 <= bytes; i += 64) _mm512_stream_si512(reinterpret_cast<__m512i*>(memory + i), value);
+    _mm_sfence();
+}
+void BM_WriteOutputOnceStreamed(benchmark::State& state, Latitudes lat) {
+    if (!__builtin_cpu_supports("avx512f")) {
+        state.SkipWithError("the processor has no AVX-512");
+        return;
+    }
+    const OutputSize size = OutputSizeOf(lat);
+    const std::size_t bytes = std::size_t(size.width) * size.height * 4;
+    std::vector<std::uint8_t> output(bytes + 64, 1);
+    std::uint8_t* const aligned = output.data() + (64 - reinterpret_cast<std::uintptr_t>(output.data()) % 64) % 64;
+    for (auto _ : state) {
+        StreamBytes(aligned, bytes);
+        benchmark::ClobberMemory();
+    }
+    CountOutput(state, size.Megapixels());
+}
+BENCHMARK_CAPTURE(BM_WriteOutputOnceStreamed, lat_30_m35_10, kDefaults)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_WriteOutputOnceStreamed, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // The same into fresh memory, as the first output picture of a process gets
 // it: mapped anew each time, so the first touch of each page is counted too.

@@ -74,7 +74,7 @@ void OrvaneDlg::ComputeSlide(int threadCount) {
         for (int j = first; j < end; ++j) {
             std::uint32_t* out = Row(m_output, j);
             if (!plan.Usable(j)) {
-                std::fill(out, out + outWidth, kSlideBackground);
+                orvane::FillBackground(out, outWidth);
                 continue;
             }
             // The sampler's row is j as a single-precision value, which is j

@@ -77,7 +77,12 @@ void SlideRow(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t*
         out[k] = Blend(in[x0], in[x0 + 1], sx - static_cast<float>(x0));
     }
     for (; k < sampledEnd; ++k) out[k] = SlidePixel(in, inWidth, inWidthF, SourceX(k, ratio));
-    std::fill(out + k, out + outWidth, kSlideBackground);
+    FillBackground(out + k, outWidth - k);
+}
+
+void FillBackground(std::uint32_t* out, int count) {
+    const int k = detail::WideKernelAvailable() ? detail::FillWide(out, count, kSlideBackground) : 0;
+    std::fill(out + k, out + count, kSlideBackground);
 }
 
 void SlideRowPlain(const VideoBuffer& input, int row, double ratio, VideoBuffer& output) {

@@ -25,11 +25,17 @@ void SlideRow(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t*
 // Writes the sampled pixels only: the rest of the row must already be background.
 void SlideRowPlain(const VideoBuffer& input, int row, double ratio, VideoBuffer& output);
 
+// Background over `count` pixels of a row, as stored.
+void FillBackground(std::uint32_t* out, int count);
+
 namespace detail {
 // The columns [0, end) whose sample lies strictly inside the row, with both
 // neighbours in it, done 16 at a time with AVX-512 where the processor has it.
 // Gives the column where it stopped; the caller finishes the rest.
 int SlideInteriorWide(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int end);
+// `value` in columns [0, count), 16 at a time with AVX-512 where the processor
+// has it; gives the column where it stopped.
+int FillWide(std::uint32_t* out, int count, std::uint32_t value);
 // True where the processor has the wide kernel and it has not been turned off.
 bool WideKernelAvailable();
 // Lets a test run the portable row on a processor that has the wide kernel.

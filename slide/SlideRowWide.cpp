@@ -4,7 +4,8 @@
 // Each lane does what the scalar row does, in the same order and precision:
 // the quotient k / ratio in double, rounded to single; x0 and fx from it; the
 // two neighbours; per channel c0 x (1 - fx) + c1 x fx in single precision,
-// truncated. Nothing is fused (-ffp-contract=off holds here too).
+// truncated. Nothing is fused (-ffp-contract=off holds here too). The pixels
+// go to memory with streaming stores, as does the background's fill.
 #include "slide/SlideRow.h"
 
 #include <atomic>
@@ -14,6 +15,7 @@
 // GCC 12 takes the intrinsics' own undefined starting values for uninitialised
 // variables (its bug 105593); nothing here reads one.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 
@@ -70,46 +72,78 @@ bool WideKernelAvailable() {
 
 void EnableWideKernel(bool enable) { wideKernelEnabled = enable; }
 
+namespace {
+// 16 output columns from column kLow[0] on: the quotient, the neighbours and the blend.
+ORVANE_WIDE inline __m512i SlideGroup(const std::uint32_t* in, int inWidth, __m512d kLow, __m512d reciprocal,
+                                      __m512d ratio) {
+    const __m512d kHigh = _mm512_add_pd(kLow, _mm512_set1_pd(8));
+    const __m512 sx = SourceX(kLow, kHigh, reciprocal, ratio);
+    const __m512i x0 = _mm512_cvttps_epi32(sx);
+    const __m512 fx = _mm512_sub_ps(sx, _mm512_cvtepi32_ps(x0));
+    const __m512 w0 = _mm512_sub_ps(_mm512_set1_ps(1.0f), fx);
+    // The 16 columns' neighbours mostly lie within 32 input pixels from
+    // the first one: two loads and two permutes then replace two gathers.
+    const int first = _mm_cvtsi128_si32(_mm512_castsi512_si128(x0));
+    const int last = _mm_extract_epi32(_mm512_extracti32x4_epi32(x0, 3), 3);
+    __m512i p0, p1;
+    // The loads depend on the arithmetic above, too late for the
+    // processor to fetch the input row ahead by itself.
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(in + first) + kPrefetchAhead),
+                 _MM_HINT_T0);
+    if (last - first < 31 && first + 32 <= inWidth) {
+        const __m512i low = _mm512_loadu_si512(in + first);
+        const __m512i high = _mm512_loadu_si512(in + first + 16);
+        const __m512i offset = _mm512_sub_epi32(x0, _mm512_set1_epi32(first));
+        p0 = _mm512_permutex2var_epi32(low, offset, high);
+        p1 = _mm512_permutex2var_epi32(low, _mm512_add_epi32(offset, _mm512_set1_epi32(1)), high);
+    } else {
+        p0 = _mm512_i32gather_epi32(x0, in, 4);
+        p1 = _mm512_i32gather_epi32(x0, in + 1, 4);
+    }
+    __m512i pixels = BlendChannel<0>(p0, p1, w0, fx);
+    pixels = _mm512_or_si512(pixels, BlendChannel<8>(p0, p1, w0, fx));
+    pixels = _mm512_or_si512(pixels, BlendChannel<16>(p0, p1, w0, fx));
+    return _mm512_or_si512(pixels, BlendChannel<24>(p0, p1, w0, fx));
+}
+
+// Columns from `out` up to the next 64-byte boundary: streaming stores take
+// whole aligned lines.
+inline int ColumnsToAlignment(const std::uint32_t* out) {
+    return static_cast<int>((64 - reinterpret_cast<std::uintptr_t>(out) % 64) % 64 / 4);
+}
+}  // namespace
+
+// The output goes to memory with streaming stores, past the caches: a row is
+// not read again here, and a map-sized picture would not stay in them anyway;
+// ordinary stores would first read each line they fill, doubling the traffic.
 ORVANE_WIDE int SlideInteriorWide(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int end) {
+    if (end < 16) return 0;
     const __m512d ratioV = _mm512_set1_pd(ratio);
     const __m512d reciprocal = _mm512_set1_pd(1.0 / ratio);
-    const __m512d sixteen = _mm512_set1_pd(16.0);
-    const __m512 one = _mm512_set1_ps(1.0f);
-    __m512d kLow = _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7);
-    __m512d kHigh = _mm512_setr_pd(8, 9, 10, 11, 12, 13, 14, 15);
-    int k = 0;
-    for (; k + 16 <= end; k += 16) {
-        const __m512 sx = SourceX(kLow, kHigh, reciprocal, ratioV);
-        const __m512i x0 = _mm512_cvttps_epi32(sx);
-        const __m512 fx = _mm512_sub_ps(sx, _mm512_cvtepi32_ps(x0));
-        const __m512 w0 = _mm512_sub_ps(one, fx);
-        // The 16 columns' neighbours mostly lie within 32 input pixels from
-        // the first one: two loads and two permutes then replace two gathers.
-        const int first = _mm_cvtsi128_si32(_mm512_castsi512_si128(x0));
-        const int last = _mm_extract_epi32(_mm512_extracti32x4_epi32(x0, 3), 3);
-        __m512i p0, p1;
-        // The loads depend on the arithmetic above, too late for the
-        // processor to fetch the input row ahead by itself.
-        _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(in + first) + kPrefetchAhead),
-                     _MM_HINT_T0);
-        if (last - first < 31 && first + 32 <= inWidth) {
-            const __m512i low = _mm512_loadu_si512(in + first);
-            const __m512i high = _mm512_loadu_si512(in + first + 16);
-            const __m512i offset = _mm512_sub_epi32(x0, _mm512_set1_epi32(first));
-            p0 = _mm512_permutex2var_epi32(low, offset, high);
-            p1 = _mm512_permutex2var_epi32(low, _mm512_add_epi32(offset, _mm512_set1_epi32(1)), high);
-        } else {
-            p0 = _mm512_i32gather_epi32(x0, in, 4);
-            p1 = _mm512_i32gather_epi32(x0, in + 1, 4);
-        }
-        __m512i pixels = BlendChannel<0>(p0, p1, w0, fx);
-        pixels = _mm512_or_si512(pixels, BlendChannel<8>(p0, p1, w0, fx));
-        pixels = _mm512_or_si512(pixels, BlendChannel<16>(p0, p1, w0, fx));
-        pixels = _mm512_or_si512(pixels, BlendChannel<24>(p0, p1, w0, fx));
-        _mm512_storeu_si512(out + k, pixels);
-        kLow = _mm512_add_pd(kLow, sixteen);
-        kHigh = _mm512_add_pd(kHigh, sixteen);
+    const __m512d columns = _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7);
+    int k = ColumnsToAlignment(out);
+    if (k > 0) {
+        // The columns before the boundary, out of the group from column 0.
+        const __m512i pixels = SlideGroup(in, inWidth, columns, reciprocal, ratioV);
+        _mm512_mask_storeu_epi32(out, static_cast<__mmask16>((1u << k) - 1), pixels);
     }
+    __m512d kLow = _mm512_add_pd(columns, _mm512_set1_pd(k));
+    const __m512d sixteen = _mm512_set1_pd(16.0);
+    for (; k + 16 <= end; k += 16) {
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(out + k), SlideGroup(in, inWidth, kLow, reciprocal, ratioV));
+        kLow = _mm512_add_pd(kLow, sixteen);
+    }
+    _mm_sfence();  // the streamed row is in place before anything reads it
+    return k;
+}
+
+ORVANE_WIDE int FillWide(std::uint32_t* out, int count, std::uint32_t value) {
+    if (count < 16) return 0;
+    const __m512i pixels = _mm512_set1_epi32(static_cast<int>(value));
+    int k = ColumnsToAlignment(out);
+    _mm512_mask_storeu_epi32(out, static_cast<__mmask16>((1u << k) - 1), pixels);
+    for (; k + 16 <= count; k += 16) _mm512_stream_si512(reinterpret_cast<__m512i*>(out + k), pixels);
+    _mm_sfence();
     return k;
 }
 
@@ -121,6 +155,7 @@ namespace orvane::detail {
 bool WideKernelAvailable() { return false; }
 void EnableWideKernel(bool) {}
 int SlideInteriorWide(const std::uint32_t*, int, double, std::uint32_t*, int) { return 0; }
+int FillWide(std::uint32_t*, int, std::uint32_t) { return 0; }
 }  // namespace orvane::detail
 
 #endif

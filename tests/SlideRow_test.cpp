@@ -32,8 +32,10 @@ struct RowCase {
 };
 
 // The plain row (SampleBilinear and SetPixel over a background row) and the
-// fast one must give the same bytes; says where they first differ.
-::testing::AssertionResult SameRow(const RowCase& c) {
+// fast one must give the same bytes; says where they first differ. The fast
+// row is written `shift` pixels into a 64-byte aligned block, as rows of a
+// picture start at any pixel of a cache line.
+::testing::AssertionResult SameRow(const RowCase& c, int shift = 0) {
     VideoBuffer input;
     Paint(input, c.inWidth, 2, Scrambled);
     if (c.darkColumn > 0) {
@@ -46,8 +48,12 @@ struct RowCase {
     plain.Fill(kSlideBackground);
     orvane::SlideRowPlain(input, 0, c.ratio, plain);
 
-    std::vector<std::uint32_t> fast(outWidth + 1, 0xDEADBEEF);
-    orvane::SlideRow(reinterpret_cast<const std::uint32_t*>(input.m_pBits), c.inWidth, c.ratio, fast.data(), outWidth);
+    std::vector<std::uint32_t> block(outWidth + 48, 0xDEADBEEF);
+    std::uint32_t* const guarded = block.data() + 1;
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(guarded);
+    std::uint32_t* const fast = guarded + ((64 - address % 64) % 64) / 4 + shift;
+    orvane::SlideRow(reinterpret_cast<const std::uint32_t*>(input.m_pBits), c.inWidth, c.ratio, fast, outWidth);
+    if (fast[-1] != 0xDEADBEEF) return ::testing::AssertionFailure() << "wrote before the row";
     for (int k = 0; k < outWidth; ++k) {
         std::uint32_t expected;
         std::memcpy(&expected, plain.m_pBits + 4 * k, 4);
@@ -100,6 +106,15 @@ TEST_P(SlideRowTest, MatchesThePlainRowByteForByte) {
     for (const RowCase& c : kRows) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(SameRow(c));
+    }
+}
+
+TEST_P(SlideRowTest, MatchesThePlainRowWhereverTheRowStarts) {
+    for (int shift = 0; shift < 16; ++shift) {
+        SCOPED_TRACE(shift);
+        EXPECT_TRUE(SameRow({"upsampled", 401, 1.41654, 0}, shift));
+        EXPECT_TRUE(SameRow({"downsampled", 401, 0.87938, 0}, shift));
+        EXPECT_TRUE(SameRow({"sixteen columns", 12, 1.4, 16}, shift));
     }
 }
 

@@ -3,6 +3,8 @@
 // given alpha 255 wherever the drawing painted.
 #include "raster/VideoBuffer.h"
 
+#include "platform/gdi/BitmapClearing.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -76,7 +78,13 @@ int VideoBuffer::LoadPicture(LPCSTR path) {
     }
     const int width = MulDiv(himetricWidth, GetDeviceCaps(dc, LOGPIXELSX), kHimetricPerInch);
     const int height = MulDiv(himetricHeight, GetDeviceCaps(dc, LOGPIXELSY), kHimetricPerInch);
-    if (Create(width, height) < 0) {
+    bool created;
+    {
+        // The key fill below covers every pixel, so the memory need not be cleared first.
+        const orvane::platform::CallerWritesEveryPixel everyPixelWrittenBelow;
+        created = Create(width, height) >= 0;
+    }
+    if (!created) {
         picture->Release();
         DeleteDC(dc);
         return -1;

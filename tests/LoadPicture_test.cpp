@@ -190,6 +190,26 @@ TEST(LoadPicture, APictureManyBandsTallLoadsLikeASmallOne) {
     EXPECT_TRUE(LoadedAs(buffer, c));
 }
 
+TEST(LoadPicture, AMapSizedPictureShowsNothingOfThePictureItReplaces) {
+    // Large pictures may get the memory of the one freed before them without
+    // it being cleared; the pixels the drawing leaves must still read 0.
+    const FormatCase c{"gif", [] {
+                           return GifFile(1500, 1500, kPalette,
+                                          [](int x, int y) { return ClearInBands(x, y) ? 200u : Index(x, y); }, 200);
+                       },
+                       1500, 1500, ColourWithHolesInBands, 0};
+    TempDir dir;
+    const std::string path = dir.File("map.gif");
+    WriteBytes(path, c.file());
+    VideoBuffer buffer;
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_EQ(buffer.LoadPicture(path.c_str()), 0);
+        EXPECT_TRUE(LoadedAs(buffer, c));
+        buffer.Fill(0x12345678);
+    }
+}
+
 // What a buffer held before a load, to check that a failed load kept it.
 struct Held {
     explicit Held(const VideoBuffer& b)

@@ -176,15 +176,21 @@ INSTANTIATE_TEST_SUITE_P(EachFormat, LoadPictureFormats, ::testing::ValuesIn(kFo
 bool ClearInBands(int x, int y) { return x % 97 == 5 && y % 101 == 7; }
 Argb ColourWithHolesInBands(int x, int y) { return ClearInBands(x, y) ? kClear : Colour(x, y); }
 
-TEST(LoadPicture, APictureManyBandsTallLoadsLikeASmallOne) {
-    const FormatCase c{"gif", [] {
-                           return GifFile(700, 900, kPalette,
+// A GIF of that kind, written to `path`.
+FormatCase GifWithHolesInBands(int width, int height, const std::string& path) {
+    const FormatCase c{"gif", [width, height] {
+                           return GifFile(width, height, kPalette,
                                           [](int x, int y) { return ClearInBands(x, y) ? 200u : Index(x, y); }, 200);
                        },
-                       700, 900, ColourWithHolesInBands, 0};
+                       width, height, ColourWithHolesInBands, 0};
+    WriteBytes(path, c.file());
+    return c;
+}
+
+TEST(LoadPicture, APictureManyBandsTallLoadsLikeASmallOne) {
     TempDir dir;
     const std::string path = dir.File("tall.gif");
-    WriteBytes(path, c.file());
+    const FormatCase c = GifWithHolesInBands(700, 900, path);
     VideoBuffer buffer;
     ASSERT_EQ(buffer.LoadPicture(path.c_str()), 0);
     EXPECT_TRUE(LoadedAs(buffer, c));
@@ -193,14 +199,9 @@ TEST(LoadPicture, APictureManyBandsTallLoadsLikeASmallOne) {
 TEST(LoadPicture, AMapSizedPictureShowsNothingOfThePictureItReplaces) {
     // Large pictures may get the memory of the one freed before them without
     // it being cleared; the pixels the drawing leaves must still read 0.
-    const FormatCase c{"gif", [] {
-                           return GifFile(1500, 1500, kPalette,
-                                          [](int x, int y) { return ClearInBands(x, y) ? 200u : Index(x, y); }, 200);
-                       },
-                       1500, 1500, ColourWithHolesInBands, 0};
     TempDir dir;
     const std::string path = dir.File("map.gif");
-    WriteBytes(path, c.file());
+    const FormatCase c = GifWithHolesInBands(1500, 1500, path);
     VideoBuffer buffer;
     for (int load = 0; load < 2; ++load) {
         SCOPED_TRACE(load);

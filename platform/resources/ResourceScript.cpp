@@ -396,13 +396,7 @@ private:
     void Dialog(const ResourceName& name, const std::string& spelled, bool extended) {
         DialogTemplate dialog;
         dialog.name = spelled;
-        dialog.x = Int();
-        Expect(",");
-        dialog.y = Int();
-        Expect(",");
-        dialog.cx = Int();
-        Expect(",");
-        dialog.cy = Int();
+        Rectangle(dialog);
         if (extended && Optional(",")) dialog.helpId = static_cast<DWORD>(Expression(nullptr));
         // Without a STYLE statement a dialog is a popup with border and system menu.
         dialog.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
@@ -504,14 +498,16 @@ private:
         control.idName = token.kind == TokenKind::Number ? std::to_string(token.number) : token.text;
         control.id = Int();
     }
-    void Rectangle(DialogControl& control) {
-        control.x = Int();
+    // x, y, cx, cy of a dialog or a control.
+    template <typename Placed>
+    void Rectangle(Placed& placed) {
+        placed.x = Int();
         Expect(",");
-        control.y = Int();
+        placed.y = Int();
         Expect(",");
-        control.cx = Int();
+        placed.cx = Int();
         Expect(",");
-        control.cy = Int();
+        placed.cy = Int();
     }
     // [, style [, extended style [, help id]]] after the rectangle.
     void ExtraStyles(DialogControl& control, bool styleFirst) {

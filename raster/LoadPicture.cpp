@@ -89,48 +89,32 @@ int VideoBuffer::LoadPicture(LPCSTR path) {
         DeleteDC(dc);
         return -1;
     }
+    // Key fill, drawing and pixel pass, a band of rows at a time: the same
+    // drawing clipped to the band, so each pixel is painted as in one drawing
+    // of the whole, and the band is still in the cache for the pass. Create
+    // makes 32-bit pixels, where the key reads 0xF1FEFF7E as a stored word
+    // (red and blue exchanged); alpha is the top byte all the same.
+    constexpr std::uint32_t kStoredKey =
+        (kKeyColour & 0xFF00FF00u) | (kKeyColour & 0xFFu) << 16 | (kKeyColour >> 16 & 0xFFu);
     // HIMETRIC y runs upward: starting at the top with a negative height draws
     // the picture upright over the whole bitmap.
     const RECT bounds = {0, 0, himetricWidth, himetricHeight};
-    auto draw = [&] {
+    auto* words = reinterpret_cast<std::uint32_t*>(m_pBits);
+    const int bandRows = std::max(1, kBandBytes / (width * 4));
+    HGDIOBJ previous = SelectObject(dc, m_hBitmap);
+    for (int top = 0; top < height; top += bandRows) {
+        const int rows = std::min(bandRows, height - top);
+        // Rows top .. top + rows - 1 from the top are these buffer rows, bottom-up.
+        std::uint32_t* band = words + static_cast<std::size_t>(height - top - rows) * width;
+        const std::size_t count = static_cast<std::size_t>(rows) * width;
+        std::fill_n(band, count, kStoredKey);
+        IntersectClipRect(dc, 0, top, width, top + rows);
         picture->Render(dc, 0, 0, width, height, 0, himetricHeight, himetricWidth, -himetricHeight, &bounds);
-    };
-    if (m_pBitmapInfo->bmiHeader.biBitCount == 32) {
-        // Key fill, drawing and pixel pass, a band of rows at a time: the same
-        // drawing clipped to the band, so each pixel is painted as in one
-        // drawing of the whole, and the band is still in the cache for the
-        // pass. The key reads 0xF1FEFF7E as a stored word (red and blue
-        // exchanged); alpha is the top byte all the same.
-        constexpr std::uint32_t kStoredKey = (kKeyColour & 0xFF00FF00u) | (kKeyColour & 0xFFu) << 16 |
-                                             (kKeyColour >> 16 & 0xFFu);
-        auto* words = reinterpret_cast<std::uint32_t*>(m_pBits);
-        const int bandRows = std::max(1, kBandBytes / (width * 4));
-        HGDIOBJ previous = SelectObject(dc, m_hBitmap);
-        for (int top = 0; top < height; top += bandRows) {
-            const int rows = std::min(bandRows, height - top);
-            // Rows top .. top + rows - 1 from the top are these buffer rows, bottom-up.
-            std::uint32_t* band = words + static_cast<std::size_t>(height - top - rows) * width;
-            const std::size_t count = static_cast<std::size_t>(rows) * width;
-            std::fill_n(band, count, kStoredKey);
-            IntersectClipRect(dc, 0, top, width, top + rows);
-            draw();
-            SelectClipRgn(dc, nullptr);
-            GdiFlush();
-            for (std::size_t i = 0; i < count; ++i) band[i] = band[i] == kStoredKey ? 0 : band[i] | 0xFF000000u;
-        }
-        SelectObject(dc, previous);
-    } else {
-        Fill(kKeyColour);
-        HGDIOBJ previous = SelectObject(dc, m_hBitmap);
-        draw();
-        SelectObject(dc, previous);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const DWORD word = GetPixel(x, y);
-                SetPixel(x, y, word == kKeyColour ? 0 : (word & 0x00FFFFFF) | 0xFF000000);
-            }
-        }
+        SelectClipRgn(dc, nullptr);
+        GdiFlush();
+        for (std::size_t i = 0; i < count; ++i) band[i] = band[i] == kStoredKey ? 0 : band[i] | 0xFF000000u;
     }
+    SelectObject(dc, previous);
 
     picture->Release();
     DeleteDC(dc);

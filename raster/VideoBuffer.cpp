@@ -59,8 +59,9 @@ int VideoBuffer::Create(int width, int height) {
         return -2;
     }
     // Every pixel is now colour word 0, black with alpha 0: a bitmap section's
-    // memory comes zeroed. Not writing it again leaves the pages of a large
-    // picture untouched until its first real use, which writes them once.
+    // memory comes zeroed (unless the caller has said it writes every pixel
+    // itself; see platform/gdi/BitmapClearing.h). Not writing it again leaves
+    // the pages of a large picture untouched until its first real use.
     return 0;
 }
 

@@ -15,7 +15,8 @@ public:
     VideoBuffer& operator=(const VideoBuffer&) = delete;
     virtual ~VideoBuffer();
 
-    // 0: now a width x height picture of colour word 0. -1: refused size (below
+    // 0: now a width x height picture of colour word 0 (or of whatever memory
+    // it got, under a CallerWritesEveryPixel hint). -1: refused size (below
     // 2, or a byte count beyond 32-bit signed), buffer untouched. -2: the
     // bitmap could not be made; the buffer keeps the new size but no pixels.
     int Create(int width, int height);

@@ -81,7 +81,7 @@ void OrvaneDlg::ComputeSlide(int threadCount) {
             // itself below 2^24 rows; past that the plain way keeps its rounding.
             const float y = static_cast<float>(j);
             if (static_cast<int>(y) != j || !(y < heightF)) {
-                std::fill(out, out + outWidth, kSlideBackground);
+                orvane::FillBackground(out, outWidth);
                 orvane::SlideRowPlain(m_input, j, plan.Ratio(j), m_output);
                 continue;
             }

@@ -84,9 +84,11 @@ TEST_P(OrvaneSlideOnAMap, WritesWhatTheEngineMakes) {
     const Bytes written = ReadBytes(dir.File("earth.jpg.bmp"));
     ASSERT_GE(written.size(), 54u);
 
-    // The same picture made in this process: load, slide, write.
+    // The same picture made in this process: load, slide, write. From the
+    // test's own copy: loading takes the file for itself, and other tests
+    // running beside this one read the packaged file too.
     OrvaneDlg dlg;
-    ASSERT_EQ(dlg.m_input.LoadPicture(kEarth), 0);
+    ASSERT_EQ(dlg.m_input.LoadPicture(dir.File("earth.jpg").c_str()), 0);
     ASSERT_EQ(dlg.m_input.m_width, 2048);
     ASSERT_EQ(dlg.m_input.m_height, 1024);
     dlg.m_latTop = l.top;

@@ -7,7 +7,6 @@
 #include "platform/kernel/PixelMemory.h"
 #include "platform/testing/FaultInjection.h"
 
-#include <cstdlib>
 #include <limits>
 #include <new>
 
@@ -30,10 +29,7 @@ int LiveBitmapCount() { return liveBitmaps; }
 }  // namespace orvane::testing
 
 HBITMAP__::~HBITMAP__() {
-    if (mappedBytes > 0)
-        orvane::platform::FreePixelMemory(bits, mappedBytes);
-    else
-        std::free(bits);
+    orvane::platform::FreePixelMemory(bits, mappedBytes);
     if (!isStock) --liveBitmaps;
 }
 
@@ -59,17 +55,12 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
         return nullptr;
     }
     std::size_t mappedBytes = 0;
-    BYTE* bits = static_cast<BYTE*>(byteCount >= orvane::platform::kPixelMemoryFrom
-                                        ? orvane::platform::AllocatePixelMemory(
-                                              byteCount, mappedBytes, !orvane::platform::callerWritesEveryPixel)
-                                        : std::calloc(byteCount, 1));
+    BYTE* bits = static_cast<BYTE*>(
+        orvane::platform::AllocatePixelMemory(byteCount, mappedBytes, !orvane::platform::callerWritesEveryPixel));
     if (bits == nullptr) return nullptr;
     HBITMAP__* bitmap = new (std::nothrow) HBITMAP__;
     if (bitmap == nullptr) {
-        if (mappedBytes > 0)
-            orvane::platform::FreePixelMemory(bits, mappedBytes);
-        else
-            std::free(bits);
+        orvane::platform::FreePixelMemory(bits, mappedBytes);
         return nullptr;
     }
     ++liveBitmaps;

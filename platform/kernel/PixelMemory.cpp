@@ -4,6 +4,7 @@
 #include <sys/mman.h>  // mmap, mremap, munmap
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -23,7 +24,9 @@ std::mutex spareLock;
 }  // namespace
 
 void* AllocatePixelMemory(std::size_t bytes, std::size_t& mappedBytes, bool cleared) {
-    if (bytes == 0 || bytes > std::numeric_limits<std::size_t>::max() - kPageSize) return nullptr;
+    mappedBytes = 0;
+    if (bytes < kPixelMemoryFrom) return std::calloc(bytes, 1);
+    if (bytes > std::numeric_limits<std::size_t>::max() - kPageSize) return nullptr;
     const std::size_t length = (bytes + kPageSize - 1) / kPageSize * kPageSize;
     Mapping kept;
     {
@@ -54,6 +57,10 @@ void* AllocatePixelMemory(std::size_t bytes, std::size_t& mappedBytes, bool clea
 
 void FreePixelMemory(void* memory, std::size_t mappedBytes) {
     if (memory == nullptr) return;
+    if (mappedBytes == 0) {
+        std::free(memory);
+        return;
+    }
     const std::lock_guard<std::mutex> hold(spareLock);
     if (spare.memory != nullptr) munmap(spare.memory, spare.length);
     spare = Mapping{memory, mappedBytes};

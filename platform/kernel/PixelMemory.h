@@ -13,15 +13,17 @@
 
 namespace orvane::platform {
 
-// Pictures from this size on take their memory here; smaller ones from the heap.
+// Pictures from this size on take a mapping of their own; smaller ones come
+// from the heap.
 constexpr std::size_t kPixelMemoryFrom = std::size_t(8) << 20;
 
-// `bytes` bytes in a mapping of `mappedBytes`, or null when there are none.
-// They read as zeros unless `cleared` is false, for a caller that overwrites
-// them all: then memory kept from a freed picture comes as it was left.
+// `bytes` bytes, or null when there are none: in a mapping of `mappedBytes`,
+// or from the heap with `mappedBytes` 0. They read as zeros unless `cleared`
+// is false, for a caller that overwrites them all: then memory kept from a
+// freed picture comes as it was left.
 void* AllocatePixelMemory(std::size_t bytes, std::size_t& mappedBytes, bool cleared = true);
 
-// Gives back what AllocatePixelMemory gave.
+// Gives back what AllocatePixelMemory gave, with the `mappedBytes` it set.
 void FreePixelMemory(void* memory, std::size_t mappedBytes);
 
 }  // namespace orvane::platform

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -15,15 +14,12 @@ class PixelPicture final : public DecodedPicture {
 public:
     // A width x height picture with every pixel unpainted (0, alpha 0), or
     // null when there is no memory for it.
-    // The pixels come zeroed without a pass of their own (from calloc, or the
-    // layer's memory for large pictures), so that the picture's memory is
-    // written once, by its reader.
+    // The pixels come zeroed without a pass of their own, so that the
+    // picture's memory is written once, by its reader.
     static std::unique_ptr<PixelPicture> Make(int width, int height) {
         const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
         std::size_t mappedBytes = 0;
-        void* memory = bytes >= orvane::platform::kPixelMemoryFrom
-                           ? orvane::platform::AllocatePixelMemory(bytes, mappedBytes)
-                           : std::calloc(bytes, 1);
+        void* memory = orvane::platform::AllocatePixelMemory(bytes, mappedBytes);
         Pixels pixels(static_cast<std::uint32_t*>(memory), Release{mappedBytes});
         if (pixels == nullptr) return nullptr;
         return std::unique_ptr<PixelPicture>(new (std::nothrow) PixelPicture(width, height, std::move(pixels)));
@@ -36,13 +32,8 @@ public:
 
 private:
     struct Release {
-        std::size_t mappedBytes;  // 0: from the heap
-        void operator()(std::uint32_t* pixels) const {
-            if (mappedBytes > 0)
-                orvane::platform::FreePixelMemory(pixels, mappedBytes);
-            else
-                std::free(pixels);
-        }
+        std::size_t mappedBytes;
+        void operator()(std::uint32_t* pixels) const { orvane::platform::FreePixelMemory(pixels, mappedBytes); }
     };
     using Pixels = std::unique_ptr<std::uint32_t[], Release>;
 

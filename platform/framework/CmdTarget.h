@@ -78,19 +78,16 @@ protected:                                        \
     return &messageMap;                                                                    \
     }
 
-#define ON_COMMAND(id, memberFxn)                                                 \
-    {WM_COMMAND, 0, static_cast<UINT>(id), static_cast<UINT>(id),                 \
+// A WM_COMMAND entry for notification `code` from control `id`.
+#define ORVANE_COMMAND_ENTRY(code, id, memberFxn)                                 \
+    {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), \
      [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                          \
          (static_cast<ThisClass*>(target)->*(memberFxn))();                       \
          return 0;                                                                \
      }},
 
-#define ON_BN_CLICKED(id, memberFxn)                                              \
-    {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<UINT>(id),        \
-     [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                          \
-         (static_cast<ThisClass*>(target)->*(memberFxn))();                       \
-         return 0;                                                                \
-     }},
+#define ON_COMMAND(id, memberFxn) ORVANE_COMMAND_ENTRY(0, id, memberFxn)
+#define ON_BN_CLICKED(id, memberFxn) ORVANE_COMMAND_ENTRY(BN_CLICKED, id, memberFxn)
 
 #define ON_WM_PAINT()                                                             \
     {WM_PAINT, 0, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {       \

@@ -36,8 +36,6 @@ HWND__::~HWND__() = default;
 namespace orvane::user {
 namespace {
 
-enum class ControlKind { Dialog, Button, Edit, Label, Frame, Other };
-
 // Every window the layer made and has not destroyed yet.
 std::set<HWND>& LiveWindows() {
     static std::set<HWND> windows;
@@ -59,7 +57,7 @@ class DialogWidget;
 
 class QtWindow : public HWND__ {
 public:
-    QtWindow(ControlKind kind, HWND parentWindow, int controlId) : m_kind(kind) {
+    QtWindow(HWND parentWindow, int controlId) {
         parent = parentWindow;
         id = controlId;
         LiveWindows().insert(this);
@@ -108,11 +106,10 @@ public:
         if (widget) widget->setFocus(Qt::OtherFocusReason);
     }
 
-    QtWindow* AddChild(ControlKind kind, int controlId) {
-        m_children.push_back(std::make_unique<QtWindow>(kind, this, controlId));
+    QtWindow* AddChild(int controlId) {
+        m_children.push_back(std::make_unique<QtWindow>(this, controlId));
         return m_children.back().get();
     }
-    ControlKind Kind() const { return m_kind; }
 
     // While the widget paints: the event, so the window's own painting can run.
     QPaintEvent* m_paintEvent = nullptr;
@@ -120,7 +117,6 @@ public:
     QPointer<QWidget> widget;
 
 private:
-    ControlKind m_kind;
     std::vector<std::unique_ptr<QtWindow>> m_children;
 };
 
@@ -299,9 +295,8 @@ QWidget* MakeControl(const orvane::resources::DialogControl& c, QtWindow* dialog
     const std::string className = Lower(c.className);
     const QString text = QString::fromStdString(c.text);
     QWidget* widget = nullptr;
-    QtWindow* handle = nullptr;
+    QtWindow* const handle = dialog->AddChild(c.id);
     if (className == "button") {
-        handle = dialog->AddChild(ControlKind::Button, c.id);
         auto* button = new ControlWidget<QPushButton>(handle, text, dialogWidget);
         button->setAutoDefault(true);
         button->setDefault((c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
@@ -311,7 +306,6 @@ QWidget* MakeControl(const orvane::resources::DialogControl& c, QtWindow* dialog
         });
         widget = button;
     } else if (className == "edit") {
-        handle = dialog->AddChild(ControlKind::Edit, c.id);
         auto* edit = new ControlWidget<QLineEdit>(handle, text, dialogWidget);
         edit->setFrame((c.style & WS_BORDER) != 0);
         edit->setReadOnly((c.style & ES_READONLY) != 0);
@@ -319,10 +313,8 @@ QWidget* MakeControl(const orvane::resources::DialogControl& c, QtWindow* dialog
         edit->setAlignment(align == ES_CENTER ? Qt::AlignHCenter : align == ES_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
         widget = edit;
     } else if (className == "static" && (c.style & SS_TYPEMASK) == SS_BLACKFRAME) {
-        handle = dialog->AddChild(ControlKind::Frame, c.id);
         widget = new BlackFrame(handle, dialogWidget);
     } else if (className == "static") {
-        handle = dialog->AddChild(ControlKind::Label, c.id);
         auto* label = new ControlWidget<QLabel>(handle, text, dialogWidget);
         const DWORD type = c.style & SS_TYPEMASK;
         label->setAlignment((type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
@@ -331,7 +323,6 @@ QWidget* MakeControl(const orvane::resources::DialogControl& c, QtWindow* dialog
         label->setTextFormat(Qt::PlainText);
         widget = label;
     } else {
-        handle = dialog->AddChild(ControlKind::Other, c.id);
         widget = new ControlWidget<QWidget>(handle, dialogWidget);
     }
     handle->Attach(widget);
@@ -387,7 +378,7 @@ bool EnsureGuiSession() {
 
 HWND CreateDialogWindow(const orvane::resources::DialogTemplate& t, CWnd* handler) {
     if (!EnsureGuiSession()) return nullptr;
-    auto* dialog = new QtWindow(ControlKind::Dialog, nullptr, 0);
+    auto* dialog = new QtWindow(nullptr, 0);
     dialog->handler = handler;
     auto* widget = new DialogWidget(dialog, FlagsOf(t));
     dialog->Attach(widget);

@@ -2,11 +2,6 @@
 // format and layout the loader reads, into the folder given.
 #include "PictureFiles.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
-
 #include <cstdio>
 #include <string>
 
@@ -29,18 +24,7 @@ BmpSpec Bmp(int bitCount, std::uint32_t compression = kBiRgb, bool topDown = fal
 }
 
 // The picture of Colour, written by Qt's writer for `format`.
-Bytes Written(const char* format, int quality = -1) {
-    QImage image(5, 4, QImage::Format_ARGB32);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 5; ++x) image.setPixel(x, y, Colour(x, y));
-    QByteArray bytes;
-    QBuffer device(&bytes);
-    device.open(QIODevice::WriteOnly);
-    QImageWriter writer(&device, format);
-    if (quality >= 0) writer.setQuality(quality);
-    writer.write(image);
-    return Bytes(bytes.begin(), bytes.end());
-}
+Bytes Written(const char* format, int quality = -1) { return Encoded(format, 5, 4, Colour, quality); }
 
 bool Write(const std::string& folder, const std::string& name, const Bytes& bytes) {
     const std::string path = folder + "/" + name;

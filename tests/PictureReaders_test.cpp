@@ -5,15 +5,10 @@
 // Valgrind's memcheck, run over these tests, names it).
 #include "raster/VideoBuffer.h"
 
-#include "PictureFiles.h"  // Bytes, PixelFunction
+#include "PictureFiles.h"  // Bytes, Encoded
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageWriter>
 
 #include <zlib.h>
 
@@ -179,21 +174,9 @@ const std::vector<DWORD> kFrameInTheMiddle = {_, _, _, _,  //
                                               _, G, B, _,  //
                                               _, _, _, _};
 
-// A JPEG of `width` x `height` pixels, each coloured by `pixel`.
-Bytes Jpeg(int width, int height, const PixelFunction& pixel) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) image.setPixel(x, y, pixel(x, y));
-    QByteArray bytes;
-    QBuffer device(&bytes);
-    device.open(QIODevice::WriteOnly);
-    QImageWriter(&device, "jpg").write(image);
-    return Bytes(bytes.begin(), bytes.end());
-}
-
 // A JPEG whose compressed data is cut to a third, its end marker put back.
 Bytes JpegEndingEarly() {
-    Bytes jpeg = Jpeg(64, 64, [](int x, int y) { return 0xFF000000u | x * 4u << 16 | y * 4u << 8 | (x ^ y) * 4u; });
+    Bytes jpeg = Encoded("jpg", 64, 64, [](int x, int y) { return 0xFF000000u | x * 4u << 16 | y * 4u << 8 | (x ^ y) * 4u; });
     std::size_t scan = 0;
     for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) scan = i;
@@ -203,7 +186,7 @@ Bytes JpegEndingEarly() {
 }
 // A JPEG header claiming 30000 x 30000 pixels over a few bytes of data.
 Bytes JpegClaimingMore() {
-    Bytes jpeg = Jpeg(8, 8, [](int, int) { return 0xFF808080u; });
+    Bytes jpeg = Encoded("jpg", 8, 8, [](int, int) { return 0xFF808080u; });
     for (std::size_t i = 0; i + 8 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
             jpeg[i + 5] = 30000 >> 8, jpeg[i + 6] = 30000 & 0xFF;  // height

@@ -6,8 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace orvane::bench {
 
@@ -28,11 +30,14 @@ struct Latitudes {
 constexpr Latitudes kDefaults{30, -35, 10};
 constexpr Latitudes kSteep{80, 10, 85};
 
-inline void Slide(OrvaneDlg& dlg, const Latitudes& lat) {
+// Every core of the machine, as the batch command uses them by default.
+inline const int kAllCores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+inline void Slide(OrvaneDlg& dlg, const Latitudes& lat, int threads = 1) {
     dlg.m_latTop = lat.top;
     dlg.m_latBottom = lat.bottom;
     dlg.m_outLatTop = lat.outTop;
-    dlg.ComputeSlide();
+    dlg.ComputeSlide(threads);
 }
 
 // The slide's output size for a case, worked out once by the engine itself.

@@ -1,8 +1,6 @@
 // Speed of LoadPicture on a map-sized JPEG and PNG, beside Qt's reader alone
 // decoding the same files, so the cost of the layer around the decoder shows.
-#include "raster/VideoBuffer.h"
-
-#include <benchmark/benchmark.h>
+#include "BenchSupport.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -15,17 +13,16 @@
 #include <string>
 
 namespace {
-constexpr int kWidth = 8192;
-constexpr int kHeight = 4096;
+using namespace orvane::bench;
 
 // Map-like content: broad smooth shapes with a little grain, so the files
 // compress about as real maps do.
 QImage MakeMap() {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QImage image(kMapWidth, kMapHeight, QImage::Format_RGB32);
     std::uint32_t seed = 12345;
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < kMapHeight; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < kMapWidth; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int grain = static_cast<int>(seed >> 29);  // 0..7
             const double land = std::sin(x * 0.0021) * std::cos(y * 0.0033) + std::sin((x + y) * 0.0007);
@@ -46,7 +43,7 @@ const std::string& MapFile(const char* format) {
     static const QImage map = MakeMap();
     std::string& path = format[0] == 'j' ? jpg : png;
     if (path.empty()) {
-        path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/orvane-load-bench." + format;
+        path = TempPath("orvane-load-bench.") + format;
         QImageWriter writer(QString::fromStdString(path), format);
         if (format[0] == 'j') writer.setQuality(90);
         if (!writer.write(map)) std::fprintf(stderr, "cannot write %s\n", path.c_str());
@@ -59,7 +56,7 @@ const std::string& MapFile(const char* format) {
 }
 
 void Report(benchmark::State& state, const std::string& path) {
-    state.counters["Mpx/s"] = benchmark::Counter(double(kWidth) * kHeight / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpx/s"] = benchmark::Counter(double(kMapWidth) * kMapHeight / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         std::fseek(file, 0, SEEK_END);
         state.counters["file_MB"] = double(std::ftell(file)) / 1e6;

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -69,7 +68,6 @@ void BM_OpenCvRemap(benchmark::State& state, Latitudes lat, int threads) {
     cv::setNumThreads(previous);
     CountOutput(state, megapixels);
 }
-const int kAllCores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 BENCHMARK_CAPTURE(BM_OpenCvRemap, lat_30_m35_10_1_thread, kDefaults, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK_CAPTURE(BM_OpenCvRemap, lat_80_10_85_1_thread, kSteep, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK_CAPTURE(BM_OpenCvRemap, lat_30_m35_10_all_cores, kDefaults, kAllCores)

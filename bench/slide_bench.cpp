@@ -5,44 +5,29 @@
 #include <immintrin.h>
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace {
 using namespace orvane::bench;
 
-void BM_ComputeSlide(benchmark::State& state, Latitudes lat) {
+// One thread, as the dialog slides, and all cores, as the batch command does.
+void BM_ComputeSlide(benchmark::State& state, Latitudes lat, int threads) {
     OrvaneDlg dlg;
     FillMap(dlg.m_input);
     for (auto _ : state) {
-        Slide(dlg, lat);
+        Slide(dlg, lat, threads);
         benchmark::DoNotOptimize(dlg.m_output.m_pBits);
     }
     CountOutput(state, double(dlg.m_output.m_width) * dlg.m_output.m_height / 1e6);
 }
-BENCHMARK_CAPTURE(BM_ComputeSlide, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK_CAPTURE(BM_ComputeSlide, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-
-// The batch command's way: the rows shared among all cores.
-void BM_ComputeSlideAllCores(benchmark::State& state, Latitudes lat) {
-    OrvaneDlg dlg;
-    FillMap(dlg.m_input);
-    dlg.m_latTop = lat.top;
-    dlg.m_latBottom = lat.bottom;
-    dlg.m_outLatTop = lat.outTop;
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    for (auto _ : state) {
-        dlg.ComputeSlide(cores);
-        benchmark::DoNotOptimize(dlg.m_output.m_pBits);
-    }
-    CountOutput(state, double(dlg.m_output.m_width) * dlg.m_output.m_height / 1e6);
-}
-BENCHMARK_CAPTURE(BM_ComputeSlideAllCores, lat_30_m35_10, kDefaults)
+BENCHMARK_CAPTURE(BM_ComputeSlide, lat_30_m35_10, kDefaults, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_ComputeSlide, lat_80_10_85, kSteep, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_ComputeSlide, lat_30_m35_10_all_cores, kDefaults, kAllCores)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK_CAPTURE(BM_ComputeSlideAllCores, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_ComputeSlide, lat_80_10_85_all_cores, kSteep, kAllCores)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // The output's bytes written once into memory that is already mapped.
 void BM_WriteOutputOnce(benchmark::State& state, Latitudes lat) {

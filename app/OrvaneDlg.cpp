@@ -2,6 +2,9 @@
 // commands behind its buttons, and the painting of the minimised window.
 #include "app/OrvaneDlg.h"
 
+#include "raster/PictureMessages.h"
+#include "slide/SlidePicture.h"
+
 namespace {
 const char kBitmapFilter[] = "Windows Bitmap Files (*.bmp)|*.bmp||";
 const char kInputFilter[] = "Windows Bitmap Files (*.bmp)|*.bmp|All Files (*.*)|*.*||";
@@ -19,9 +22,9 @@ END_MESSAGE_MAP()
 OrvaneDlg::OrvaneDlg(CWnd* pParent)
     : CDialog(IDD_ORVANE_DIALOG, pParent),
       m_hIcon(nullptr),
-      m_latTop(30.0),
-      m_latBottom(-35.0),
-      m_outLatTop(10.0) {
+      m_latTop(orvane::kDefaultLatitudes.top),
+      m_latBottom(orvane::kDefaultLatitudes.bottom),
+      m_outLatTop(orvane::kDefaultLatitudes.outTop) {
     m_hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
 }
 
@@ -36,7 +39,7 @@ void OrvaneDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL OrvaneDlg::OnInitDialog() {
     if (!ChooseInputFile(m_strInputPath)) return FALSE;
     if (m_input.LoadPicture(m_strInputPath) < 0) {
-        AfxMessageBox("Error reading image from " + m_strInputPath, MB_OK, 0);
+        AfxMessageBox(orvane::kReadErrorText + m_strInputPath, MB_OK, 0);
         return FALSE;
     }
     m_strOutputPath = m_strInputPath + ".bmp";
@@ -89,11 +92,17 @@ void OrvaneDlg::OnPaint() {
     }
 }
 
+void OrvaneDlg::ComputeSlide() { ComputeSlide(1); }
+
+void OrvaneDlg::ComputeSlide(int threadCount) {
+    orvane::SlidePicture(m_input, {m_latTop, m_latBottom, m_outLatTop}, threadCount, m_output);
+}
+
 HCURSOR OrvaneDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
 
 void OrvaneDlg::OnInputFileButton() {
     if (!ChooseInputFile(m_strInputPath)) return;
-    if (m_input.LoadPicture(m_strInputPath) < 0) AfxMessageBox("Error reading image from " + m_strInputPath, MB_OK, 0);
+    if (m_input.LoadPicture(m_strInputPath) < 0) AfxMessageBox(orvane::kReadErrorText + m_strInputPath, MB_OK, 0);
     RefreshControls();
 }
 
@@ -109,7 +118,7 @@ void OrvaneDlg::OnConvert() {
         return;
     }
     ComputeSlide();
-    if (m_output.WriteBmp(m_strOutputPath) < 0) AfxMessageBox("Error writing to file " + m_strOutputPath, MB_OK, 0);
+    if (m_output.WriteBmp(m_strOutputPath) < 0) AfxMessageBox(orvane::kWriteErrorText + m_strOutputPath, MB_OK, 0);
     CDialog::OnOK();
 }
 

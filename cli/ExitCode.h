@@ -7,4 +7,5 @@ enum ExitCode : int {
     kExitUsage = 2,      // the command line was wrong
     kExitNoPicture = 3,  // the slide made no picture
     kExitWrite = 4,      // OUTPUT could not be written
+    kExitMemory = 5,     // there was not enough memory for the picture
 };

@@ -1,9 +1,9 @@
 // The help text, the version line and the usage-problem line of orvane-slide.
 #include "cli/HelpText.h"
 
-#include "app/OrvaneDlg.h"
 #include "cli/ExitCode.h"
 #include "cli/SlideOptions.h"
+#include "slide/Latitudes.h"
 
 namespace {
 // What the picture decoder reads: the system's own on Windows, ours elsewhere.
@@ -15,8 +15,7 @@ constexpr const char* kReadableFormats = "BMP, JPEG, PNG, GIF,\nICO, TIFF, WebP 
 }  // namespace
 
 void PrintHelp(std::FILE* out) {
-    // The defaults are the dialog's own.
-    const OrvaneDlg defaults;
+    const orvane::Latitudes& defaults = orvane::kDefaultLatitudes;
     std::fprintf(out,
                  "Usage: orvane-slide [--lat-top DEG] [--lat-bottom DEG] [--out-lat-top DEG] INPUT [OUTPUT]\n"
                  "\n"
@@ -25,7 +24,9 @@ void PrintHelp(std::FILE* out) {
                  "output latitude, and every row is rescaled by cos(input latitude) divided by\n"
                  "cos(output latitude), so that it keeps its true length on the sphere. The\n"
                  "result is written to OUTPUT as an uncompressed 32-bit .bmp file; without\n"
-                 "OUTPUT, to INPUT with \".bmp\" appended. INPUT may be a %s picture.\n"
+                 "OUTPUT, to INPUT with \".bmp\" appended. INPUT may be a %s picture;\n"
+                 "it must be a regular file (a pipe or a device is refused). Any number of\n"
+                 "jobs may read the same INPUT at once.\n"
                  "\n"
                  "Options:\n"
                  "  --lat-top DEG       latitude of INPUT's top edge, in degrees (default %g)\n"
@@ -39,18 +40,19 @@ void PrintHelp(std::FILE* out) {
                  "\n"
                  "Exit status:\n"
                  "  %d  the picture was written\n"
-                 "  %d  INPUT could not be read as a picture\n"
+                 "  %d  INPUT could not be read as a picture (the line says why)\n"
                  "  %d  the command line was wrong\n"
                  "  %d  the slide made no picture: every row lies beyond the latitude limit near\n"
-                 "     the poles, the output would be narrower than 2 pixels, or a latitude is\n"
-                 "     not a finite number\n"
-                 "  %d  OUTPUT could not be written\n"
+                 "     the poles, the output would be narrower than 2 pixels or larger than a\n"
+                 "     picture may be, or a latitude is not a finite number\n"
+                 "  %d  OUTPUT could not be written (the line says why)\n"
+                 "  %d  there was not enough memory for the picture\n"
                  "\n"
                  "Example: a map of the band from 60 degrees north to 60 degrees south, moved\n"
                  "ten degrees north:\n"
                  "  orvane-slide --lat-top 60 --lat-bottom -60 --out-lat-top 70 band.jpg band-north.bmp\n",
-                 kReadableFormats, defaults.m_latTop, defaults.m_latBottom, defaults.m_outLatTop, kMostThreads, kExitSuccess, kExitRead,
-                 kExitUsage, kExitNoPicture, kExitWrite);
+                 kReadableFormats, defaults.top, defaults.bottom, defaults.outTop, kMostThreads, kExitSuccess, kExitRead,
+                 kExitUsage, kExitNoPicture, kExitWrite, kExitMemory);
 }
 
 void PrintVersion(std::FILE* out) { std::fprintf(out, "orvane-slide %s\n", ORVANE_VERSION); }

@@ -1,35 +1,79 @@
-// RunSlide: the dialog's state and engine, driven without its window, so the
-// command and the dialog make the same picture from the same input.
+// RunSlide: the picture loaded, slid and written by the engine alone, with
+// the reason of any failure in the line for standard error.
 #include "cli/SlideCommand.h"
 
-#include "app/OrvaneDlg.h"
+#include "raster/PictureIo.h"
+#include "raster/PictureMessages.h"
+#include "slide/SlidePicture.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <thread>
 
-SlideOutcome RunSlide(const SlideOptions& options) {
-    OrvaneDlg dlg;
-    dlg.m_strInputPath = options.input.c_str();
-    dlg.m_strOutputPath = options.output.c_str();
+namespace {
+using namespace orvane;
 
-    if (dlg.m_input.LoadPicture(dlg.m_strInputPath) < 0)
-        return {kExitRead, std::string("Error reading image from ") + dlg.m_strInputPath.GetString()};
+std::string SizeText(const VideoBuffer& buffer) {
+    return std::to_string(buffer.m_width) + " x " + std::to_string(buffer.m_height) + " pixels";
+}
 
-    if (options.latTop) dlg.m_latTop = *options.latTop;
-    if (options.latBottom) dlg.m_latBottom = *options.latBottom;
-    if (options.outLatTop) dlg.m_outLatTop = *options.outLatTop;
-    // m_output starts empty: if it holds no pixels afterwards, the slide made no picture.
-    // Rows are independent, so the batch command shares them among the cores;
-    // the bytes are the same on any number of threads.
+// Only whole regular files are read: a pipe, a terminal or a device is
+// refused before anything is taken from it.
+bool IsOtherThanFileOrFolder(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+SlideOutcome Load(const std::string& path, VideoBuffer& input) {
+    if (IsOtherThanFileOrFolder(path))
+        return {kExitRead, kReadErrorText + path + ": not a regular file (pipes and devices are not read)"};
+    const ReadError error = ReadPictureFile(input, path.c_str(), FILE_SHARE_READ);
+    if (error.problem == ReadProblem::None) return {kExitSuccess, ""};
+    if (error.problem == ReadProblem::OutOfMemory)
+        return {kExitMemory, "Not enough memory to read image from " + path};
+    return {kExitRead, kReadErrorText + path + ": " + DescribeReadError(error)};
+}
+
+SlideOutcome Slide(const SlideOptions& options, const VideoBuffer& input, VideoBuffer& output) {
+    Latitudes latitudes = kDefaultLatitudes;
+    if (options.latTop) latitudes.top = *options.latTop;
+    if (options.latBottom) latitudes.bottom = *options.latBottom;
+    if (options.outLatTop) latitudes.outTop = *options.outLatTop;
+    // Rows are independent, so the batch command shares them among the
+    // cores; the bytes are the same on any number of threads.
     const int threads = options.threads > 0 ? options.threads
                                             : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    dlg.ComputeSlide(threads);
-    if (dlg.m_output.m_pBits == nullptr)
-        return {kExitNoPicture,
-                "No picture to write: every row lies beyond the latitude limit near the poles, the output would be "
-                "narrower than 2 pixels, or a latitude is not a finite number"};
+    switch (SlidePicture(input, latitudes, threads, output)) {
+        case SlideResult::Made: return {kExitSuccess, ""};
+        case SlideResult::NoPicture:
+            return {kExitNoPicture,
+                    "No picture to write: every row lies beyond the latitude limit near the poles, the output would "
+                    "be narrower than 2 pixels, or a latitude is not a finite number"};
+        case SlideResult::TooLarge:
+            return {kExitNoPicture, "No picture to write: the slid picture would be wider than a picture may be (at "
+                                    "most 2 GiB of pixels, at 4 bytes a pixel)"};
+        case SlideResult::OutOfMemory:
+            return {kExitMemory, "Not enough memory for the slid picture of " + options.input + ", " +
+                                     SizeText(output)};
+    }
+    return {kExitNoPicture, "No picture to write"};
+}
 
-    if (dlg.m_output.WriteBmp(dlg.m_strOutputPath) < 0)
-        return {kExitWrite, std::string("Error writing to file ") + dlg.m_strOutputPath.GetString()};
-    return {kExitSuccess, ""};
+SlideOutcome Write(const std::string& path, const VideoBuffer& output) {
+    const WriteError error = WriteBmpFile(output, path.c_str());
+    if (error.result >= 0) return {kExitSuccess, ""};
+    return {kExitWrite, kWriteErrorText + path + ": " + DescribeWriteError(error)};
+}
+}  // namespace
+
+SlideOutcome RunSlide(const SlideOptions& options) {
+    VideoBuffer input;
+    SlideOutcome outcome = Load(options.input, input);
+    if (outcome.code != kExitSuccess) return outcome;
+    VideoBuffer output;
+    outcome = Slide(options, input, output);
+    if (outcome.code != kExitSuccess) return outcome;
+    // The input's memory goes back before the file is written.
+    input.Release();
+    return Write(options.output, output);
 }

@@ -11,6 +11,6 @@ struct SlideOutcome {
     std::string message;  // one line for standard error; empty on success
 };
 
-// Loads options.input, slides it with the dialog's own ComputeSlide and
-// writes options.output. Writes no file when any step before fails.
+// Loads options.input, slides it with the engine the dialog uses and writes
+// options.output. Writes no file when any step before fails.
 SlideOutcome RunSlide(const SlideOptions& options);

@@ -5,7 +5,7 @@
 #include <string>
 
 struct SlideOptions {
-    // Latitudes in degrees; those not given keep the dialog's defaults.
+    // Latitudes in degrees; those not given keep the defaults the dialog also has.
     std::optional<double> latTop;
     std::optional<double> latBottom;
     std::optional<double> outLatTop;

@@ -4,6 +4,8 @@
 #include "raster/VideoBuffer.h"
 
 #include "platform/gdi/BitmapClearing.h"
+#include "platform/kernel/SystemError.h"
+#include "raster/PictureIo.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,53 +20,83 @@ constexpr DWORD kKeyColour = 0xF17EFFFE;
 constexpr int kHimetricPerInch = 2540;
 // About as many bytes of rows as a core's cache holds beside the picture's own.
 constexpr int kBandBytes = 1 << 20;
+
+using orvane::ReadError;
+using orvane::ReadProblem;
+
+ReadError Failed(ReadProblem problem) { return {problem, 0, 0, 0}; }
+ReadError SystemFailed() { return {ReadProblem::System, orvane::platform::LastSystemError(), 0, 0}; }
+
+// The decoder's code as the reason for the person who gave the file.
+ReadError DecodeFailed(HRESULT result) {
+    if (result == E_OUTOFMEMORY) return Failed(ReadProblem::OutOfMemory);
+    if (result == HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW)) return Failed(ReadProblem::PictureTooLarge);
+    if (result == HRESULT_FROM_WIN32(ERROR_INVALID_DATA)) return Failed(ReadProblem::Damaged);
+    return Failed(ReadProblem::NotAPicture);
+}
 }  // namespace
 
-int VideoBuffer::LoadPicture(LPCSTR path) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return -1;
+namespace orvane {
 
-    // A file of 4 GiB or more is refused: its size does not fit the 32 bits
-    // that the block and the read take.
+bool FileSizeReadable(DWORD sizeLow, DWORD sizeHigh) {
+    return (static_cast<std::uint64_t>(sizeHigh) << 32 | sizeLow) <= kLargestReadableFile;
+}
+
+ReadError ReadPictureFile(VideoBuffer& buffer, LPCSTR path, DWORD shareMode) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, shareMode, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return SystemFailed();
+
+    // A file of 2 GiB or more is refused before any of it is read: the size
+    // handed to the decoder is a signed 32-bit count.
     DWORD sizeHigh = 0;
     const DWORD size = GetFileSize(file, &sizeHigh);
-    if (size == INVALID_FILE_SIZE || sizeHigh != 0) {
+    if (size == INVALID_FILE_SIZE) {
+        const ReadError error = SystemFailed();
         CloseHandle(file);
-        return -1;
+        return error;
+    }
+    if (!FileSizeReadable(size, sizeHigh)) {
+        CloseHandle(file);
+        return Failed(ReadProblem::FileTooLarge);
+    }
+    if (size == 0) {
+        CloseHandle(file);
+        return Failed(ReadProblem::NotAPicture);
     }
 
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (block == nullptr) {
         CloseHandle(file);
-        return -1;
+        return Failed(ReadProblem::OutOfMemory);
     }
     LPVOID bytes = GlobalLock(block);
     if (bytes == nullptr) {
         CloseHandle(file);
         GlobalFree(block);
-        return -1;
+        return Failed(ReadProblem::OutOfMemory);
     }
     DWORD bytesRead = 0;
     const BOOL read = ReadFile(file, bytes, size, &bytesRead, nullptr);
+    const ReadError readError = read ? Failed(ReadProblem::Damaged) : SystemFailed();
     GlobalUnlock(block);
     CloseHandle(file);
     // A read that stops short would hand the decoder bytes nobody wrote.
     if (!read || bytesRead != size) {
         GlobalFree(block);
-        return -1;
+        return readError;
     }
 
     // From here on the stream owns the block.
     LPSTREAM stream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(block, TRUE, &stream)) || stream == nullptr) {
         GlobalFree(block);
-        return -1;
+        return Failed(ReadProblem::OutOfMemory);
     }
     LPPICTURE picture = nullptr;
     const HRESULT decoded =
         OleLoadPicture(stream, static_cast<LONG>(size), FALSE, IID_IPicture, reinterpret_cast<LPVOID*>(&picture));
     stream->Release();
-    if (FAILED(decoded) || picture == nullptr) return -1;
+    if (FAILED(decoded) || picture == nullptr) return DecodeFailed(decoded);
 
     OLE_XSIZE_HIMETRIC himetricWidth = 0;
     OLE_YSIZE_HIMETRIC himetricHeight = 0;
@@ -74,20 +106,25 @@ int VideoBuffer::LoadPicture(LPCSTR path) {
     HDC dc = CreateCompatibleDC(nullptr);
     if (dc == nullptr) {
         picture->Release();
-        return -1;
+        return Failed(ReadProblem::OutOfMemory);
     }
     const int width = MulDiv(himetricWidth, GetDeviceCaps(dc, LOGPIXELSX), kHimetricPerInch);
     const int height = MulDiv(himetricHeight, GetDeviceCaps(dc, LOGPIXELSY), kHimetricPerInch);
-    bool created;
+    int created;
     {
         // The key fill below covers every pixel, so the memory need not be cleared first.
-        const orvane::platform::CallerWritesEveryPixel everyPixelWrittenBelow;
-        created = Create(width, height) >= 0;
+        const platform::CallerWritesEveryPixel everyPixelWrittenBelow;
+        created = buffer.Create(width, height);
     }
-    if (!created) {
+    if (created < 0) {
         picture->Release();
         DeleteDC(dc);
-        return -1;
+        ReadError error = Failed(created == -2                  ? ReadProblem::OutOfMemory
+                                 : width < 2 || height < 2      ? ReadProblem::PictureTooSmall
+                                                                : ReadProblem::PictureTooLarge);
+        error.width = width;
+        error.height = height;
+        return error;
     }
     // Key fill, drawing and pixel pass, a band of rows at a time: the same
     // drawing clipped to the band, so each pixel is painted as in one drawing
@@ -99,9 +136,9 @@ int VideoBuffer::LoadPicture(LPCSTR path) {
     // HIMETRIC y runs upward: starting at the top with a negative height draws
     // the picture upright over the whole bitmap.
     const RECT bounds = {0, 0, himetricWidth, himetricHeight};
-    auto* words = reinterpret_cast<std::uint32_t*>(m_pBits);
+    auto* words = reinterpret_cast<std::uint32_t*>(buffer.m_pBits);
     const int bandRows = std::max(1, kBandBytes / (width * 4));
-    HGDIOBJ previous = SelectObject(dc, m_hBitmap);
+    HGDIOBJ previous = SelectObject(dc, buffer.m_hBitmap);
     for (int top = 0; top < height; top += bandRows) {
         const int rows = std::min(bandRows, height - top);
         // Rows top .. top + rows - 1 from the top are these buffer rows, bottom-up.
@@ -118,5 +155,11 @@ int VideoBuffer::LoadPicture(LPCSTR path) {
 
     picture->Release();
     DeleteDC(dc);
-    return 0;
+    return {};
+}
+
+}  // namespace orvane
+
+int VideoBuffer::LoadPicture(LPCSTR path) {
+    return orvane::ReadPictureFile(*this, path, 0).problem == orvane::ReadProblem::None ? 0 : -1;
 }

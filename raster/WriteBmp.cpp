@@ -2,21 +2,27 @@
 // straight from its own header and pixel memory.
 #include "raster/VideoBuffer.h"
 
+#include "raster/PictureIo.h"
+
 namespace {
 constexpr WORD kBitmapSignature = 0x4D42;  // "BM"
 constexpr DWORD kHeadersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
 }  // namespace
 
-int VideoBuffer::WriteBmp(LPCSTR path) const {
+namespace orvane {
+
+WriteError WriteBmpFile(const VideoBuffer& buffer, LPCSTR path) {
     // A buffer without a picture has nothing to write; no file is made for it.
-    if (m_pBitmapInfo == nullptr || m_pBits == nullptr) return -2;
+    if (buffer.m_pBitmapInfo == nullptr || buffer.m_pBits == nullptr) return {-2, 0};
 
     CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite)) return -1;
+    CFileException openError;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite, &openError)) return {-1, openError.m_lOsError};
 
-    const BITMAPINFOHEADER& info = m_pBitmapInfo->bmiHeader;
+    const BITMAPINFOHEADER& info = buffer.m_pBitmapInfo->bmiHeader;
     const DWORD bytesPerPixel = info.biBitCount / 8;
-    const DWORD pixelBytes = static_cast<DWORD>(m_width) * static_cast<DWORD>(m_height) * bytesPerPixel;
+    const DWORD pixelBytes =
+        static_cast<DWORD>(buffer.m_width) * static_cast<DWORD>(buffer.m_height) * bytesPerPixel;
 
     BITMAPFILEHEADER header{};
     header.bfType = kBitmapSignature;
@@ -26,15 +32,24 @@ int VideoBuffer::WriteBmp(LPCSTR path) const {
     try {
         file.Write(&header, sizeof header);
         file.Write(&info, sizeof info);
-        file.Write(m_pBits, pixelBytes);
+        file.Write(buffer.m_pBits, pixelBytes);
         file.Close();
+    } catch (CFileException* error) {
+        const int reason = error->m_lOsError;
+        error->Delete();
+        file.Abort();
+        return {-2, reason};
     } catch (CException* error) {
         error->Delete();
         file.Abort();
-        return -2;
+        return {-2, -1};
     } catch (...) {
         file.Abort();
-        return -2;
+        return {-2, -1};
     }
-    return 0;
+    return {};
 }
+
+}  // namespace orvane
+
+int VideoBuffer::WriteBmp(LPCSTR path) const { return orvane::WriteBmpFile(*this, path).result; }

@@ -3,15 +3,18 @@
 #include "PictureFiles.h"
 #include "TestSupport.h"
 #include "platform/testing/FaultInjection.h"
+#include "raster/PictureIo.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 using namespace orvane::test;
+using orvane::ReadProblem;
 
 namespace {
 constexpr Argb kRed = 0xFFFF0000;
@@ -261,19 +264,24 @@ Bytes HugeBmpHeader(int bitCount, std::uint32_t compression) {
 struct BadFile {
     const char* name;
     std::function<Bytes()> file;
+    ReadProblem reason;  // what the layer's decoder tells of it
 };
 
 const BadFile kBadFiles[] = {
-    {"empty", [] { return Bytes{}; }},
-    {"text", [] { const std::string t = "This is a plain text file, not a picture.\n"; return Bytes(t.begin(), t.end()); }},
-    {"truncated_bmp", [] { return Truncated(Big24BitBmp()); }},
-    {"truncated_png", [] { return Truncated(Encoded("png", 40, 30, Colour)); }},
-    {"truncated_gif", [] { return Truncated(GifFile(40, 30, kPalette, Index)); }},
-    {"one_pixel_wide_bmp", [] { BmpSpec s; s.width = 1; s.height = 5; return BmpFile(s, Colour); }},
-    {"one_pixel_high_png", [] { return Encoded("png", 5, 1, Colour); }},
-    {"header_claims_60000_by_60000_bmp", [] { return HugeBmpHeader(24, kBiRgb); }},
-    {"header_claims_60000_by_60000_rle8_bmp", [] { return HugeBmpHeader(8, kBiRle8); }},
-    {"header_claims_60000_by_60000_png", [] { return PngWithHeaderSize(Encoded("png", 4, 4, Colour), 60000, 60000); }},
+    {"empty", [] { return Bytes{}; }, ReadProblem::NotAPicture},
+    {"text", [] { const std::string t = "This is a plain text file, not a picture.\n"; return Bytes(t.begin(), t.end()); },
+     ReadProblem::NotAPicture},
+    {"truncated_bmp", [] { return Truncated(Big24BitBmp()); }, ReadProblem::Damaged},
+    {"truncated_png", [] { return Truncated(Encoded("png", 40, 30, Colour)); }, ReadProblem::Damaged},
+    {"truncated_gif", [] { return Truncated(GifFile(40, 30, kPalette, Index)); }, ReadProblem::Damaged},
+    {"truncated_jpeg", [] { return Truncated(Encoded("jpg", 40, 30, Colour)); }, ReadProblem::Damaged},
+    {"one_pixel_wide_bmp", [] { BmpSpec s; s.width = 1; s.height = 5; return BmpFile(s, Colour); },
+     ReadProblem::PictureTooSmall},
+    {"one_pixel_high_png", [] { return Encoded("png", 5, 1, Colour); }, ReadProblem::PictureTooSmall},
+    {"header_claims_60000_by_60000_bmp", [] { return HugeBmpHeader(24, kBiRgb); }, ReadProblem::PictureTooLarge},
+    {"header_claims_60000_by_60000_rle8_bmp", [] { return HugeBmpHeader(8, kBiRle8); }, ReadProblem::PictureTooLarge},
+    {"header_claims_60000_by_60000_png", [] { return PngWithHeaderSize(Encoded("png", 4, 4, Colour), 60000, 60000); },
+     ReadProblem::PictureTooLarge},
 };
 
 void PrintTo(const BadFile& c, std::ostream* out) { *out << c.name; }
@@ -298,6 +306,17 @@ TEST_P(LoadPictureRefuses, AndKeepsThePreviousPicture) {
     EXPECT_EQ(orvane::testing::LivePictureCount(), 0);
 }
 
+// The reason the batch command gives; the real platform's decoder tells only
+// that it could not read the file.
+TEST_P(LoadPictureRefuses, AndSaysWhy) {
+    if (kOnRealPlatform) GTEST_SKIP() << "the real decoder gives its own codes";
+    TempDir dir;
+    const std::string path = dir.File(GetParam().name);
+    WriteBytes(path, GetParam().file());
+    VideoBuffer buffer;
+    EXPECT_EQ(orvane::ReadPictureFile(buffer, path.c_str(), FILE_SHARE_READ).problem, GetParam().reason);
+}
+
 INSTANTIATE_TEST_SUITE_P(BadFiles, LoadPictureRefuses, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -317,7 +336,9 @@ TEST(LoadPicture, RefusesAFolder) {
     EXPECT_EQ(buffer.m_pBitmapInfo, nullptr);
 }
 
-TEST(LoadPicture, RefusesAFileSomeoneElseHoldsOpen) {
+// The real platform refuses a file someone else holds open; here reading
+// never waits for, nor keeps out, another program.
+TEST(LoadPicture, AFileSomeoneElseHoldsOpenIsRefusedOnlyOnTheRealPlatform) {
     TempDir dir;
     const std::string path = dir.File("held.bmp");
     WriteBytes(path, BmpFile(Bmp(24), Colour));
@@ -325,7 +346,7 @@ TEST(LoadPicture, RefusesAFileSomeoneElseHoldsOpen) {
     {
         CFile holder;
         ASSERT_TRUE(holder.Open(path.c_str(), CFile::modeRead));
-        EXPECT_EQ(buffer.LoadPicture(path.c_str()), -1);
+        EXPECT_EQ(buffer.LoadPicture(path.c_str()), orvane::test::kOnRealPlatform ? -1 : 0);
     }
     EXPECT_EQ(buffer.LoadPicture(path.c_str()), 0);
 }
@@ -412,6 +433,67 @@ TEST(LoadPicture, PixelSizeFollowsTheLogicalResolution) {
     ASSERT_EQ(buffer.LoadPicture(path.c_str()), 0);
     EXPECT_EQ(buffer.m_width, 96);
     EXPECT_EQ(buffer.m_height, 48);
+}
+
+// A file is read whole only below 2 GiB: its size travels as a signed 32-bit count.
+TEST(FileSizeReadable, StopsAtTwoGibibytes) {
+    struct Case {
+        const char* name;
+        DWORD low, high;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"empty", 0, 0, true},
+        {"2^31 - 1", 0x7FFFFFFF, 0, true},
+        {"2^31", 0x80000000, 0, false},
+        {"2^32 - 1", 0xFFFFFFFF, 0, false},
+        {"2^32 + 10", 10, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(orvane::FileSizeReadable(c.low, c.high), c.readable);
+    }
+}
+
+// Refused as soon as its size is known: no byte of it is read, so the read
+// failure waiting here is still there afterwards.
+TEST(ReadPictureFile, RefusesAFileOf2GiBBeforeReadingIt) {
+    ORVANE_SKIP_WITHOUT_SEAMS();
+    TempDir dir;
+    const std::string path = dir.File("sparse.bmp");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.seekp((std::streamoff(1) << 31) - 1);
+        out.put('\0');
+    }
+    ASSERT_EQ(std::filesystem::file_size(path), std::uintmax_t(1) << 31);
+    orvane::testing::FailNextFileReads(1);
+    VideoBuffer buffer;
+    EXPECT_EQ(orvane::ReadPictureFile(buffer, path.c_str(), FILE_SHARE_READ).problem, ReadProblem::FileTooLarge);
+    EXPECT_EQ(orvane::testing::LiveGlobalBlockCount(), 0);
+    // The waiting failure is taken by this read, not by the refused file.
+    HANDLE file = CreateFileA(dir.File("sparse.bmp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char byte;
+    DWORD got = 0;
+    EXPECT_FALSE(ReadFile(file, &byte, 1, &got, nullptr));
+    CloseHandle(file);
+}
+
+TEST(ReadPictureFile, GivesTheSystemsReasonForAFileItCannotOpen) {
+    if (kOnRealPlatform) GTEST_SKIP() << "the real platform has its own codes";
+    TempDir dir;
+    VideoBuffer buffer;
+    const orvane::ReadError missing = orvane::ReadPictureFile(buffer, dir.File("missing.png").c_str(), 0);
+    EXPECT_EQ(missing.problem, ReadProblem::System);
+    EXPECT_EQ(missing.systemError, ENOENT);
+    const orvane::ReadError folder = orvane::ReadPictureFile(buffer, dir.Path().c_str(), 0);
+    EXPECT_EQ(folder.problem, ReadProblem::System);
+    EXPECT_EQ(folder.systemError, EISDIR);
+    orvane::testing::FailNextFileReads(1);
+    WriteBytes(dir.File("map.png"), Encoded("png", 4, 4, Colour));
+    EXPECT_EQ(orvane::ReadPictureFile(buffer, dir.File("map.png").c_str(), 0).problem, ReadProblem::System);
 }
 
 }  // namespace

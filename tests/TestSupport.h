@@ -62,6 +62,17 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     std::string File(const std::string& name) const { return m_path + "/" + name; }
     const std::string& Path() const { return m_path; }
+    // A path of at least `length` characters to a file not yet made, through
+    // folders it makes; no name in it passes the usual 255.
+    std::string LongFile(std::size_t length, const std::string& name) const {
+        std::string folder = m_path;
+        while (folder.size() + 1 + name.size() < length) {
+            folder += "/" + std::string(100, 'd');
+            std::error_code ignored;
+            std::filesystem::create_directory(folder, ignored);
+        }
+        return folder + "/" + name;
+    }
 
 private:
     std::string m_path;

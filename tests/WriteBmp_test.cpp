@@ -99,19 +99,34 @@ TEST(WriteBmp, CannotOpen) {
     struct Case {
         const char* name;
         std::string path;
+        bool onTheRealPlatformOnly;
     };
     const Case cases[] = {
-        {"missing folder", dir.File("no/such/folder/out.bmp")},
-        {"a folder", dir.Path()},
-        {"260 characters or more", longPath},
-        {"empty path", ""},
+        {"missing folder", dir.File("no/such/folder/out.bmp"), false},
+        {"a folder", dir.Path(), false},
+        // Here paths are as long as the system takes.
+        {"260 characters or more", longPath, true},
+        {"empty path", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.onTheRealPlatformOnly && !orvane::test::kOnRealPlatform) continue;
         EXPECT_EQ(buffer.WriteBmp(c.path.c_str()), -1);
     }
     EXPECT_FALSE(FileExists(dir.File("no/such/folder/out.bmp")));
-    EXPECT_FALSE(FileExists(longPath));
+    if (orvane::test::kOnRealPlatform) {
+        EXPECT_FALSE(FileExists(longPath));
+    }
+}
+
+TEST(WriteBmp, TakesPathsLongerThanTheRealPlatformsLimit) {
+    if (orvane::test::kOnRealPlatform) GTEST_SKIP() << "the real platform keeps its own limit";
+    TempDir dir;
+    VideoBuffer buffer;
+    ASSERT_EQ(buffer.Create(2, 2), 0);
+    const std::string path = dir.LongFile(300, "out.bmp");
+    EXPECT_EQ(buffer.WriteBmp(path.c_str()), 0);
+    EXPECT_EQ(ReadBytes(path).size(), 54u + 16u);
 }
 
 TEST(WriteBmp, FileHeldByAnotherIsLeftAlone) {

@@ -8,8 +8,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -23,9 +27,19 @@ struct Finished {
     std::string out, err;
 };
 
-// Runs orvane-slide with `arguments` in `dir`, collecting what it prints.
-Finished RunCommand(const TempDir& dir, std::vector<std::string> arguments) {
-    const std::string outPath = dir.File(".stdout"), errPath = dir.File(".stderr");
+// How the command is started, beyond its arguments.
+struct Start {
+    // Variables set (or, with a null value, removed) in its environment.
+    std::vector<std::pair<std::string, const char*>> environment;
+    // As an unprivileged user, when the tests run as root: so that a file's
+    // permissions hold for the command too.
+    bool unprivileged = false;
+    // Address space it may take, in bytes (0: as this process).
+    rlim_t memoryLimit = 0;
+};
+
+pid_t StartCommand(const TempDir& dir, std::vector<std::string> arguments, const Start& start,
+                   const std::string& outPath, const std::string& errPath) {
     arguments.insert(arguments.begin(), ORVANE_SLIDE_PATH);
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
@@ -33,12 +47,21 @@ Finished RunCommand(const TempDir& dir, std::vector<std::string> arguments) {
 
     const pid_t child = fork();
     if (child == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.Path().c_str()) != 0) _exit(127);
+        for (const auto& [name, value] : start.environment)
+            if (value != nullptr ? setenv(name.c_str(), value, 1) != 0 : unsetenv(name.c_str()) != 0) _exit(127);
+        if (start.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+        const rlimit limit{start.memoryLimit, start.memoryLimit};
+        if (start.memoryLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return child;
+}
+
+Finished Collect(pid_t child, const std::string& outPath, const std::string& errPath) {
     int status = 0;
     waitpid(child, &status, 0);
     const Bytes out = ReadBytes(outPath), err = ReadBytes(errPath);
@@ -46,6 +69,12 @@ Finished RunCommand(const TempDir& dir, std::vector<std::string> arguments) {
     unlink(errPath.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()),
             std::string(err.begin(), err.end())};
+}
+
+// Runs orvane-slide with `arguments` in `dir`, collecting what it prints.
+Finished RunCommand(const TempDir& dir, std::vector<std::string> arguments, const Start& start = {}) {
+    const std::string outPath = dir.File(".stdout"), errPath = dir.File(".stderr");
+    return Collect(StartCommand(dir, std::move(arguments), start, outPath, errPath), outPath, errPath);
 }
 
 // The files in `dir` other than the command's own output capture.
@@ -149,38 +178,61 @@ struct ErrorCase {
     const char* name;
     std::vector<std::string> arguments;
     int status;
-    std::string message;  // the whole of standard error, with the temporary folder written as {dir}
+    // The whole of standard error, with the temporary folder written as {dir}
+    // (or only how it starts, where the rest depends on the machine).
+    std::string message;
+    bool wholeMessage = true;
+    // Makes the files the case needs besides map.png and notes.txt.
+    std::function<void(const TempDir&)> prepare = nullptr;
+    Start start = {};
 };
 
 class OrvaneSlideFails : public ::testing::TestWithParam<ErrorCase> {};
 
 void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
-TEST_P(OrvaneSlideFails, WithOneLineAndItsOwnStatusAndNoFile) {
+std::string WithDir(std::string text, const TempDir& dir) {
+    for (auto at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}")) text.replace(at, 5, dir.Path());
+    return text;
+}
+
+bool UnderAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+TEST_P(OrvaneSlideFails, WithOneLineThatSaysWhyAndItsOwnStatusAndNoFile) {
     const ErrorCase& c = GetParam();
+    if (c.start.memoryLimit != 0 && UnderAddressSanitizer())
+        GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
     TempDir dir;
     WriteBytes(dir.File("map.png"), Encoded("png", 2, 4, [](int, int) { return 0xFF808080u; }));
     WriteBytes(dir.File("notes.txt"), {'h', 'e', 'l', 'l', 'o', '\n'});
+    if (c.prepare) c.prepare(dir);
+    const int filesBefore = FileCount(dir);
     std::vector<std::string> arguments;
-    for (std::string a : c.arguments) {
-        const auto at = a.find("{dir}");
-        if (at != std::string::npos) a.replace(at, 5, dir.Path());
-        arguments.push_back(a);
-    }
-    std::string message = c.message;
-    const auto at = message.find("{dir}");
-    if (at != std::string::npos) message.replace(at, 5, dir.Path());
+    for (const std::string& a : c.arguments) arguments.push_back(WithDir(a, dir));
 
-    const Finished run = RunCommand(dir, arguments);
+    const Finished run = RunCommand(dir, arguments, c.start);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, message);
+    const std::string message = WithDir(c.message, dir);
+    if (c.wholeMessage)
+        EXPECT_EQ(run.err, message);
+    else
+        EXPECT_EQ(run.err.substr(0, message.size()), message) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(FileCount(dir), 2);  // the two inputs, nothing written
+    EXPECT_EQ(FileCount(dir), filesBefore);  // nothing written
 }
 
 const std::string kNoPicture =
     "No picture to write: every row lies beyond the latitude limit near the poles, the output would be narrower "
     "than 2 pixels, or a latitude is not a finite number\n";
+
+void MakeFile(const TempDir& dir, const char* name, const Bytes& bytes) { WriteBytes(dir.File(name), bytes); }
 
 const ErrorCase kErrorCases[] = {
     {"no_input", {}, 2, "orvane-slide: no INPUT picture given (see orvane-slide --help)\n"},
@@ -189,8 +241,55 @@ const ErrorCase kErrorCases[] = {
      2,
      "orvane-slide: --lat-top needs a number of degrees, not 'north' (see orvane-slide --help)\n"},
     {"unknown_option", {"--fast", "map.png"}, 2, "orvane-slide: unknown option '--fast' (see orvane-slide --help)\n"},
-    {"input_missing", {"{dir}/missing.jpg"}, 1, "Error reading image from {dir}/missing.jpg\n"},
-    {"input_not_a_picture", {"notes.txt"}, 1, "Error reading image from notes.txt\n"},
+    {"input_missing", {"{dir}/missing.jpg"}, 1, "Error reading image from {dir}/missing.jpg: No such file or directory\n"},
+    {"input_not_readable",
+     {"locked.png"},
+     1,
+     "Error reading image from locked.png: Permission denied\n",
+     true,
+     [](const TempDir& dir) {
+         MakeFile(dir, "locked.png", Encoded("png", 4, 4, [](int, int) { return 0xFF808080u; }));
+         chmod(dir.File("locked.png").c_str(), 0);
+     },
+     {{}, true}},
+    {"input_a_folder",
+     {"folder", "out.bmp"},
+     1,
+     "Error reading image from folder: Is a directory\n",
+     true,
+     [](const TempDir& dir) { std::filesystem::create_directory(dir.File("folder")); }},
+    {"input_a_pipe",
+     {"pipe", "out.bmp"},
+     1,
+     "Error reading image from pipe: not a regular file (pipes and devices are not read)\n",
+     true,
+     [](const TempDir& dir) { mkfifo(dir.File("pipe").c_str(), 0600); }},
+    {"input_empty",
+     {"empty.png"},
+     1,
+     "Error reading image from empty.png: not a picture this program reads\n",
+     true,
+     [](const TempDir& dir) { MakeFile(dir, "empty.png", {}); }},
+    {"input_not_a_picture", {"notes.txt"}, 1, "Error reading image from notes.txt: not a picture this program reads\n"},
+    {"input_a_truncated_jpeg",
+     {"cut.jpg"},
+     1,
+     "Error reading image from cut.jpg: damaged or cut short\n",
+     true,
+     [](const TempDir& dir) {
+         Bytes jpeg = Encoded("jpg", 64, 48, [](int x, int y) { return 0xFF000000u | x << 10 | y; });
+         jpeg.resize(jpeg.size() / 2);
+         MakeFile(dir, "cut.jpg", jpeg);
+     }},
+    {"input_header_claims_60000_by_60000",
+     {"huge.png"},
+     1,
+     "Error reading image from huge.png: the picture is too large (at most 2 GiB of pixels, at 4 bytes a pixel)\n",
+     true,
+     [](const TempDir& dir) {
+         MakeFile(dir, "huge.png", PngWithHeaderSize(Encoded("png", 4, 4, [](int, int) { return 0xFF808080u; }),
+                                                     60000, 60000));
+     }},
     {"every_row_beyond_the_limit", {"--lat-top", "30", "--lat-bottom", "25", "--out-lat-top", "95", "map.png"}, 3,
      kNoPicture},
     {"output_narrower_than_two_pixels",
@@ -201,11 +300,98 @@ const ErrorCase kErrorCases[] = {
     {"output_folder_missing",
      {"map.png", "{dir}/no/such/folder/out.bmp"},
      4,
-     "Error writing to file {dir}/no/such/folder/out.bmp\n"},
+     "Error writing to file {dir}/no/such/folder/out.bmp: No such file or directory\n"},
+    {"output_on_a_full_disk", {"map.png", "/dev/full"}, 4, "Error writing to file /dev/full: No space left on device\n"},
+    // A slid picture of about 340 MB (rows near the pole widen 17 times)
+    // beside its 20 MB input, in 400 MB of address space: memory, not the
+    // latitudes, is what failed.
+    {"out_of_memory",
+     {"--out-lat-top", "87.1", "wide.bmp", "out.bmp"},
+     5,
+     "Not enough memory for the slid picture of wide.bmp",
+     false,
+     [](const TempDir& dir) {
+         BmpSpec spec;
+         spec.width = 5000;
+         spec.height = 1000;
+         MakeFile(dir, "wide.bmp", BmpFile(spec, [](int x, int y) { return static_cast<std::uint32_t>(x ^ y); }));
+     },
+     {{}, false, 400000 * 1024}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Errors, OrvaneSlideFails, ::testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Jobs of a batch often read one map at once: none may keep another out, and
+// each writes what it writes alone.
+TEST(OrvaneSlide, EightJobsOnOneMapAtOnceEachWriteWhatTheyWriteAlone) {
+    TempDir dir;
+    CopyEarthTo(dir.File("earth.jpg"));
+    const std::vector<std::vector<std::string>> latitudeSets = {
+        {}, {"--out-lat-top", "60"}, {"--lat-top", "60", "--lat-bottom", "-60", "--out-lat-top", "70"},
+        {"--out-lat-top", "-20", "--threads", "1"}};
+    struct Job {
+        pid_t pid;
+        std::string output;
+    };
+    std::vector<Job> jobs;
+    for (int i = 0; i < 8; ++i) {
+        const std::vector<std::string>& latitudes = latitudeSets[i % latitudeSets.size()];
+        std::vector<std::string> arguments = latitudes;
+        const std::string output = "out" + std::to_string(i) + ".bmp";
+        arguments.push_back("earth.jpg");
+        arguments.push_back(output);
+        jobs.push_back({StartCommand(dir, arguments, {}, dir.File(".out" + std::to_string(i)),
+                                     dir.File(".err" + std::to_string(i))),
+                        output});
+    }
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        const Finished run =
+            Collect(jobs[i].pid, dir.File(".out" + std::to_string(i)), dir.File(".err" + std::to_string(i)));
+        EXPECT_EQ(run.status, 0) << "job " << i << ": " << run.err;
+    }
+    // Each set once alone, after the others.
+    for (std::size_t set = 0; set < latitudeSets.size(); ++set) {
+        std::vector<std::string> arguments = latitudeSets[set];
+        arguments.push_back("earth.jpg");
+        arguments.push_back("alone.bmp");
+        ASSERT_EQ(RunCommand(dir, arguments).status, 0);
+        const Bytes alone = ReadBytes(dir.File("alone.bmp"));
+        for (std::size_t i = set; i < jobs.size(); i += latitudeSets.size())
+            EXPECT_TRUE(ReadBytes(dir.File(jobs[i].output)) == alone) << "job " << i;
+    }
+}
+
+// A batch command for servers: no display, or one that answers nobody, is
+// nothing to it.
+TEST(OrvaneSlide, RunsWithoutADisplay) {
+    const std::vector<std::pair<std::string, const char*>> settings[] = {
+        {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}},
+        {{"DISPLAY", ":99"}, {"WAYLAND_DISPLAY", nullptr}, {"QT_QPA_PLATFORM", nullptr}},
+        {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", "no-such-display"}, {"QT_QPA_PLATFORM", nullptr}},
+    };
+    for (const auto& environment : settings) {
+        SCOPED_TRACE(environment[0].second != nullptr ? "DISPLAY=:99"
+                     : environment[1].second != nullptr ? "WAYLAND_DISPLAY set" : "no display");
+        TempDir dir;
+        WriteBytes(dir.File("in.png"), Encoded("png", 40, 20, [](int x, int y) { return 0xFF000000u | x << 16 | y; }));
+        const Finished run = RunCommand(dir, {"in.png", "out.bmp"}, {environment});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(FileExists(dir.File("out.bmp")));
+    }
+}
+
+// Paths as long as the system takes, for both INPUT and OUTPUT.
+TEST(OrvaneSlide, TakesPathsOf300Characters) {
+    TempDir dir;
+    const std::string input = dir.LongFile(300, "in.png"), output = dir.LongFile(310, "out.bmp");
+    ASSERT_GE(output.size(), 300u);
+    WriteBytes(input, Encoded("png", 40, 20, [](int x, int y) { return 0xFF000000u | x << 16 | y; }));
+    const Finished run = RunCommand(dir, {input, output});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(FileExists(output));
+}
 
 TEST(OrvaneSlide, HelpTellsTheUsageAndTheExitStatuses) {
     TempDir dir;
@@ -216,7 +402,7 @@ TEST(OrvaneSlide, HelpTellsTheUsageAndTheExitStatuses) {
               0u);
     for (const char* line : {"(default 30)", "(default -35)", "(default 10)", "  1  INPUT could not be read",
                              "  2  the command line was wrong", "  3  the slide made no picture",
-                             "  4  OUTPUT could not be written"})
+                             "  4  OUTPUT could not be written", "  5  there was not enough memory"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
 }
 

@@ -2,8 +2,6 @@
 #include "platform/framework/File.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -11,9 +9,6 @@
 #include <unistd.h>
 
 namespace {
-// Paths as long as the platform's MAX_PATH or longer cannot be opened.
-constexpr std::size_t kMaxPath = 260;
-
 int CauseFromErrno(int error) {
     switch (error) {
         case ENOENT: return CFileException::fileNotFound;
@@ -43,21 +38,15 @@ void Fill(CFileException* pError, int error) {
     throw new CFileException(CauseFromErrno(error), error);
 }
 
-std::size_t AbsoluteLength(const char* path) {
-    if (path[0] == '/') return std::strlen(path);
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof cwd) == nullptr) return SIZE_MAX;
-    return std::strlen(cwd) + 1 + std::strlen(path);
-}
 }  // namespace
 
 CFile::~CFile() { Abort(); }
 
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
     if (IsOpen()) Abort();
-    if (lpszFileName == nullptr || lpszFileName[0] == '\0' ||
-        std::strlen(lpszFileName) >= kMaxPath || AbsoluteLength(lpszFileName) >= kMaxPath) {
-        Fill(pError, lpszFileName != nullptr && lpszFileName[0] != '\0' ? ENAMETOOLONG : ENOENT);
+    // Paths are as long as the system takes: no shorter limit of our own.
+    if (lpszFileName == nullptr || lpszFileName[0] == '\0') {
+        Fill(pError, ENOENT);
         return FALSE;
     }
 

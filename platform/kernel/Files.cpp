@@ -1,5 +1,5 @@
-// CreateFileA, GetFileSize, ReadFile and CloseHandle over POSIX descriptors,
-// with flock standing in for the platform's share modes.
+// CreateFileA, GetFileSize, ReadFile and CloseHandle over POSIX descriptors.
+// A failed call leaves errno as the system set it, or as it says why.
 #include "platform/kernel/Files.h"
 
 #include "platform/testing/FaultInjection.h"
@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
@@ -39,19 +38,26 @@ void ShortenNextFileReads(int count) { shortReadsToInject = count; }
 int OpenFileHandleCount() { return static_cast<int>(OpenFiles().size()); }
 }  // namespace orvane::testing
 
-HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
+HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMode*/, LPSECURITY_ATTRIBUTES,
                           DWORD dwCreationDisposition, DWORD, HANDLE hTemplateFile) {
     if (lpFileName == nullptr || lpFileName[0] == '\0' || dwDesiredAccess != GENERIC_READ ||
-        dwCreationDisposition != OPEN_EXISTING || hTemplateFile != nullptr)
+        dwCreationDisposition != OPEN_EXISTING || hTemplateFile != nullptr) {
+        errno = lpFileName != nullptr && lpFileName[0] == '\0' ? ENOENT : EINVAL;
         return INVALID_HANDLE_VALUE;
+    }
 
     // Not blocking, so that opening a pipe with no writer cannot hang.
     const int descriptor = ::open(lpFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) return INVALID_HANDLE_VALUE;
+    // Only whole regular files are read; errno says why another is refused.
+    // Reading takes no hold on the file, whatever the share mode: as every
+    // program here, any number of readers may have it at once.
     struct stat info;
-    const int hold = dwShareMode == 0 ? LOCK_EX : LOCK_SH;
-    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(descriptor, hold | LOCK_NB) != 0) {
+    const bool known = ::fstat(descriptor, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        const int error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         ::close(descriptor);
+        errno = error;
         return INVALID_HANDLE_VALUE;
     }
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
@@ -59,6 +65,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShar
     KernelFile* file = new (std::nothrow) KernelFile{descriptor};
     if (file == nullptr) {
         ::close(descriptor);
+        errno = ENOMEM;
         return INVALID_HANDLE_VALUE;
     }
     OpenFiles().insert(file);
@@ -82,6 +89,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
         return FALSE;
     if (readFailuresToInject > 0) {
         --readFailuresToInject;
+        errno = EIO;
         return FALSE;
     }
     DWORD wanted = nNumberOfBytesToRead;

@@ -37,9 +37,10 @@ typedef struct _OVERLAPPED {
 
 // Opens an existing regular file for reading (GENERIC_READ) with
 // OPEN_EXISTING; other dispositions, directories and devices are refused.
-// Share mode 0 holds the file exclusively: while it is held, every other open
-// that asks for exclusive or shared holding fails, and this open fails while
-// anyone holds the file. Gives INVALID_HANDLE_VALUE on failure.
+// Whatever the share mode, reading holds nobody else off: here any number of
+// programs read a file at once. Paths are as long as the system takes. Gives
+// INVALID_HANDLE_VALUE on failure, with errno saying why (EISDIR for a
+// directory, EINVAL for a device, a pipe or a call of another kind).
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                           LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                           DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);

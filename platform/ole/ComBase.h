@@ -43,6 +43,11 @@ inline bool operator!=(const GUID& a, const GUID& b) { return !IsEqualGUID(a, b)
 #define E_UNEXPECTED static_cast<HRESULT>(0x8000FFFFL)
 #define E_OUTOFMEMORY static_cast<HRESULT>(0x8007000EL)
 #define E_INVALIDARG static_cast<HRESULT>(0x80070057L)
+// A system error code as a result; the two the picture decoder gives besides
+// its own: a damaged file, and a picture whose size passes what it holds.
+#define HRESULT_FROM_WIN32(error) static_cast<HRESULT>(0x80070000u | (static_cast<DWORD>(error) & 0xFFFFu))
+#define ERROR_INVALID_DATA 13L
+#define ERROR_ARITHMETIC_OVERFLOW 534L
 
 typedef union _LARGE_INTEGER {
     struct {

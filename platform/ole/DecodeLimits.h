@@ -25,9 +25,15 @@ constexpr std::uint64_t kWebPPixelsPerByte = 65536;
 // Whatever the file, a picture this small is always allowed: it costs little.
 constexpr std::uint64_t kAlwaysAllowedPixels = 1u << 20;
 
+// Set when a picture's size was refused during the calling thread's decode,
+// so that the decoder can say "too large" rather than "damaged".
+inline thread_local bool sizeRefusedInDecode = false;
+
 // Width and height at least 1, and 4 bytes a pixel within 2^31 - 1 bytes.
 inline bool SizeAccepted(std::int64_t width, std::int64_t height) {
-    return width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX && width * height <= INT_MAX / 4;
+    if (width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX && width * height <= INT_MAX / 4) return true;
+    if (width > 0 && height > 0) sizeRefusedInDecode = true;
+    return false;
 }
 
 // A width x height picture that `bytes` bytes of data can describe at no more

@@ -2,6 +2,8 @@
 // format's headers, chunks and segments that costs a fraction of decoding.
 #include "platform/ole/PictureChecks.h"
 
+#include "platform/ole/DecodeLimits.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -67,6 +69,8 @@ bool BmpHolds(const ByteView& file) {
     }
     if (width <= 0 || height == 0 || height == INT_MIN || pixelOffset >= file.Size()) return false;
     const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
+    // A size no picture may have is refused as such, before its rows are looked for.
+    if (!SizeAccepted(width, static_cast<std::int64_t>(rows))) return false;
     switch (compression) {
         case 0:  // BI_RGB
         case 3:  // BI_BITFIELDS

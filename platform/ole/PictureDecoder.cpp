@@ -14,11 +14,23 @@
 
 #include <climits>
 
+namespace {
+std::unique_ptr<DecodedPicture> RefusedAs(HRESULT* result) {
+    if (sizeRefusedInDecode) *result = HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW);
+    return nullptr;
+}
+}  // namespace
+
 std::unique_ptr<DecodedPicture> DecodePicture(const BYTE* bytes, std::size_t size, HRESULT* result) {
     *result = CTL_E_INVALIDPICTURE;
     if (size == 0 || size > static_cast<std::size_t>(INT_MAX)) return nullptr;
     const PictureFormat format = IdentifyPicture(bytes, size);
-    if (format == PictureFormat::Unknown || !StructureHolds(format, bytes, size)) return nullptr;
+    if (format == PictureFormat::Unknown) return nullptr;
+    // From here on the file is of a known kind: a failure means it is damaged
+    // or cut short, unless the size it gives is more than a picture may have.
+    *result = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+    sizeRefusedInDecode = false;
+    if (!StructureHolds(format, bytes, size)) return RefusedAs(result);
 
     std::unique_ptr<DecodedPicture> picture;
     switch (format) {
@@ -28,7 +40,7 @@ std::unique_ptr<DecodedPicture> DecodePicture(const BYTE* bytes, std::size_t siz
         case PictureFormat::Jpeg: picture = ReadJpeg(bytes, size); break;
         default: picture = ReadWithQt(bytes, size, format); break;
     }
-    if (picture == nullptr || !SizeAccepted(picture->Width(), picture->Height())) return nullptr;
+    if (picture == nullptr || !SizeAccepted(picture->Width(), picture->Height())) return RefusedAs(result);
     *result = S_OK;
     return picture;
 }

@@ -18,7 +18,9 @@ public:
     virtual const std::uint32_t* Row(int y) const = 0;
 };
 
-// The picture, or null with *result set to the failure code (the bytes are no
-// picture of an accepted format, its size is refused, or decoding failed).
+// The picture, or null with *result set to the failure code:
+// CTL_E_INVALIDPICTURE for bytes of no accepted format, ERROR_ARITHMETIC_OVERFLOW
+// (as a result) for a size refused, ERROR_INVALID_DATA for a file of an
+// accepted format that is damaged or cut short.
 // `bytes` need only live during the call.
 std::unique_ptr<DecodedPicture> DecodePicture(const BYTE* bytes, std::size_t size, HRESULT* result);

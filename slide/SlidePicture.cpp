@@ -1,9 +1,10 @@
-// OrvaneDlg::ComputeSlide: moves the input picture's band of latitudes to the
-// output latitude, rescaling each row by cos(input latitude) / cos(output latitude).
+// SlidePicture: moves the input picture's band of latitudes to the output
+// latitude, rescaling each row by cos(input latitude) / cos(output latitude).
 //
 // Rows are independent: output row j is made from input row j alone, so the
 // batch command may share them among threads; the dialog uses one.
-#include "app/OrvaneDlg.h"
+#include "slide/SlidePicture.h"
+
 #include "platform/gdi/BitmapClearing.h"
 #include "slide/SlidePlan.h"
 #include "slide/SlideRow.h"
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-using orvane::kSlideBackground;
-
 bool Holds32BitPixels(const VideoBuffer& buffer) {
     return buffer.m_pBits != nullptr && buffer.m_pBitmapInfo != nullptr &&
            buffer.m_pBitmapInfo->bmiHeader.biBitCount == 32;
@@ -44,48 +43,55 @@ void ShareRows(int count, int threadCount, Rows rows) {
 }
 }  // namespace
 
-void OrvaneDlg::ComputeSlide() { ComputeSlide(1); }
+namespace orvane {
 
-void OrvaneDlg::ComputeSlide(int threadCount) {
-    const int W = m_input.m_width;
-    const int H = m_input.m_height;
-    if (H < 1) return;
-    const orvane::SlidePlan plan(W, H, m_latTop, m_latBottom, m_outLatTop);
+SlideResult SlidePicture(const VideoBuffer& input, const Latitudes& latitudes, int threadCount, VideoBuffer& output) {
+    const int W = input.m_width;
+    const int H = input.m_height;
+    if (H < 1) return SlideResult::NoPicture;
+    const SlidePlan plan(W, H, latitudes.top, latitudes.bottom, latitudes.outTop);
     const int outWidth = plan.OutputWidth();
     {
         // Every pixel of the new picture is written below, in each of the two
         // ways, so its memory need not be cleared first.
-        const orvane::platform::CallerWritesEveryPixel everyPixelWrittenBelow;
-        if (m_output.Create(outWidth, H) < 0) return;
+        const platform::CallerWritesEveryPixel everyPixelWrittenBelow;
+        // Create refuses a width the plan could not give (-1 for no usable
+        // row) and a picture beyond its byte count; -2 is memory it lacked.
+        const int created = output.Create(outWidth, H);
+        if (created == -1) return outWidth >= 2 && H >= 2 ? SlideResult::TooLarge : SlideResult::NoPicture;
+        if (created < 0) return SlideResult::OutOfMemory;
     }
 
-    if (!Holds32BitPixels(m_input) || !Holds32BitPixels(m_output)) {
+    if (!Holds32BitPixels(input) || !Holds32BitPixels(output)) {
         // Any other layout, or an input without pixels: the plain way.
-        m_output.Fill(kSlideBackground);
+        output.Fill(kSlideBackground);
         ShareRows(H, threadCount, [&](int first, int end) {
             for (int j = first; j < end; ++j)
-                if (plan.Usable(j)) orvane::SlideRowPlain(m_input, j, plan.Ratio(j), m_output);
+                if (plan.Usable(j)) SlideRowPlain(input, j, plan.Ratio(j), output);
         });
-        return;
+        return SlideResult::Made;
     }
     // Every output pixel is written once, sample or background.
     const float heightF = static_cast<float>(H);
     ShareRows(H, threadCount, [&](int first, int end) {
         for (int j = first; j < end; ++j) {
-            std::uint32_t* out = Row(m_output, j);
+            std::uint32_t* out = Row(output, j);
             if (!plan.Usable(j)) {
-                orvane::FillBackground(out, outWidth);
+                FillBackground(out, outWidth);
                 continue;
             }
             // The sampler's row is j as a single-precision value, which is j
             // itself below 2^24 rows; past that the plain way keeps its rounding.
             const float y = static_cast<float>(j);
             if (static_cast<int>(y) != j || !(y < heightF)) {
-                orvane::FillBackground(out, outWidth);
-                orvane::SlideRowPlain(m_input, j, plan.Ratio(j), m_output);
+                FillBackground(out, outWidth);
+                SlideRowPlain(input, j, plan.Ratio(j), output);
                 continue;
             }
-            orvane::SlideRow(Row(m_input, j), W, plan.Ratio(j), out, outWidth);
+            SlideRow(Row(input, j), W, plan.Ratio(j), out, outWidth);
         }
     });
+    return SlideResult::Made;
 }
+
+}  // namespace orvane

@@ -1,0 +1,17 @@
+// LastSystemError and SystemErrorText over errno and strerror.
+#include "platform/kernel/SystemError.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace orvane::platform {
+
+int LastSystemError() { return errno; }
+
+std::string SystemErrorText(int code) {
+    char text[256];
+    // The GNU strerror_r: gives its own string or one it wrote into `text`.
+    return ::strerror_r(code, text, sizeof text);
+}
+
+}  // namespace orvane::platform

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "platform/testing/FaultInjection.h"
+#include "slide/SlidePicture.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,38 @@ TEST(ComputeSlide, LeavesTheOutputAloneWhenNoPictureCanBeMade) {
         EXPECT_EQ(dlg.m_output.m_hBitmap, before);
         EXPECT_EQ(dlg.m_output.m_width, 7);
         EXPECT_EQ(dlg.m_output.GetPixel(6, 4), 0x12345678u);
+    }
+}
+
+// What the batch command tells its user comes from here: a slide that makes
+// nothing, one too large for a buffer, and one that lacks memory are told apart.
+TEST(SlidePicture, SaysWhatItMade) {
+    using orvane::SlideResult;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int width, height;
+        orvane::Latitudes latitudes;
+        bool failAllocation;
+        SlideResult result;
+    };
+    const Case cases[] = {
+        {"made", 100, 20, orvane::kDefaultLatitudes, false, SlideResult::Made},
+        {"no usable row", 100, 20, {30, 25, 95}, false, SlideResult::NoPicture},
+        {"a latitude not a number", 100, 20, {nan, -35, 10}, false, SlideResult::NoPicture},
+        // Rows near the pole 95 times as wide: 760,000 x 2,000 pixels.
+        {"beyond what a buffer holds", 8000, 2000, {0, -1, 89.4}, false, SlideResult::TooLarge},
+        {"memory lacking", 100, 20, orvane::kDefaultLatitudes, true, SlideResult::OutOfMemory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.failAllocation && !orvane::testing::kSeamsAvailable) continue;
+        VideoBuffer input, output;
+        ASSERT_EQ(input.Create(c.width, c.height), 0);
+        input.Fill(0xFF336699);
+        if (c.failAllocation) orvane::testing::FailNextBitmapAllocations(1);
+        EXPECT_EQ(orvane::SlidePicture(input, c.latitudes, 2, output), c.result);
+        EXPECT_EQ(output.m_pBits != nullptr, c.result == SlideResult::Made);
     }
 }
 

@@ -326,7 +326,10 @@ INSTANTIATE_TEST_SUITE_P(Errors, OrvaneSlideFails, ::testing::ValuesIn(kErrorCas
 // each writes what it writes alone.
 TEST(OrvaneSlide, EightJobsOnOneMapAtOnceEachWriteWhatTheyWriteAlone) {
     TempDir dir;
-    CopyEarthTo(dir.File("earth.jpg"));
+    // A map a quarter of the packaged one's size: eight jobs at once stay
+    // quick in the sanitizer build too.
+    WriteBytes(dir.File("earth.jpg"),
+               Encoded("jpg", 1024, 512, [](int x, int y) { return 0xFF000000u | (x * 7 % 256) << 16 | (y % 256) << 8 | (x ^ y) % 256; }));
     const std::vector<std::vector<std::string>> latitudeSets = {
         {}, {"--out-lat-top", "60"}, {"--lat-top", "60", "--lat-bottom", "-60", "--out-lat-top", "70"},
         {"--out-lat-top", "-20", "--threads", "1"}};

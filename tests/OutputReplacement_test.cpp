@@ -187,13 +187,13 @@ const OutputKind kOutputKinds[] = {
          MakeFolder(d.File("maps"), 0755);
          s.output = d.File("out.bmp");
          s.target = d.File("maps/real.bmp");
-         MakeFile(s.target, "old picture", 0600);
+         MakeFile(s.target, "old picture", 0660);
          ASSERT_EQ(symlink("maps/real.bmp", s.output.c_str()), 0);
      },
      false, false, 022, 0, Route::kTemporaryFile,
      [](const TempDir&, const Scene& s) {
          ExpectLink(s.output, "maps/real.bmp");
-         ExpectReplaced(s, 0600);
+         ExpectReplaced(s, 0660);
      }},
     {"chain_of_links",
      [](const TempDir& d, Scene& s) {

@@ -172,7 +172,16 @@ mode_t NewFileMode() {
 // it on the disk, and renames it over the target. Returns 0 or an errno value;
 // on failure the temporary file is gone.
 int WriteAndRename(int descriptor, const Target& target, const OutputWriter& writeFile) {
-    int error = writeFile(g_tempPath);
+    int error;
+    try {
+        error = writeFile(g_tempPath);
+    } catch (...) {
+        SignalsHeld held;
+        ::close(descriptor);
+        ::unlink(g_tempPath);
+        g_tempExists = 0;
+        throw;
+    }
     if (error == 0) {
         if (target.exists) {
             // Owner first: a change of owner may clear the set-user-ID bits

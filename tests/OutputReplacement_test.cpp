@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <grp.h>  // setgroups
+#include <new>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -389,6 +390,18 @@ TEST(ReplaceOutput, AWriterThatFailsMakesNoNewFile) {
     EXPECT_EQ(ReplaceOutput(dir.File("out.bmp"), [](const char*) { return ENOMEM; }), ENOMEM);
     EXPECT_FALSE(FileExists(dir.File("out.bmp")));
     EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+}
+
+TEST(ReplaceOutput, AWriterThatThrowsLeavesTheOldFile) {
+    TempDir dir;
+    const OldOutput old = MakeOldOutput(dir);
+    EXPECT_THROW(ReplaceOutput(old.path,
+                               [](const char* path) -> int {
+                                   WriteText(path, "half a pict");
+                                   throw std::bad_alloc();
+                               }),
+                 std::bad_alloc);
+    ExpectUntouched(dir, old);
 }
 
 // A file-size limit (ulimit -f) is a failed write with EFBIG, not a process

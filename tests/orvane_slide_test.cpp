@@ -564,7 +564,8 @@ TEST(OrvaneSlide, HelpTellsTheUsageAndTheExitStatuses) {
               0u);
     for (const char* line : {"(default 30)", "(default -35)", "(default 10)", "  1  INPUT could not be read",
                              "  2  the command line was wrong", "  3  the slide made no picture",
-                             "  4  OUTPUT could not be written", "  5  there was not enough memory"})
+                             "  4  OUTPUT could not be written", "  5  there was not enough memory",
+                             "OUTPUT is replaced only once the whole picture is written"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
 }
 

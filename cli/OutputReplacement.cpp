@@ -187,8 +187,10 @@ int WriteAndRename(int descriptor, const Target& target, const OutputWriter& wri
             // Owner first: a change of owner may clear the set-user-ID bits
             // that the mode then restores. Best effort: someone else's file
             // becomes ours, but keeps its group if we are in it.
-            if (::fchown(descriptor, target.info.st_uid, target.info.st_gid) != 0)
-                (void)::fchown(descriptor, static_cast<uid_t>(-1), target.info.st_gid);
+            if (::fchown(descriptor, target.info.st_uid, target.info.st_gid) != 0 &&
+                ::fchown(descriptor, static_cast<uid_t>(-1), target.info.st_gid) != 0) {
+                // Neither is allowed: the new file has our own group.
+            }
         }
         const mode_t mode = target.exists ? target.info.st_mode & 07777 : NewFileMode();
         if (::fchmod(descriptor, mode) != 0) error = errno;

@@ -12,6 +12,17 @@ constexpr const char* kReadableFormats = "BMP, JPEG, GIF or ICO";
 #else
 constexpr const char* kReadableFormats = "BMP, JPEG, PNG, GIF,\nICO, TIFF, WebP or TGA";
 #endif
+// How OUTPUT is written (cli/OutputReplacement.h): replaced whole on POSIX,
+// in place in the Windows build.
+#ifdef _WIN32
+constexpr const char* kOutputReplacement = "";
+#else
+constexpr const char* kOutputReplacement =
+    "OUTPUT is replaced only once the whole picture is written, through a hidden\n"
+    "temporary file beside it: a failed or interrupted job leaves it as it was.\n"
+    "A symbolic link keeps pointing at the file replaced; a device or a FIFO is\n"
+    "written in place.\n";
+#endif
 }  // namespace
 
 void PrintHelp(std::FILE* out) {
@@ -27,6 +38,7 @@ void PrintHelp(std::FILE* out) {
                  "OUTPUT, to INPUT with \".bmp\" appended. INPUT may be a %s picture;\n"
                  "it must be a regular file (a pipe or a device is refused). Any number of\n"
                  "jobs may read the same INPUT at once.\n"
+                 "%s"
                  "\n"
                  "Options:\n"
                  "  --lat-top DEG       latitude of INPUT's top edge, in degrees (default %g)\n"
@@ -51,7 +63,7 @@ void PrintHelp(std::FILE* out) {
                  "Example: a map of the band from 60 degrees north to 60 degrees south, moved\n"
                  "ten degrees north:\n"
                  "  orvane-slide --lat-top 60 --lat-bottom -60 --out-lat-top 70 band.jpg band-north.bmp\n",
-                 kReadableFormats, defaults.top, defaults.bottom, defaults.outTop, kMostThreads, kExitSuccess, kExitRead,
+                 kReadableFormats, kOutputReplacement, defaults.top, defaults.bottom, defaults.outTop, kMostThreads, kExitSuccess, kExitRead,
                  kExitUsage, kExitNoPicture, kExitWrite, kExitMemory);
 }
 

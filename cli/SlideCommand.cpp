@@ -2,11 +2,13 @@
 // the reason of any failure in the line for standard error.
 #include "cli/SlideCommand.h"
 
+#include "cli/OutputReplacement.h"
 #include "raster/PictureIo.h"
 #include "raster/PictureMessages.h"
 #include "slide/SlidePicture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 #include <thread>
 
@@ -59,9 +61,18 @@ SlideOutcome Slide(const SlideOptions& options, const VideoBuffer& input, VideoB
     return {kExitNoPicture, "No picture to write"};
 }
 
+// OUTPUT replaced whole (cli/OutputReplacement.h): a failed or interrupted
+// write leaves the old file as it was.
 SlideOutcome Write(const std::string& path, const VideoBuffer& output) {
-    const WriteError error = WriteBmpFile(output, path.c_str());
-    if (error.result >= 0) return {kExitSuccess, ""};
+    WriteError writerError;
+    const int failure = ReplaceOutput(path, [&](const char* file) {
+        writerError = WriteBmpFile(output, file);
+        if (writerError.result >= 0) return 0;
+        return writerError.systemError > 0 ? writerError.systemError : EIO;  // failed, whatever the reason
+    });
+    if (failure == 0) return {kExitSuccess, ""};
+    // The writer's own reason when it failed; otherwise the replacement's.
+    const WriteError error = writerError.result < 0 ? writerError : WriteError{-2, failure};
     return {kExitWrite, kWriteErrorText + path + ": " + DescribeWriteError(error)};
 }
 }  // namespace

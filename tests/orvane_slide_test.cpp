@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <utility>
 #include <fcntl.h>
+#include <regex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -25,6 +27,7 @@ namespace {
 struct Finished {
     int status;  // the exit status, or -1 when the command did not exit normally
     std::string out, err;
+    int signal;  // the signal that ended it, or 0
 };
 
 // How the command is started, beyond its arguments.
@@ -36,6 +39,8 @@ struct Start {
     bool unprivileged = false;
     // Address space it may take, in bytes (0: as this process).
     rlim_t memoryLimit = 0;
+    // Largest file it may write, in bytes (0: as this process), as ulimit -f sets it.
+    rlim_t fileSizeLimit = 0;
 };
 
 pid_t StartCommand(const TempDir& dir, std::vector<std::string> arguments, const Start& start,
@@ -55,6 +60,8 @@ pid_t StartCommand(const TempDir& dir, std::vector<std::string> arguments, const
         if (start.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
         const rlimit limit{start.memoryLimit, start.memoryLimit};
         if (start.memoryLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        const rlimit fileSize{start.fileSizeLimit, start.fileSizeLimit};
+        if (start.fileSizeLimit != 0 && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -68,13 +75,24 @@ Finished Collect(pid_t child, const std::string& outPath, const std::string& err
     unlink(outPath.c_str());
     unlink(errPath.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()),
-            std::string(err.begin(), err.end())};
+            std::string(err.begin(), err.end()), WIFSIGNALED(status) ? WTERMSIG(status) : 0};
 }
 
 // Runs orvane-slide with `arguments` in `dir`, collecting what it prints.
 Finished RunCommand(const TempDir& dir, std::vector<std::string> arguments, const Start& start = {}) {
     const std::string outPath = dir.File(".stdout"), errPath = dir.File(".stderr");
     return Collect(StartCommand(dir, std::move(arguments), start, outPath, errPath), outPath, errPath);
+}
+
+// Temporary files of the command's (".NAME.XXXXXX") left anywhere under `dir`.
+int TemporaryFiles(const TempDir& dir) {
+    static const std::regex kTemporaryName(R"(\..+\.[A-Za-z0-9]{6})");
+    int count = 0;
+    std::error_code error;  // files come and go while the command runs
+    for (auto it = std::filesystem::recursive_directory_iterator(dir.Path(), error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (std::regex_match(it->path().filename().string(), kTemporaryName)) ++count;
+    return count;
 }
 
 // The files in `dir` other than the command's own output capture.
@@ -226,6 +244,7 @@ TEST_P(OrvaneSlideFails, WithOneLineThatSaysWhyAndItsOwnStatusAndNoFile) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(FileCount(dir), filesBefore);  // nothing written
+    EXPECT_EQ(TemporaryFiles(dir), 0);
 }
 
 const std::string kNoPicture =
@@ -322,6 +341,149 @@ const ErrorCase kErrorCases[] = {
 INSTANTIATE_TEST_SUITE_P(Errors, OrvaneSlideFails, ::testing::ValuesIn(kErrorCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// OUTPUT replaced whole: what each kind of OUTPUT becomes.
+struct OutputKind {
+    const char* name;
+    // Makes the case in `dir` and returns the OUTPUT argument.
+    std::function<std::string(const TempDir&)> make;
+    std::function<void(const TempDir&, const std::string& output)> check;
+};
+
+void PrintTo(const OutputKind& kind, std::ostream* out) { *out << kind.name; }
+
+bool IsBmp(const Bytes& bytes) { return bytes.size() > 54 && bytes[0] == 'B' && bytes[1] == 'M'; }
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode;
+}
+
+// A file that is not the picture, with `mode`.
+void WriteOld(const std::string& path, mode_t mode) {
+    WriteBytes(path, Bytes(5000, 'o'));
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+int g_fifoReader = -1;  // the FIFO case's reader, open before the command writes
+
+const OutputKind kOutputKinds[] = {
+    {"regular_file_keeps_its_mode",
+     [](const TempDir& d) {
+         WriteOld(d.File("out.bmp"), 0640);
+         return std::string("out.bmp");
+     },
+     [](const TempDir& d, const std::string&) {
+         EXPECT_TRUE(IsBmp(ReadBytes(d.File("out.bmp"))));
+         EXPECT_EQ(ModeOf(d.File("out.bmp")) & 07777, 0640u);
+     }},
+    {"link_stays_and_its_file_is_replaced",
+     [](const TempDir& d) {
+         std::filesystem::create_directory(d.File("maps"));
+         WriteOld(d.File("maps/real.bmp"), 0640);
+         EXPECT_EQ(symlink("maps/real.bmp", d.File("out.bmp").c_str()), 0);
+         return std::string("out.bmp");
+     },
+     [](const TempDir& d, const std::string&) {
+         EXPECT_TRUE(S_ISLNK(ModeOf(d.File("out.bmp"))));
+         EXPECT_TRUE(IsBmp(ReadBytes(d.File("maps/real.bmp"))));
+         EXPECT_EQ(ModeOf(d.File("maps/real.bmp")) & 07777, 0640u);
+     }},
+    {"dev_null_written_in_place", [](const TempDir&) { return std::string("/dev/null"); },
+     [](const TempDir&, const std::string&) { EXPECT_TRUE(S_ISCHR(ModeOf("/dev/null"))); }},
+    {"fifo_written_in_place",
+     [](const TempDir& d) {
+         EXPECT_EQ(mkfifo(d.File("out.fifo").c_str(), 0600), 0);
+         // A reader already there, so that the command's open does not wait;
+         // the picture of the small map fits in the pipe.
+         g_fifoReader = open(d.File("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         EXPECT_GE(g_fifoReader, 0);
+         return std::string("out.fifo");
+     },
+     [](const TempDir& d, const std::string&) {
+         Bytes got(65536);
+         const ssize_t size = read(g_fifoReader, got.data(), got.size());
+         close(g_fifoReader);
+         ASSERT_GT(size, 0);
+         got.resize(std::size_t(size));
+         EXPECT_TRUE(IsBmp(got));
+         EXPECT_TRUE(S_ISFIFO(ModeOf(d.File("out.fifo"))));
+     }},
+    {"output_is_input",
+     [](const TempDir&) { return std::string("map.png"); },
+     [](const TempDir& d, const std::string&) { EXPECT_TRUE(IsBmp(ReadBytes(d.File("map.png")))); }},
+};
+
+class OrvaneSlideWritesOutput : public ::testing::TestWithParam<OutputKind> {};
+
+TEST_P(OrvaneSlideWritesOutput, AsItsKindWants) {
+    const OutputKind& kind = GetParam();
+    TempDir dir;
+    WriteBytes(dir.File("map.png"), Encoded("png", 40, 20, [](int x, int y) { return 0xFF000000u | x << 16 | y; }));
+    const std::string output = kind.make(dir);
+    if (HasFailure()) return;
+    const Finished run = RunCommand(dir, {"map.png", output});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    kind.check(dir, output);
+    EXPECT_EQ(TemporaryFiles(dir), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OrvaneSlideWritesOutput, ::testing::ValuesIn(kOutputKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Under a file-size limit (ulimit -f) the write fails with its reason, and
+// the old OUTPUT is left byte for byte.
+TEST(OrvaneSlide, AFileSizeLimitLeavesTheOldOutput) {
+    TempDir dir;
+    CopyEarthTo(dir.File("earth.jpg"));
+    WriteOld(dir.File("out.bmp"), 0640);
+    const Bytes old = ReadBytes(dir.File("out.bmp"));
+    Start start;
+    start.fileSizeLimit = 1 << 20;
+    const Finished run = RunCommand(dir, {"earth.jpg", "out.bmp"}, start);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, "Error writing to file out.bmp: File too large\n");
+    EXPECT_TRUE(ReadBytes(dir.File("out.bmp")) == old) << "the old OUTPUT changed";
+    EXPECT_EQ(ModeOf(dir.File("out.bmp")) & 07777, 0640u);
+    EXPECT_EQ(TemporaryFiles(dir), 0);
+}
+
+// A job ended by SIGTERM while it writes: status 128 + 15 from a shell, the
+// temporary file gone, the old OUTPUT byte for byte.
+TEST(OrvaneSlide, KilledWhileWritingLeavesTheOldOutput) {
+    TempDir dir;
+    // A map big enough that its picture takes a while to write: 6000 x 3000
+    // pixels, some 80 MB of output.
+    BmpSpec spec;
+    spec.width = 6000;
+    spec.height = 3000;
+    Bytes pixels(std::size_t(spec.width) * 3 * spec.height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7 / 3);
+    WriteBytes(dir.File("big.bmp"), BmpWithPixelData(spec, pixels));
+    WriteOld(dir.File("out.bmp"), 0640);
+    const Bytes old = ReadBytes(dir.File("out.bmp"));
+
+    const std::string outPath = dir.File(".stdout"), errPath = dir.File(".stderr");
+    const pid_t child = StartCommand(dir, {"big.bmp", "out.bmp"}, {}, outPath, errPath);
+    bool signalled = false;
+    for (int waited = 0; waited < 120000 && !signalled; ++waited) {
+        siginfo_t ended{};
+        if (TemporaryFiles(dir) > 0)
+            signalled = kill(child, SIGTERM) == 0;
+        else if (waitid(P_PID, child, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
+            break;  // ended before its temporary file was seen
+        else
+            usleep(500);
+    }
+    const Finished run = Collect(child, outPath, errPath);
+    ASSERT_TRUE(signalled) << "no temporary file seen; the command ended with " << run.status << ": " << run.err;
+    ASSERT_NE(run.signal, 0) << "exited with " << run.status << " before the signal came";
+    EXPECT_EQ(run.signal, SIGTERM);  // which a shell shows as status 143
+    EXPECT_TRUE(ReadBytes(dir.File("out.bmp")) == old) << "the old OUTPUT changed";
+    EXPECT_EQ(TemporaryFiles(dir), 0);
+}
+
 // Jobs of a batch often read one map at once: none may keep another out, and
 // each writes what it writes alone.
 TEST(OrvaneSlide, EightJobsOnOneMapAtOnceEachWriteWhatTheyWriteAlone) {
@@ -405,7 +567,8 @@ TEST(OrvaneSlide, HelpTellsTheUsageAndTheExitStatuses) {
               0u);
     for (const char* line : {"(default 30)", "(default -35)", "(default 10)", "  1  INPUT could not be read",
                              "  2  the command line was wrong", "  3  the slide made no picture",
-                             "  4  OUTPUT could not be written", "  5  there was not enough memory"})
+                             "  4  OUTPUT could not be written", "  5  there was not enough memory",
+                             "OUTPUT is replaced only once the whole picture is written"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
 }
 

@@ -1,0 +1,31 @@
+// ReplaceOutput: orvane-slide's OUTPUT written whole or not at all. A regular
+// (or missing) OUTPUT is written as a hidden temporary file beside it and renamed
+// into place once complete, so a failed or interrupted job never leaves half a
+// picture where a good one was. Plain POSIX, for the batch command only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Writes a whole file at `path` (opening it as an ordinary creat would, closing it
+// before returning). Returns 0, or an errno value saying why it failed.
+using OutputWriter = std::function<int(const char* path)>;
+
+// Has `writeFile` produce OUTPUT. Returns 0, or an errno value saying why OUTPUT
+// could not be written (for strerror). On failure an existing OUTPUT is as it was.
+//
+// - OUTPUT missing or a regular file: `writeFile` is given a uniquely named hidden
+//   file, ".<name>.XXXXXX", in OUTPUT's folder, which is renamed over OUTPUT
+//   once written, flushed to the disk and closed. A file replaced keeps its
+//   permission bits (and, as far as the system allows, its owner and group);
+//   a new one gets 0666 less the umask. An OUTPUT that is a symbolic link has
+//   the file at the end of its chain replaced; the link stays.
+// - Any other existing OUTPUT (a device, a FIFO, a folder), a writable OUTPUT
+//   in a folder that takes no new file, or someone else's file in a sticky
+//   folder such as /tmp: `writeFile` is given OUTPUT itself, as before.
+//
+// While it runs, SIGINT, SIGTERM and SIGHUP (unless ignored) remove the
+// temporary file, then end the process as the signal itself would; SIGXFSZ is
+// ignored, so a file-size limit makes the write fail with EFBIG. It is not
+// reentrant: one OUTPUT at a time per process.
+int ReplaceOutput(const std::string& output, const OutputWriter& writeFile);

@@ -1,0 +1,513 @@
+// ReplaceOutput: which file is written for each kind of OUTPUT, and an
+// existing OUTPUT left exactly as it was when the write fails or is killed.
+#include "cli/OutputReplacement.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <grp.h>  // setgroups
+#include <new>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace orvane::test;
+
+namespace {
+
+// An ordinary user for the cases where permissions matter, when the tests run as root.
+constexpr uid_t kNobody = 65534;
+
+// Writes `text` at `path` the way the picture writer does: creat-like open,
+// emptied when it is a regular file, written to the end or the first error, closed. Returns 0 or an errno value.
+int WriteText(const char* path, const std::string& text) {
+    const int descriptor = open(path, O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor < 0) return errno;
+    struct stat info {};
+    int error = 0;
+    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(descriptor, 0) != 0) error = errno;
+    for (std::size_t done = 0; error == 0 && done < text.size();) {
+        const ssize_t written = write(descriptor, text.data() + done, text.size() - done);
+        if (written < 0) error = errno;
+        done += written > 0 ? std::size_t(written) : 0;
+    }
+    if (close(descriptor) != 0 && error == 0) error = errno;
+    return error;
+}
+
+std::string ReadText(const std::string& path) {
+    const std::vector<unsigned char> bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct stat StatOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+
+// Hidden files anywhere under `dir`: a temporary file left behind.
+std::vector<std::string> HiddenFiles(const TempDir& dir) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir.Path(), error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->path().filename().string()[0] == '.') found.push_back(it->path().string());
+    return found;
+}
+
+// What ReplaceOutput did: its answer, and the path the writer was given.
+struct Outcome {
+    int error = -1;
+    std::string given;
+};
+
+// Replaces `output` with "new picture" in a child process (as an ordinary user
+// when asked), under umask `mask`, and reports what happened.
+Outcome Replace(const std::string& output, bool asOrdinaryUser, mode_t mask) {
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (asOrdinaryUser && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(255);
+        umask(mask);
+        std::string given;
+        const int error = ReplaceOutput(output, [&](const char* path) {
+            given = path;
+            return WriteText(path, "new picture");
+        });
+        const std::string report = std::to_string(error) + "\n" + given;
+        const bool sent = write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        _exit(sent ? 0 : 254);
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char chunk[512];
+    for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;) report.append(chunk, std::size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed, status " << status;
+    Outcome outcome;
+    const std::size_t newline = report.find('\n');
+    if (newline == std::string::npos) return outcome;
+    outcome.error = std::stoi(report.substr(0, newline));
+    outcome.given = report.substr(newline + 1);
+    return outcome;
+}
+
+// The kinds of OUTPUT a job may be given.
+struct Scene {
+    std::string output;
+    std::string target;  // the file a write through OUTPUT reaches
+    int fifoReader = -1;
+};
+
+enum class Route {
+    kTemporaryFile,  // a hidden file beside the target, renamed over it
+    kInPlace,        // OUTPUT itself
+    kNone,           // the writer was not called
+};
+
+struct OutputKind {
+    const char* name;
+    std::function<void(const TempDir&, Scene&)> make;
+    bool asOrdinaryUser;
+    bool needsRoot;  // the case needs a file owned by someone other than the one writing
+    mode_t umask;
+    int error;
+    Route route;
+    std::function<void(const TempDir&, const Scene&)> check;
+};
+
+void PrintTo(const OutputKind& kind, std::ostream* out) { *out << kind.name; }
+
+void MakeFile(const std::string& path, const std::string& text, mode_t mode) {
+    WriteBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+void MakeFolder(const std::string& path, mode_t mode) {
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+// The target holds the new picture with `mode`, as a new inode.
+void ExpectReplaced(const Scene& scene, mode_t mode) {
+    EXPECT_EQ(ReadText(scene.target), "new picture");
+    const struct stat info = StatOf(scene.target);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, mode);
+}
+
+void ExpectLink(const std::string& link, const std::string& text) {
+    EXPECT_TRUE(S_ISLNK(StatOf(link).st_mode)) << link;
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), text);
+}
+
+const OutputKind kOutputKinds[] = {
+    {"missing", [](const TempDir& d, Scene& s) { s.output = d.File("out.bmp"); }, false, false, 022, 0,
+     Route::kTemporaryFile, [](const TempDir&, const Scene& s) { ExpectReplaced(s, 0644); }},
+    {"missing_under_umask_027", [](const TempDir& d, Scene& s) { s.output = d.File("out.bmp"); }, false, false, 027,
+     0, Route::kTemporaryFile, [](const TempDir&, const Scene& s) { ExpectReplaced(s, 0640); }},
+    {"regular_file_0640",
+     [](const TempDir& d, Scene& s) {
+         s.output = d.File("out.bmp");
+         MakeFile(s.output, "old picture", 0640);
+     },
+     false, false, 022, 0, Route::kTemporaryFile, [](const TempDir&, const Scene& s) { ExpectReplaced(s, 0640); }},
+    {"regular_file_0604_setgid",
+     [](const TempDir& d, Scene& s) {
+         s.output = d.File("out.bmp");
+         MakeFile(s.output, "old picture", 02604);
+     },
+     false, false, 077, 0, Route::kTemporaryFile, [](const TempDir&, const Scene& s) { ExpectReplaced(s, 02604); }},
+    {"name_of_250_bytes",
+     [](const TempDir& d, Scene& s) {
+         s.output = d.File(std::string(246, 'n') + ".bmp");
+         MakeFile(s.output, "old picture", 0644);
+     },
+     false, false, 022, 0, Route::kTemporaryFile, [](const TempDir&, const Scene& s) { ExpectReplaced(s, 0644); }},
+    {"link_to_a_file_in_another_folder",
+     [](const TempDir& d, Scene& s) {
+         MakeFolder(d.File("maps"), 0755);
+         s.output = d.File("out.bmp");
+         s.target = d.File("maps/real.bmp");
+         MakeFile(s.target, "old picture", 0660);
+         ASSERT_EQ(symlink("maps/real.bmp", s.output.c_str()), 0);
+     },
+     false, false, 022, 0, Route::kTemporaryFile,
+     [](const TempDir&, const Scene& s) {
+         ExpectLink(s.output, "maps/real.bmp");
+         ExpectReplaced(s, 0660);
+     }},
+    {"chain_of_links",
+     [](const TempDir& d, Scene& s) {
+         MakeFolder(d.File("a"), 0755);
+         MakeFolder(d.File("a/b"), 0755);
+         s.output = d.File("out.bmp");
+         s.target = d.File("a/b/real.bmp");
+         MakeFile(s.target, "old picture", 0664);
+         ASSERT_EQ(symlink("b/real.bmp", d.File("a/middle.bmp").c_str()), 0);
+         ASSERT_EQ(symlink(d.File("a/middle.bmp").c_str(), s.output.c_str()), 0);
+     },
+     false, false, 022, 0, Route::kTemporaryFile,
+     [](const TempDir& d, const Scene& s) {
+         ExpectLink(s.output, d.File("a/middle.bmp"));
+         ExpectLink(d.File("a/middle.bmp"), "b/real.bmp");
+         ExpectReplaced(s, 0664);
+     }},
+    {"dangling_link",
+     [](const TempDir& d, Scene& s) {
+         s.output = d.File("out.bmp");
+         s.target = d.File("made.bmp");
+         ASSERT_EQ(symlink("made.bmp", s.output.c_str()), 0);
+     },
+     false, false, 022, 0, Route::kTemporaryFile,
+     [](const TempDir&, const Scene& s) {
+         ExpectLink(s.output, "made.bmp");
+         ExpectReplaced(s, 0644);
+     }},
+    {"link_loop",
+     [](const TempDir& d, Scene& s) {
+         s.output = d.File("out.bmp");
+         ASSERT_EQ(symlink("other.bmp", s.output.c_str()), 0);
+         ASSERT_EQ(symlink("out.bmp", d.File("other.bmp").c_str()), 0);
+     },
+     false, false, 022, ELOOP, Route::kNone, nullptr},
+    {"dev_null", [](const TempDir&, Scene& s) { s.output = "/dev/null"; }, false, false, 022, 0, Route::kInPlace,
+     nullptr},
+    {"dev_full", [](const TempDir&, Scene& s) { s.output = "/dev/full"; }, false, false, 022, ENOSPC,
+     Route::kInPlace, nullptr},
+    {"link_to_dev_null",
+     [](const TempDir& d, Scene& s) {
+         s.output = d.File("out.bmp");
+         ASSERT_EQ(symlink("/dev/null", s.output.c_str()), 0);
+     },
+     false, false, 022, 0, Route::kInPlace,
+     [](const TempDir&, const Scene& s) { ExpectLink(s.output, "/dev/null"); }},
+    {"fifo",
+     [](const TempDir& d, Scene& s) {
+         s.output = d.File("out.fifo");
+         ASSERT_EQ(mkfifo(s.output.c_str(), 0600), 0);
+         // A reader already there, so that opening for writing does not wait.
+         s.fifoReader = open(s.output.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+         ASSERT_GE(s.fifoReader, 0);
+     },
+     false, false, 022, 0, Route::kInPlace,
+     [](const TempDir&, const Scene& s) {
+         char got[32] = {};
+         EXPECT_EQ(read(s.fifoReader, got, sizeof got), 11);
+         EXPECT_STREQ(got, "new picture");
+         EXPECT_TRUE(S_ISFIFO(StatOf(s.output).st_mode));
+     }},
+    {"folder",
+     [](const TempDir& d, Scene& s) {
+         s.output = d.File("maps");
+         MakeFolder(s.output, 0755);
+     },
+     false, false, 022, EISDIR, Route::kInPlace, nullptr},
+    {"writable_file_in_a_read_only_folder",
+     [](const TempDir& d, Scene& s) {
+         MakeFolder(d.File("shut"), 0755);
+         s.output = d.File("shut/out.bmp");
+         MakeFile(s.output, "old picture", 0666);
+         ASSERT_EQ(chmod(d.File("shut").c_str(), 0555), 0);
+     },
+     true, false, 022, 0, Route::kInPlace,
+     [](const TempDir&, const Scene& s) {
+         EXPECT_EQ(ReadText(s.output), "new picture");
+         EXPECT_EQ(StatOf(s.output).st_mode & 07777, 0666u);
+     }},
+    {"others_file_in_a_sticky_folder",
+     [](const TempDir& d, Scene& s) {
+         MakeFolder(d.File("shared"), 01777);
+         s.output = d.File("shared/out.bmp");
+         MakeFile(s.output, "old picture", 0666);
+     },
+     true, true, 022, 0, Route::kInPlace,
+     [](const TempDir&, const Scene& s) {
+         EXPECT_EQ(ReadText(s.output), "new picture");
+         EXPECT_EQ(StatOf(s.output).st_uid, 0u);
+     }},
+    {"write_protected_file_in_an_open_folder",
+     [](const TempDir& d, Scene& s) {
+         MakeFolder(d.File("open"), 0777);
+         s.output = d.File("open/out.bmp");
+         MakeFile(s.output, "old picture", 0444);
+     },
+     true, false, 022, EACCES, Route::kNone,
+     [](const TempDir&, const Scene& s) { EXPECT_EQ(ReadText(s.output), "old picture"); }},
+    {"missing_in_a_read_only_folder",
+     [](const TempDir& d, Scene& s) {
+         MakeFolder(d.File("shut"), 0555);
+         s.output = d.File("shut/out.bmp");
+     },
+     true, false, 022, EACCES, Route::kNone,
+     [](const TempDir&, const Scene& s) { EXPECT_FALSE(FileExists(s.output)); }},
+    {"folder_missing", [](const TempDir& d, Scene& s) { s.output = d.File("no/such/folder/out.bmp"); }, false, false,
+     022, ENOENT, Route::kNone, nullptr},
+    {"a_file_on_the_way",
+     [](const TempDir& d, Scene& s) {
+         MakeFile(d.File("notes.txt"), "hello", 0644);
+         s.output = d.File("notes.txt/out.bmp");
+     },
+     false, false, 022, ENOTDIR, Route::kNone,
+     [](const TempDir& d, const Scene&) { EXPECT_EQ(ReadText(d.File("notes.txt")), "hello"); }},
+};
+
+class ReplaceOutputOn : public ::testing::TestWithParam<OutputKind> {};
+
+TEST_P(ReplaceOutputOn, WritesTheRightFile) {
+    const OutputKind& kind = GetParam();
+    if (kind.needsRoot && geteuid() != 0) GTEST_SKIP() << "needs a file of another user, made as root";
+    TempDir dir;
+    // Ordinary users reach the folder; its subfolders say what they may do there.
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    Scene scene;
+    kind.make(dir, scene);
+    if (::testing::Test::HasFatalFailure()) return;
+    if (scene.target.empty()) scene.target = scene.output;
+    const ino_t oldInode = FileExists(scene.target) ? StatOf(scene.target).st_ino : 0;
+
+    const Outcome outcome = Replace(scene.output, kind.asOrdinaryUser, kind.umask);
+    EXPECT_EQ(outcome.error, kind.error) << "got " << std::strerror(outcome.error);
+    switch (kind.route) {
+        case Route::kTemporaryFile: {
+            EXPECT_EQ(FolderOf(outcome.given), FolderOf(scene.target)) << outcome.given;
+            const std::string name = std::filesystem::path(outcome.given).filename().string();
+            EXPECT_EQ(name[0], '.') << name;
+            EXPECT_EQ(name.size(), std::min<std::size_t>(std::filesystem::path(scene.target).filename().string().size() + 8, 255));
+            if (oldInode != 0) {
+                EXPECT_NE(StatOf(scene.target).st_ino, oldInode) << "written in place, not replaced";
+            }
+            break;
+        }
+        case Route::kInPlace: EXPECT_EQ(outcome.given, scene.output); break;
+        case Route::kNone: EXPECT_EQ(outcome.given, ""); break;
+    }
+    if (kind.check) kind.check(dir, scene);
+    EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+    if (scene.fifoReader >= 0) close(scene.fifoReader);
+    // Let TempDir remove what the case made read-only.
+    for (const char* folder : {"shut", "open", "shared"}) chmod(dir.File(folder).c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReplaceOutputOn, ::testing::ValuesIn(kOutputKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An existing OUTPUT, with what identifies it, to see that a failure left it alone.
+struct OldOutput {
+    std::string path, text;
+    struct stat info;
+};
+
+OldOutput MakeOldOutput(const TempDir& dir) {
+    OldOutput old{dir.File("out.bmp"), std::string(5000, 'o'), {}};
+    MakeFile(old.path, old.text, 0640);
+    old.info = StatOf(old.path);
+    return old;
+}
+
+void ExpectUntouched(const TempDir& dir, const OldOutput& old) {
+    EXPECT_TRUE(ReadText(old.path) == old.text) << "the old OUTPUT changed";
+    const struct stat now = StatOf(old.path);
+    EXPECT_EQ(now.st_ino, old.info.st_ino);
+    EXPECT_EQ(now.st_mode, old.info.st_mode);
+    EXPECT_EQ(now.st_mtim.tv_sec, old.info.st_mtim.tv_sec);
+    EXPECT_EQ(now.st_mtim.tv_nsec, old.info.st_mtim.tv_nsec);
+    EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+}
+
+TEST(ReplaceOutput, AWriterThatFailsPartWayLeavesTheOldFile) {
+    TempDir dir;
+    const OldOutput old = MakeOldOutput(dir);
+    const int error = ReplaceOutput(old.path, [](const char* path) {
+        WriteText(path, "half a pict");
+        return EIO;
+    });
+    EXPECT_EQ(error, EIO);
+    ExpectUntouched(dir, old);
+}
+
+TEST(ReplaceOutput, AWriterThatFailsMakesNoNewFile) {
+    TempDir dir;
+    EXPECT_EQ(ReplaceOutput(dir.File("out.bmp"), [](const char*) { return ENOMEM; }), ENOMEM);
+    EXPECT_FALSE(FileExists(dir.File("out.bmp")));
+    EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+}
+
+TEST(ReplaceOutput, AWriterThatThrowsLeavesTheOldFile) {
+    TempDir dir;
+    const OldOutput old = MakeOldOutput(dir);
+    EXPECT_THROW(ReplaceOutput(old.path,
+                               [](const char* path) -> int {
+                                   WriteText(path, "half a pict");
+                                   throw std::bad_alloc();
+                               }),
+                 std::bad_alloc);
+    ExpectUntouched(dir, old);
+}
+
+// A file-size limit (ulimit -f) is a failed write with EFBIG, not a process
+// killed by SIGXFSZ, and the old OUTPUT stays whole.
+TEST(ReplaceOutput, AFileSizeLimitIsAnOrdinaryWriteError) {
+    TempDir dir;
+    const OldOutput old = MakeOldOutput(dir);
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_DFL);
+        const struct rlimit limit = {4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(255);
+        const int error =
+            ReplaceOutput(old.path, [](const char* path) { return WriteText(path, std::string(65536, 'n')); });
+        // SIGXFSZ has its own action back.
+        struct sigaction now {};
+        sigaction(SIGXFSZ, nullptr, &now);
+        _exit(now.sa_handler == SIG_DFL ? error : 254);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), EFBIG);
+    ExpectUntouched(dir, old);
+}
+
+class ReplaceOutputKilledBy : public ::testing::TestWithParam<int> {};
+
+// A job stopped while the temporary file is being written ends as the signal
+// says (the shell sees 128 + signal), without the temporary file.
+TEST_P(ReplaceOutputKilledBy, RemovesTheTemporaryFile) {
+    const int signalNumber = GetParam();
+    TempDir dir;
+    const OldOutput old = MakeOldOutput(dir);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        ReplaceOutput(old.path, [&](const char* path) {
+            WriteText(path, "half a pict");
+            if (write(ready[1], "w", 1) != 1) _exit(254);
+            for (;;) pause();
+            return 0;
+        });
+        _exit(253);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(HiddenFiles(dir).size(), 1u) << "the temporary file, while it is written";
+    kill(child, signalNumber);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
+    ExpectUntouched(dir, old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ReplaceOutputKilledBy, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGINT ? "INT" : info.param == SIGTERM ? "TERM" : "HUP");
+                         });
+
+// Under nohup SIGHUP stays ignored; afterwards every action is the one found.
+TEST(ReplaceOutput, LeavesSignalActionsAsItFoundThem) {
+    TempDir dir;
+    const OldOutput old = MakeOldOutput(dir);
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGHUP, SIG_IGN);
+        const int error = ReplaceOutput(old.path, [](const char* path) {
+            raise(SIGHUP);
+            return WriteText(path, "new picture");
+        });
+        struct sigaction hangUp {}, terminate {}, interrupt {}, fileSize {};
+        sigaction(SIGHUP, nullptr, &hangUp);
+        sigaction(SIGTERM, nullptr, &terminate);
+        sigaction(SIGINT, nullptr, &interrupt);
+        sigaction(SIGXFSZ, nullptr, &fileSize);
+        const bool asFound = hangUp.sa_handler == SIG_IGN && terminate.sa_handler == SIG_DFL &&
+                             interrupt.sa_handler == SIG_DFL && fileSize.sa_handler == SIG_DFL;
+        _exit(error != 0 ? error : asFound ? 0 : 254);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadText(old.path), "new picture");
+    EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+}
+
+// OUTPUT may be INPUT: the old file stays readable, whole, until the rename.
+TEST(ReplaceOutput, TheOldFileIsWholeWhileTheNewOneIsWritten) {
+    TempDir dir;
+    const OldOutput old = MakeOldOutput(dir);
+    std::string seen;
+    EXPECT_EQ(ReplaceOutput(old.path,
+                            [&](const char* path) {
+                                seen = ReadText(old.path);
+                                return WriteText(path, "new picture");
+                            }),
+              0);
+    EXPECT_TRUE(seen == old.text);
+    EXPECT_EQ(ReadText(old.path), "new picture");
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
 // ReplaceOutput: orvane-slide's OUTPUT written whole or not at all. A regular
 // (or missing) OUTPUT is written as a hidden temporary file beside it and renamed
 // into place once complete, so a failed or interrupted job never leaves half a
-// picture where a good one was. Plain POSIX, for the batch command only.
+// picture where a good one was. POSIX here; the Windows build moves the file
+// with MoveFileExA and gives the system's error codes instead of errno values.
 #pragma once
 
 #include <functional>

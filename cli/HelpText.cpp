@@ -12,10 +12,13 @@ constexpr const char* kReadableFormats = "BMP, JPEG, GIF or ICO";
 #else
 constexpr const char* kReadableFormats = "BMP, JPEG, PNG, GIF,\nICO, TIFF, WebP or TGA";
 #endif
-// How OUTPUT is written (cli/OutputReplacement.h): replaced whole on POSIX,
-// in place in the Windows build.
+// How OUTPUT is written (cli/OutputReplacement.h): replaced whole, through a
+// temporary file the system names its own way on each platform.
 #ifdef _WIN32
-constexpr const char* kOutputReplacement = "";
+constexpr const char* kOutputReplacement =
+    "OUTPUT is replaced only once the whole picture is written, through a\n"
+    "temporary file beside it: a failed or interrupted job leaves it as it was.\n"
+    "A device is written in place.\n";
 #else
 constexpr const char* kOutputReplacement =
     "OUTPUT is replaced only once the whole picture is written, through a hidden\n"

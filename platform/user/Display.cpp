@@ -78,9 +78,7 @@ std::string Named(const char* variable) {
     return value != nullptr ? std::string(variable) + "=" + value : std::string(variable) + " (unset)";
 }
 
-}  // namespace
-
-DisplayCheck CheckDisplayNow() {
+DisplayCheck Check() {
     DisplayCheck check;
     std::vector<std::string> tried;
     const auto note = [&tried](const std::string& display) {
@@ -110,8 +108,10 @@ DisplayCheck CheckDisplayNow() {
     return check;
 }
 
+}  // namespace
+
 const DisplayCheck& CheckDisplay() {
-    static const DisplayCheck check = CheckDisplayNow();
+    static const DisplayCheck check = Check();
     return check;
 }
 

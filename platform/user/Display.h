@@ -18,9 +18,6 @@ struct DisplayCheck {
 // What the environment of the process names, checked once, the first time.
 const DisplayCheck& CheckDisplay();
 
-// The same, checked afresh for the environment as it is now.
-DisplayCheck CheckDisplayNow();
-
 inline bool DisplayAvailable() { return CheckDisplay().available; }
 
 }  // namespace orvane::user

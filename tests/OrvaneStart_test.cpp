@@ -186,8 +186,16 @@ protected:
         if (!display.empty()) environment.push_back("DISPLAY=" + display);
         if (c.wayland != nullptr) environment.push_back(std::string("WAYLAND_DISPLAY=") + c.wayland);
         if (c.platform != nullptr) environment.push_back(std::string("QT_QPA_PLATFORM=") + c.platform);
-        for (const char* passed : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        for (const char* passed : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = std::getenv(passed)) environment.push_back(std::string(passed) + "=" + value);
+        // On a real X display Qt opens a D-Bus connection that libdbus keeps
+        // a few bytes of for the life of the process: not ours to free, so
+        // the leak checker (in the sanitizer build) is told to pass it over.
+        const std::string suppressions = dir.File("leaks.supp");
+        std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+        const char* leakOptions = std::getenv("LSAN_OPTIONS");
+        environment.push_back(std::string("LSAN_OPTIONS=") + (leakOptions != nullptr ? std::string(leakOptions) + ":" : "") +
+                              "suppressions=" + suppressions);
         return environment;
     }
 

@@ -8,11 +8,11 @@
 #include "platform/user/WindowObjects.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>

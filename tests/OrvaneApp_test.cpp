@@ -1,5 +1,6 @@
-// The application as a whole process: build/Orvane run with a scripted
-// stand-in for the person, in a home of its own.
+// The application as a whole process: its test build (build/scripted/Orvane,
+// the shipped program's sources with the scripted stand-in for the person put
+// in place at start) run with a script, in a home of its own.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,12 @@
-// The stand-in for the person at the screen. Before a file dialog or message
-// box is shown, the layer asks the stand-in, if one is set, to answer it in
-// place of a person, and tells it when a modal dialog is on the screen so it
-// can act on it. Tests set one; with none, the real windows are shown.
-//
-// A program run with ORVANE_TEST_PERSON set gets a scripted stand-in (see
-// ScriptedPerson) so whole-process tests can drive it.
+// What a test does as the person at the screen: it sets the stand-in that the
+// layer asks in place of a person (platform/user/PersonHook.h), sends real
+// input to the dialog's windows and looks at them as the screen shows them.
+// Part of the test seams' library (orvane_testing), which only tests and the
+// test builds of the programs link.
 #pragma once
 
 #include "platform/WinTypes.h"
+#include "platform/user/PersonHook.h"
 
 #include <cstdint>
 #include <string>
@@ -15,45 +14,12 @@
 
 namespace orvane::testing {
 
-struct FileDialogQuestion {
-    bool open = true;  // GetOpenFileName; false for GetSaveFileName
-    std::string title;
-    std::string filter;  // as the caller wrote it, '|' between the parts and "||" at the end
-    DWORD filterIndex = 0;
-    DWORD flags = 0;
-    std::string defaultExtension;
-    std::string fileName;  // the name the dialog starts with
-};
-
-struct FileDialogAnswer {
-    bool chosen = false;  // false: the person cancels
-    std::string path;     // the full path chosen
-    // Show the real dialog and choose `path` in it, as a person would, rather
-    // than answering in its place.
-    bool throughRealDialog = false;
-};
-
-struct MessageBoxQuestion {
-    std::string text;
-    std::string caption;
-    UINT type = 0;
-};
-
-class PersonAtScreen {
-public:
-    virtual ~PersonAtScreen() = default;
-    virtual FileDialogAnswer AnswerFileDialog(const FileDialogQuestion& question) = 0;
-    // The identifier of the button the person presses (IDOK, ...).
-    virtual int AnswerMessageBox(const MessageBoxQuestion& question) = 0;
-    // A modal dialog is on the screen and its loop runs: what the person does
-    // here happens inside that loop.
-    virtual void DialogShown(HWND dialog) { (void)dialog; }
-};
-
-// The stand-in consulted from now on; null shows the real windows again.
-void SetPersonAtScreen(PersonAtScreen* person);
-// The stand-in set, or the scripted one when the environment asks for it.
-PersonAtScreen* CurrentPersonAtScreen();
+using orvane::user::CurrentPersonAtScreen;
+using orvane::user::FileDialogAnswer;
+using orvane::user::FileDialogQuestion;
+using orvane::user::MessageBoxQuestion;
+using orvane::user::PersonAtScreen;
+using orvane::user::SetPersonAtScreen;
 
 // What a person does to the windows on the screen, sent as real input.
 enum class Key { Return, Escape, Tab };

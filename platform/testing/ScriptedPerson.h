@@ -1,5 +1,7 @@
 // A stand-in for the person that follows a script given in the environment,
-// so a test can drive the whole program from outside.
+// so a test can drive a whole program from outside. Only the test builds of
+// the programs have it (ScriptedStart.cpp puts it in place); the shipped ones
+// read none of these variables.
 //
 // ORVANE_TEST_PERSON holds one step a line, taken in order:
 //   open:PATH    answer the next file dialog with PATH

@@ -2,7 +2,7 @@
 // person when one is set, otherwise Qt's file dialog set up from the record.
 #include "platform/user/CommonDialogs.h"
 
-#include "platform/testing/PersonAtScreen.h"
+#include "platform/user/PersonHook.h"
 #include "platform/user/DialogWindows.h"
 
 #include <QApplication>
@@ -142,8 +142,8 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool open) {
     const std::vector<FilterEntry> entries = FilterEntries(ofn->lpstrFilter);
 
     std::pair<bool, std::string> result{false, {}};
-    if (orvane::testing::PersonAtScreen* person = orvane::testing::CurrentPersonAtScreen()) {
-        orvane::testing::FileDialogQuestion question;
+    if (orvane::user::PersonAtScreen* person = orvane::user::CurrentPersonAtScreen()) {
+        orvane::user::FileDialogQuestion question;
         question.open = open;
         question.title = ofn->lpstrTitle != nullptr ? ofn->lpstrTitle : "";
         question.filter = ofn->lpstrFilter != nullptr ? FilterText(entries) : "";
@@ -151,7 +151,7 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool open) {
         question.flags = ofn->Flags;
         question.defaultExtension = ofn->lpstrDefExt != nullptr ? ofn->lpstrDefExt : "";
         question.fileName = ofn->lpstrFile;
-        const orvane::testing::FileDialogAnswer answer = person->AnswerFileDialog(question);
+        const orvane::user::FileDialogAnswer answer = person->AnswerFileDialog(question);
         if (answer.chosen && answer.throughRealDialog) {
             if (!orvane::user::EnsureGuiSession()) return FALSE;
             result = RunQtDialog(ofn, open, entries, &answer.path);

@@ -1,21 +1,20 @@
 // Dialog windows over Qt Widgets: the dialog and its controls made from a
-// template, their messages routed to the framework, the modal run, focus, and
-// the input a test sends as the person at the screen.
+// template, their messages routed to the framework, the modal run and focus.
 #include "platform/user/DialogWindows.h"
 
 #include "platform/Platform.h"
-#include "platform/testing/PersonAtScreen.h"
+#include "platform/user/Display.h"
+#include "platform/user/PersonHook.h"
 #include "platform/user/WindowObjects.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -25,7 +24,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -351,14 +349,6 @@ void KeepSettingsNowhere() {
 
 }  // namespace
 
-bool DisplayAvailable() {
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && value[0] != '\0';
-    };
-    return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
 bool EnsureGuiSession() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         if (QCoreApplication::instance() != nullptr || !DisplayAvailable()) return false;
@@ -420,9 +410,9 @@ void FocusFirstTabStop(HWND window) {
 void RunModalLoop(HWND window) {
     DialogWidget* dialog = DialogOf(window);
     if (dialog == nullptr) return;
-    if (orvane::testing::CurrentPersonAtScreen() != nullptr) {
+    if (CurrentPersonAtScreen() != nullptr) {
         QTimer::singleShot(0, dialog, [window] {
-            if (orvane::testing::PersonAtScreen* person = orvane::testing::CurrentPersonAtScreen())
+            if (PersonAtScreen* person = CurrentPersonAtScreen())
                 person->DialogShown(window);
         });
     }
@@ -448,6 +438,11 @@ void ForgetDrawings() {
     }
 }
 
+QWidget* WidgetOf(HWND window) {
+    QtWindow* qtWindow = AsQt(window);
+    return qtWindow != nullptr ? qtWindow->widget.data() : nullptr;
+}
+
 HWND FocusedWindow() {
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr) {
@@ -458,91 +453,3 @@ HWND FocusedWindow() {
 }
 
 }  // namespace orvane::user
-
-namespace orvane::testing {
-using orvane::user::AsQt;
-
-namespace {
-QWidget* FocusTarget() {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus != nullptr) return focus;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) return nullptr;
-    return modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
-}
-
-void SendKey(QWidget* target, int key, const QString& text) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-}
-}  // namespace
-
-void ClickControl(HWND dialog, int id) {
-    auto* control = AsQt(::GetDlgItem(dialog, id));
-    if (control == nullptr || !control->widget) return;
-    QWidget* widget = control->widget;
-    if ((widget->focusPolicy() & Qt::ClickFocus) != 0) widget->setFocus(Qt::MouseFocusReason);
-    const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
-    const QPointF global = widget->mapToGlobal(centre);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    if (!control->widget) return;
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
-
-void PressKey(Key key) {
-    QWidget* target = FocusTarget();
-    if (target == nullptr) return;
-    switch (key) {
-        case Key::Return: SendKey(target, Qt::Key_Return, QStringLiteral("\r")); break;
-        case Key::Escape: SendKey(target, Qt::Key_Escape, QString(QChar(0x1B))); break;
-        case Key::Tab: SendKey(target, Qt::Key_Tab, QStringLiteral("\t")); break;
-    }
-}
-
-void TypeText(HWND control, const std::string& text) {
-    auto* window = AsQt(control);
-    if (window == nullptr || !window->widget) return;
-    window->widget->setFocus(Qt::TabFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(window->widget)) edit->selectAll();
-    SendKey(window->widget, Qt::Key_Delete, QString());
-    for (const QChar c : QString::fromStdString(text)) SendKey(window->widget, 0, QString(c));
-}
-
-void Minimize(HWND window) {
-    auto* qtWindow = AsQt(window);
-    if (qtWindow != nullptr && qtWindow->widget) qtWindow->widget->showMinimized();
-}
-
-ScreenPicture Grab(HWND window) {
-    ScreenPicture picture;
-    auto* qtWindow = AsQt(window);
-    if (qtWindow == nullptr || !qtWindow->widget) return picture;
-    QWidget* widget = qtWindow->widget;
-    QImage image;
-    if (widget->isWindow() && widget->isMinimized()) {
-        // A minimised window shows only what it paints itself, not its controls.
-        image = QImage(widget->size(), QImage::Format_RGB32);
-        widget->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    } else {
-        image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    }
-    picture.width = image.width();
-    picture.height = image.height();
-    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) picture.pixels.push_back(row[x] & 0x00FFFFFFu);
-    }
-    return picture;
-}
-
-bool IsShown(HWND window) {
-    auto* qtWindow = AsQt(window);
-    return qtWindow != nullptr && qtWindow->widget && qtWindow->widget->isVisible();
-}
-
-}  // namespace orvane::testing

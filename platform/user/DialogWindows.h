@@ -6,6 +6,7 @@
 #include "platform/resources/ResourceScript.h"
 
 class CWnd;
+class QWidget;
 
 namespace orvane::user {
 
@@ -23,10 +24,6 @@ void DestroyDialogWindow(HWND dialog);
 // on them through GetDC is gone, as on a screen.
 void ForgetDrawings();
 
-// Whether a display is there to open windows on (or Qt was told which
-// platform to use).
-bool DisplayAvailable();
-
 // Where the windows of the layer come from: makes the Qt application when the
 // program has not made one. False when no display can be had.
 bool EnsureGuiSession();
@@ -36,4 +33,7 @@ bool EnsureGuiSession();
 namespace orvane::user {
 // The control with the keyboard focus in the active (or modal) window, or null.
 HWND FocusedWindow();
+// The widget behind one of the layer's windows, or null for a handle that is
+// not (or no longer) one.
+QWidget* WidgetOf(HWND window);
 }  // namespace orvane::user

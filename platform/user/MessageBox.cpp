@@ -3,7 +3,7 @@
 #include "platform/user/MessageBox.h"
 
 #include "platform/Platform.h"
-#include "platform/testing/PersonAtScreen.h"
+#include "platform/user/PersonHook.h"
 #include "platform/user/DialogWindows.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ int WINAPI MessageBox(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     const std::string text = lpText != nullptr ? lpText : "";
     const std::string caption = lpCaption != nullptr ? lpCaption : "Error";
     orvane::user::ForgetDrawings();
-    if (orvane::testing::PersonAtScreen* person = orvane::testing::CurrentPersonAtScreen())
+    if (orvane::user::PersonAtScreen* person = orvane::user::CurrentPersonAtScreen())
         return person->AnswerMessageBox({text, caption, uType});
     if (!orvane::user::EnsureGuiSession()) {
         // No screen to show it on: the message still reaches someone.

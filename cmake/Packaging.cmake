@@ -84,8 +84,7 @@ is rescaled by cos(input latitude) / cos(output latitude), so that it keeps
 its true length on the sphere. The result is written as a 32-bit BMP file.
 .
 The package holds the dialog Orvane, which previews the result, and the batch
-command orvane-slide, for scripts and for many maps at once. Both read BMP,
-JPEG, PNG, GIF, ICO, TIFF, WebP and TGA pictures.")
+command orvane-slide, for scripts and for many maps at once.")
 # The libraries the programs link, found by dpkg-shlibdeps; beside them what Qt
 # loads at run time, which no linker sees: the readers of TIFF, WebP and TGA
 # (qt6-image-formats-plugins), and the window-system plugins the dialog opens

@@ -3,7 +3,7 @@
 
 #include "platform/ole/BmpReader.h"
 #include "platform/ole/PictureChecks.h"
-#include "platform/ole/QtReader.h"
+#include "platform/ole/PngReader.h"
 
 #include <cstdint>
 
@@ -15,7 +15,7 @@ std::unique_ptr<DecodedPicture> ReadIco(const BYTE* bytes, std::size_t size) {
     const BYTE* picture = bytes + offset;
     if (IdentifyPicture(picture, entrySize) == PictureFormat::Png) {
         if (!StructureHolds(PictureFormat::Png, picture, entrySize)) return nullptr;
-        return ReadWithQt(picture, entrySize, PictureFormat::Png);
+        return ReadPng(picture, entrySize);
     }
     return ReadIconBitmap(picture, entrySize);
 }

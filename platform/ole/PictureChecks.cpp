@@ -209,7 +209,9 @@ bool WebPHolds(const ByteView& file) {
     return riffEnd <= file.Size() && firstChunkEnd <= riffEnd;
 }
 
-// An uncompressed true-colour picture whose pixels lie before the footer.
+// A colour-mapped, true-colour or grey picture whose colour map, and pixels
+// when they are stored plain, lie before the footer; pixels in runs are
+// followed by the reader, which fails where they run out.
 bool TgaHolds(const ByteView& file) {
     if (!IsTga(file)) return false;
     const std::uint32_t idLength = file.At(0);
@@ -219,11 +221,13 @@ bool TgaHolds(const ByteView& file) {
     const std::uint64_t width = file.Le16(12);
     const std::uint64_t height = file.Le16(14);
     const std::uint32_t bitsPerPixel = file.At(16);
-    if (imageType != 2 || width == 0 || height == 0 ||
-        (bitsPerPixel != 15 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32))
+    const std::uint32_t kind = imageType & 7;
+    if ((imageType & ~11u) != 0 || kind == 0 || width == 0 || height == 0 || colourMapType > 1 ||
+        (bitsPerPixel != 8 && bitsPerPixel != 15 && bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32))
         return false;
-    const std::uint64_t pixelBytes = width * height * ((bitsPerPixel + 7) / 8);
-    return 18 + idLength + colourMapBytes + pixelBytes <= file.Size() - kTgaFooterSize;
+    const std::uint64_t before = 18 + idLength + colourMapBytes;
+    const std::uint64_t pixelBytes = (imageType & 8) ? 1 : width * height * ((bitsPerPixel + 7) / 8);
+    return before + pixelBytes <= file.Size() - kTgaFooterSize;
 }
 }  // namespace
 

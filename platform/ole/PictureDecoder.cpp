@@ -1,6 +1,7 @@
 // DecodePicture: the file's format told from its signature, its structure
-// judged, then the reader for that format: our own for BMP and icons, giflib
-// for GIF, libjpeg for JPEG, Qt's readers for PNG, TIFF, WebP and TGA.
+// judged, then the reader for that format: our own for BMP, icons and TGA,
+// giflib for GIF, libjpeg for JPEG, libpng for PNG, libtiff for TIFF and
+// libwebp for WebP.
 #include "platform/ole/PictureDecoder.h"
 
 #include "platform/ole/BmpReader.h"
@@ -10,7 +11,10 @@
 #include "platform/ole/JpegReader.h"
 #include "platform/ole/Picture.h"
 #include "platform/ole/PictureChecks.h"
-#include "platform/ole/QtReader.h"
+#include "platform/ole/PngReader.h"
+#include "platform/ole/TgaReader.h"
+#include "platform/ole/TiffReader.h"
+#include "platform/ole/WebPReader.h"
 
 #include <climits>
 
@@ -38,7 +42,11 @@ std::unique_ptr<DecodedPicture> DecodePicture(const BYTE* bytes, std::size_t siz
         case PictureFormat::Ico: picture = ReadIco(bytes, size); break;
         case PictureFormat::Gif: picture = ReadGif(bytes, size); break;
         case PictureFormat::Jpeg: picture = ReadJpeg(bytes, size); break;
-        default: picture = ReadWithQt(bytes, size, format); break;
+        case PictureFormat::Png: picture = ReadPng(bytes, size); break;
+        case PictureFormat::Tiff: picture = ReadTiff(bytes, size); break;
+        case PictureFormat::WebP: picture = ReadWebP(bytes, size); break;
+        case PictureFormat::Tga: picture = ReadTga(bytes, size); break;
+        case PictureFormat::Unknown: break;
     }
     if (picture == nullptr || !SizeAccepted(picture->Width(), picture->Height())) return RefusedAs(result);
     *result = S_OK;

@@ -63,7 +63,8 @@ constexpr int kWidth = 21, kHeight = 11;  // odd, so that every interlace pass i
 std::uint32_t Sample(int x, int y, int c, int depth) {
     const std::uint32_t max = (1u << depth) - 1;
     if ((x + 3 * y) % 4 == 0) return 1 & max;
-    std::uint32_t h = static_cast<std::uint32_t>(x * 73856093 ^ y * 19349663 ^ (c + 1) * 83492791);
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
+                      static_cast<std::uint32_t>(c + 1) * 83492791u;
     h ^= h >> 13;
     h *= 0x5bd1e995;
     h ^= h >> 15;

@@ -9,6 +9,7 @@
 #include <tiffio.h>
 
 #include <cstring>
+#include <new>
 
 namespace {
 struct Input {
@@ -79,6 +80,49 @@ bool KeepStraightAlpha(TIFF* tiff) {
     relabelled[0] = EXTRASAMPLE_ASSOCALPHA;
     return TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, count, relabelled) == 1;
 }
+
+// libtiff's RGBA interface brings 16-bit grey down by its top byte alone,
+// where every other 16-bit sample is rounded; grey of 16 bits in strips, top
+// row first, is read here sample by sample instead. Null `picture` and true
+// when the file is not of that kind; false when it is and reading fails.
+bool ReadGrey16(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::unique_ptr<PixelPicture>& picture) {
+    std::uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, orientation = 0, format = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1 || bits != 16 ||
+        (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE) || (samples != 1 && samples != 2) ||
+        planar != PLANARCONFIG_CONTIG || orientation != ORIENTATION_TOPLEFT || format != SAMPLEFORMAT_UINT || TIFFIsTiled(tiff))
+        return true;
+    bool alpha = false, premultiplied = false;
+    if (samples == 2) {
+        std::uint16_t count = 0;
+        std::uint16_t* kinds = nullptr;
+        if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) == 1 && count == 1 && kinds != nullptr) {
+            alpha = kinds[0] == EXTRASAMPLE_UNASSALPHA || kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+            premultiplied = kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+        }
+    }
+    if (TIFFScanlineSize64(tiff) != std::uint64_t(width) * samples * 2) return false;
+    picture = PixelPicture::Make(static_cast<int>(width), static_cast<int>(height));
+    if (picture == nullptr) return false;
+    std::unique_ptr<std::uint16_t[]> line(new (std::nothrow) std::uint16_t[std::size_t(width) * samples]);
+    if (line == nullptr) return false;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tiff, line.get(), y, 0) < 0) return false;
+        std::uint32_t* row = picture->MutableRow(static_cast<int>(y));
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::uint32_t v = line[std::size_t(x) * samples];
+            std::uint32_t grey = Sample16To8(photometric == PHOTOMETRIC_MINISWHITE ? 65535 - v : v);
+            const std::uint32_t a = alpha ? Sample16To8(line[std::size_t(x) * samples + 1]) : 255;
+            if (premultiplied && a != 255) grey = Unpremultiplied(grey, a);
+            row[x] = a << 24 | grey * 0x010101u;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size) {
@@ -96,6 +140,10 @@ std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size) {
     if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1)
         return nullptr;
     if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kDeflatePixelsPerByte)) return nullptr;
+
+    std::unique_ptr<PixelPicture> grey;
+    if (!ReadGrey16(tiff.get(), width, height, grey)) return nullptr;
+    if (grey != nullptr) return grey;
 
     const bool straight = KeepStraightAlpha(tiff.get());
     char message[1024] = {};

@@ -196,6 +196,27 @@ Bytes JpegClaimingMore() {
     return jpeg;
 }
 
+// A TGA of the given header fields, colour map and pixel data, with the
+// version 2 footer.
+Bytes Tga(int type, int width, int height, int bits, const Bytes& map, int mapBits, const Bytes& pixels) {
+    const int entries = mapBits == 0 ? 0 : static_cast<int>(map.size()) / ((mapBits + 7) / 8);
+    Bytes out = {0, static_cast<unsigned char>(mapBits != 0), static_cast<unsigned char>(type), 0, 0};
+    Put16(out, static_cast<std::uint32_t>(entries));
+    out.push_back(static_cast<unsigned char>(mapBits));
+    Put16(out, 0), Put16(out, 0);
+    Put16(out, static_cast<std::uint32_t>(width)), Put16(out, static_cast<std::uint32_t>(height));
+    out.push_back(static_cast<unsigned char>(bits));
+    out.push_back(0x20);  // top row first
+    Append(out, map);
+    Append(out, pixels);
+    Append(out, {0, 0, 0, 0, 0, 0, 0, 0});
+    const char signature[] = "TRUEVISION-XFILE.";
+    out.insert(out.end(), signature, signature + sizeof signature);
+    return out;
+}
+// Two entries, red and green (stored blue, green, red).
+const Bytes kTgaMap = {0, 0, 255, 0, 255, 0};
+
 struct WeakSpot {
     const char* name;
     std::function<Bytes()> file;
@@ -226,6 +247,15 @@ const WeakSpot kWeakSpots[] = {
     {"png_header_claims_20000_by_20000", PngClaimingMore, 0, 0, {}},
     {"jpeg_header_claims_30000_by_30000", JpegClaimingMore, 0, 0, {}},
     {"gif_canvas_claims_20000_by_20000", [] { return Gif(20000, 20000, 0, 0, 2, 2, 4); }, 0, 0, {}},
+    // TGA, by our own reader: runs and indices that lead outside the picture
+    // or its colour map, and data that ends early.
+    {"tga_run_goes_past_the_last_pixel", [] { return Tga(9, 2, 2, 8, kTgaMap, 24, {0x80 | 2, 0, 0x80 | 100, 1}); }, 2, 2,
+     {R, R, R, G}},
+    {"tga_runs_end_before_the_picture_is_full", [] { return Tga(9, 2, 2, 8, kTgaMap, 24, {0x80 | 1, 0}); }, 0, 0, {}},
+    {"tga_raw_packet_ends_early", [] { return Tga(10, 2, 2, 24, {}, 0, {0x03, 0, 0, 255, 0, 255}); }, 0, 0, {}},
+    {"tga_index_outside_the_colour_map", [] { return Tga(1, 2, 1, 8, kTgaMap, 24, {0, 2}); }, 0, 0, {}},
+    {"tga_pixels_missing_after_the_colour_map", [] { return Tga(1, 1, 1, 8, Bytes(6, 0), 24, {}); }, 0, 0, {}},
+    {"tga_runs_claim_20000_by_20000", [] { return Tga(10, 20000, 20000, 24, {}, 0, {0xFF, 1, 2, 3}); }, 0, 0, {}},
     {"bmp_rle8_header_claims_20000_by_20000", [] { return Bmp(InfoHeader(20000, 20000, 8, 1, 4), kPalette, {0, 1}); },
      0, 0, {}},
 };

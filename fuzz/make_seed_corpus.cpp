@@ -26,6 +26,22 @@ BmpSpec Bmp(int bitCount, std::uint32_t compression = kBiRgb, bool topDown = fal
 // The picture of Colour, written by Qt's writer for `format`.
 Bytes Written(const char* format, int quality = -1) { return Encoded(format, 5, 4, Colour, quality); }
 
+// A 3 x 2 colour-mapped TGA in runs: one run of three, one raw packet of three.
+Bytes MappedTgaInRuns() {
+    Bytes out = {0, 1, 9};
+    Put16(out, 0), Put16(out, 2);
+    out.push_back(24);
+    Put16(out, 0), Put16(out, 0), Put16(out, 3), Put16(out, 2);
+    out.push_back(8);
+    out.push_back(0x20);
+    const Bytes body = {0, 0, 255, 255, 0, 0, 0x82, 0, 0x02, 1, 0, 1};
+    out.insert(out.end(), body.begin(), body.end());
+    for (int i = 0; i < 8; ++i) out.push_back(0);
+    const char signature[] = "TRUEVISION-XFILE.";
+    out.insert(out.end(), signature, signature + sizeof signature);
+    return out;
+}
+
 bool Write(const std::string& folder, const std::string& name, const Bytes& bytes) {
     const std::string path = folder + "/" + name;
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -66,6 +82,8 @@ int main(int argc, char* argv[]) {
         {"picture.tiff", Written("tiff")},
         {"picture.webp", Written("webp", 100)},
         {"picture.tga", TgaFile(5, 4, 32, Colour)},
+        {"runs.tga", MappedTgaInRuns()},
+        {"lossy.webp", Written("webp", 50)},
     };
     for (const auto& seed : seeds) {
         if (!Write(folder, seed.name, seed.bytes)) {

@@ -1,5 +1,5 @@
 // Inside the layer only: a decoded picture held as rows of 0xAARRGGBB words in
-// one block, filled by the readers that do not go through Qt.
+// one block, filled by every format's reader.
 #pragma once
 
 #include "platform/kernel/PixelMemory.h"

@@ -321,11 +321,11 @@ const ErrorCase kErrorCases[] = {
      4,
      "Error writing to file {dir}/no/such/folder/out.bmp: No such file or directory\n"},
     {"output_on_a_full_disk", {"map.png", "/dev/full"}, 4, "Error writing to file /dev/full: No space left on device\n"},
-    // A slid picture of about 340 MB (rows near the pole widen 17 times)
+    // A slid picture of about 660 MB (rows near the pole widen 33 times)
     // beside its 20 MB input, in 400 MB of address space: memory, not the
     // latitudes, is what failed.
     {"out_of_memory",
-     {"--out-lat-top", "87.1", "wide.bmp", "out.bmp"},
+     {"--out-lat-top", "88.5", "wide.bmp", "out.bmp"},
      5,
      "Not enough memory for the slid picture of wide.bmp",
      false,

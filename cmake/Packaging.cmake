@@ -85,12 +85,11 @@ its true length on the sphere. The result is written as a 32-bit BMP file.
 .
 The package holds the dialog Orvane, which previews the result, and the batch
 command orvane-slide, for scripts and for many maps at once.")
-# The libraries the programs link, found by dpkg-shlibdeps; beside them what Qt
-# loads at run time, which no linker sees: the readers of TIFF, WebP and TGA
-# (qt6-image-formats-plugins), and the window-system plugins the dialog opens
-# its window with (qt6-qpa-plugins: X11; Wayland sessions may use
-# qt6-wayland's instead).
+# The libraries the programs link (the picture decoders' among them), found by
+# dpkg-shlibdeps; beside them what Qt loads at run time, which no linker sees:
+# the window-system plugins the dialog opens its window with (qt6-qpa-plugins:
+# X11; Wayland sessions may use qt6-wayland's instead).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)

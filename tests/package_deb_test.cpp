@@ -164,7 +164,8 @@ TEST_P(DebianPackageDependsOn, ThePackage) {
 INSTANTIATE_TEST_SUITE_P(Packages, DebianPackageDependsOn,
                          ::testing::Values("libc6", "libstdc++6", "libqt6core6", "libqt6gui6",
                                            "libqt6widgets6",              // the dialog
-                                           "qt6-image-formats-plugins",  // TIFF, WebP and TGA
+                                           "libtiff6", "libpng16-16", "libwebp7", "libjpeg62-turbo",
+                                           "libgif7",                    // the picture decoders
                                            "qt6-qpa-plugins"));          // the dialog's window
 
 // The manual page is made from --help, so it tells every option.

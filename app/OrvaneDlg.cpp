@@ -1,5 +1,6 @@
 // OrvaneDlg: the dialog's start, its data exchange and controls, the four
-// commands behind its buttons, and the painting of the minimised window.
+// commands behind its buttons, the preview's drawing, and the painting of the
+// minimised window.
 #include "app/OrvaneDlg.h"
 
 #include "raster/PictureMessages.h"
@@ -128,11 +129,18 @@ void OrvaneDlg::OnPreview() {
         return;
     }
     ComputeSlide();
+    DrawPreview(GetDlgItem(IDC_PREVIEW_FRAME));
+}
 
-    CWnd* frame = GetDlgItem(IDC_PREVIEW_FRAME);
+void OrvaneDlg::DrawPreview(CWnd* frame) {
     RECT rect;
     frame->GetClientRect(&rect);
     HDC frameDC = ::GetDC(frame->m_hWnd);
+    // A picture shrunk in the context's default mode keeps only the darkest of
+    // the pixels it drops (on Windows); averaging them shows the map in its
+    // colours. The mode asks for the brush origin to be set after it.
+    SetStretchBltMode(frameDC, HALFTONE);
+    SetBrushOrgEx(frameDC, 0, 0, nullptr);
     HDC memoryDC = CreateCompatibleDC(frameDC);
     HGDIOBJ previous = nullptr;
     if (m_output.m_hBitmap != nullptr) previous = SelectObject(memoryDC, m_output.m_hBitmap);

@@ -24,6 +24,9 @@ public:
     bool ChooseInputFile(CString& path);
     // Writes every displayed member into its control.
     void RefreshControls();
+    // Stretches m_output over the whole client area of `frame`, each of its
+    // pixels the mean of the picture's pixels under it: Preview's drawing.
+    void DrawPreview(CWnd* frame);
 
     HICON m_hIcon;
     CString m_strInputPath;

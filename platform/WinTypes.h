@@ -75,6 +75,6 @@ typedef const RECT* LPCRECT;
 typedef struct tagPOINT {
     LONG x;
     LONG y;
-} POINT;
+} POINT, *LPPOINT;
 
 #endif  // _WIN32

@@ -1,6 +1,7 @@
 #include "app/OrvaneDlg.h"
 
 #include "TestSupport.h"
+#include "platform/testing/ModalWindows.h"
 #include "platform/testing/PersonAtScreen.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,136 @@ TEST_F(OrvaneDlgTest, ASecondPreviewDrawsTheNewSlideOverTheFirst) {
     };
     dlg.DoModal();
     EXPECT_TRUE(person.messages.empty());
+}
+
+// How many pixels of the frame show one of the test picture's colours.
+int PreviewPixels(const orvane::testing::ScreenPicture& frame, int fromX = 0, int toX = -1) {
+    if (toX < 0) toX = frame.width;
+    int count = 0;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = fromX; x < toX; ++x)
+            for (const DWORD colour : {kTopLeft, kTopRight, kBottomLeft, kBottomRight})
+                if (frame.At(x, y) == OnScreen(colour)) ++count;
+    return count;
+}
+
+// What happens on the screen after a Preview.
+enum class After {
+    OutputDialogCancelled,
+    InputDialogCancelled,
+    MessageBoxes,
+    TypingInABox,
+    DialogCornerInvalidated,
+    FrameInvalidated,
+    DialogInvalidated,
+    FrameResized,
+    DialogMinimisedAndRestored,
+};
+
+struct AfterCase {
+    const char* name;
+    After what;
+    bool stays;                        // the preview is still on the frame afterwards
+    std::vector<const char*> windows;  // the titles of the real windows shown; null: the application's name
+};
+
+class ThePreviewAfterwards : public OrvaneDlgTest, public ::testing::WithParamInterface<AfterCase> {};
+
+TEST_P(ThePreviewAfterwards, StaysUntilTheFrameIsPaintedAfresh) {
+    const AfterCase& c = GetParam();
+    person.Choose(Picture("map.bmp", 64, 32));
+    std::vector<std::string> shown;
+    person.whileShown = [&] {
+        Type(IDC_OUT_LAT_TOP, "30");
+        Click(IDC_PREVIEW);
+        const orvane::testing::ScreenPicture preview = Frame();
+        // All but the seams between the quarters, where they blend.
+        EXPECT_GT(PreviewPixels(preview), preview.width * preview.height * 9 / 10);
+
+        // No stand-in from here: file dialogs and message boxes are real
+        // windows, closed with Escape once they are on the screen.
+        orvane::testing::SetPersonAtScreen(nullptr);
+        orvane::testing::CloseNextModalWindows(static_cast<int>(c.windows.size()), [&](const std::string& title) {
+            shown.push_back(title);
+            EXPECT_EQ(Frame().pixels, preview.pixels) << "with \"" << title << "\" open";
+        });
+        HWND frame = Control(IDC_PREVIEW_FRAME);
+        switch (c.what) {
+            case After::OutputDialogCancelled: Click(IDC_OUTPUT_FILE); break;
+            case After::InputDialogCancelled: Click(IDC_INPUT_FILE); break;
+            case After::MessageBoxes:
+                Type(IDC_LAT_TOP, "abc");
+                Click(IDC_PREVIEW);
+                break;
+            case After::TypingInABox: Type(IDC_LAT_BOTTOM, "-20"); break;
+            case After::DialogCornerInvalidated: {
+                const RECT corner{0, 0, 8, 8};
+                EXPECT_TRUE(::InvalidateRect(dlg.m_hWnd, &corner, TRUE));
+                break;
+            }
+            case After::FrameInvalidated: EXPECT_TRUE(::InvalidateRect(frame, nullptr, TRUE)); break;
+            case After::DialogInvalidated: EXPECT_TRUE(::InvalidateRect(dlg.m_hWnd, nullptr, TRUE)); break;
+            case After::FrameResized: {
+                RECT client;
+                ::GetClientRect(frame, &client);
+                EXPECT_TRUE(::MoveWindow(frame, 0, 0, client.right + 10, client.bottom, TRUE));
+                break;
+            }
+            case After::DialogMinimisedAndRestored:
+                EXPECT_TRUE(::ShowWindow(dlg.m_hWnd, SW_MINIMIZE));
+                EXPECT_TRUE(dlg.IsIconic());
+                EXPECT_TRUE(::ShowWindow(dlg.m_hWnd, SW_RESTORE));
+                EXPECT_FALSE(dlg.IsIconic());
+                break;
+        }
+        orvane::testing::SetPersonAtScreen(&person);
+
+        const orvane::testing::ScreenPicture afterwards = Frame();
+        if (c.stays) EXPECT_EQ(afterwards.pixels, preview.pixels);
+        else EXPECT_EQ(PreviewPixels(afterwards), 0);
+        Click(IDCANCEL);
+    };
+    dlg.DoModal();
+
+    std::vector<std::string> expected;
+    for (const char* title : c.windows) expected.push_back(title != nullptr ? title : AfxGetAppName());
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(person.messages.empty()) << "the stand-in answered a message box the test meant to be real";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrvaneDlg, ThePreviewAfterwards,
+    ::testing::Values(
+        AfterCase{"OutputDialogCancelled", After::OutputDialogCancelled, true,
+                  {"Output Windows Bitmap File In Equirectangular Projection"}},
+        AfterCase{"InputDialogCancelled", After::InputDialogCancelled, true,
+                  {"Input File In Equirectangular Projection"}},
+        // "Enter a number." and "Error reading data from dialog controls."
+        AfterCase{"MessageBoxes", After::MessageBoxes, true, {nullptr, nullptr}},
+        AfterCase{"TypingInABox", After::TypingInABox, true, {}},
+        AfterCase{"DialogCornerInvalidated", After::DialogCornerInvalidated, true, {}},
+        AfterCase{"FrameInvalidated", After::FrameInvalidated, false, {}},
+        AfterCase{"DialogInvalidated", After::DialogInvalidated, false, {}},
+        AfterCase{"FrameResized", After::FrameResized, false, {}},
+        AfterCase{"DialogMinimisedAndRestored", After::DialogMinimisedAndRestored, false, {}}),
+    [](const ::testing::TestParamInfo<AfterCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OrvaneDlgTest, InvalidatingHalfTheFrameTakesThePreviewOffThatHalfOnly) {
+    person.Choose(Picture("map.bmp", 64, 32));
+    person.whileShown = [&] {
+        Type(IDC_OUT_LAT_TOP, "30");
+        Click(IDC_PREVIEW);
+        const orvane::testing::ScreenPicture preview = Frame();
+        const int half = preview.width / 2;
+        const RECT left{0, 0, half, preview.height};
+        EXPECT_TRUE(::InvalidateRect(Control(IDC_PREVIEW_FRAME), &left, TRUE));
+        const orvane::testing::ScreenPicture afterwards = Frame();
+        EXPECT_EQ(PreviewPixels(afterwards, 0, half), 0);
+        EXPECT_GT(PreviewPixels(preview, half), 0);
+        EXPECT_EQ(PreviewPixels(afterwards, half), PreviewPixels(preview, half));
+        Click(IDCANCEL);
+    };
+    dlg.DoModal();
 }
 
 TEST_F(OrvaneDlgTest, PreviewBeforeAnyPictureDrawsNothing) {

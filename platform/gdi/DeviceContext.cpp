@@ -1,5 +1,5 @@
 // CreateCompatibleDC, DeleteDC and GetDeviceCaps for memory device contexts,
-// with their clipping rectangle and GdiFlush.
+// with their brush origin, clipping rectangle and GdiFlush.
 #include "platform/gdi/DeviceContext.h"
 
 #include "platform/gdi/Bitmap.h"
@@ -44,6 +44,13 @@ int WINAPI GetDeviceCaps(HDC, int index) {
         case LOGPIXELSY: return kLogicalPixelsPerInch;
         default: return 0;
     }
+}
+
+BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
+    if (hdc == nullptr) return FALSE;
+    if (lppt != nullptr) *lppt = hdc->brushOrigin;
+    hdc->brushOrigin = POINT{x, y};
+    return TRUE;
 }
 
 int WINAPI IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {

@@ -1,5 +1,5 @@
-// Memory device contexts: CreateCompatibleDC, DeleteDC, GetDeviceCaps, and
-// their clipping: IntersectClipRect, SelectClipRgn; GdiFlush.
+// Memory device contexts: CreateCompatibleDC, DeleteDC, GetDeviceCaps, the
+// brush origin, and their clipping: IntersectClipRect, SelectClipRgn; GdiFlush.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -23,6 +23,12 @@ BOOL WINAPI DeleteDC(HDC hdc);
 // LOGPIXELSX and LOGPIXELSY give 96, the logical resolution of a screen at
 // normal size; every other index gives 0.
 int WINAPI GetDeviceCaps(HDC hdc, int index);
+
+// Moves the brush origin to x, y (device pixels), putting the former one in
+// *lppt when lppt is not null. HALFTONE stretching asks for it to be set after
+// the mode; the layer's drawing has no patterned brush it would shift. FALSE
+// without a context.
+BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 
 // Narrows the context's clipping to the part of the rectangle (device pixels,
 // right and bottom excluded) inside it: SIMPLEREGION, or NULLREGION when

@@ -138,7 +138,6 @@ std::pair<bool, std::string> RunQtDialog(LPOPENFILENAME ofn, bool open, const st
 BOOL RunFileDialog(LPOPENFILENAME ofn, bool open) {
     lastError = 0;
     if (ofn == nullptr || ofn->lpstrFile == nullptr || ofn->nMaxFile == 0) return FALSE;
-    orvane::user::ForgetDrawings();
     const std::vector<FilterEntry> entries = FilterEntries(ofn->lpstrFilter);
 
     std::pair<bool, std::string> result{false, {}};

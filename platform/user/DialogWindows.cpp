@@ -1,5 +1,6 @@
 // Dialog windows over Qt Widgets: the dialog and its controls made from a
-// template, their messages routed to the framework, the modal run and focus.
+// template, their messages routed to the framework, what drawing through GetDC
+// leaves on them until they are painted afresh, the modal run and focus.
 #include "platform/user/DialogWindows.h"
 
 #include "platform/Platform.h"
@@ -19,8 +20,10 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <cctype>
@@ -52,6 +55,24 @@ void DrawOver(QWidget* widget, const Drawing& drawing) {
 }
 
 class DialogWidget;
+class QtWindow;
+
+// What is drawn through GetDC stays on a window until the window is painted
+// afresh, as on a screen: when its size changes, when it comes back from
+// being minimised, or when the program invalidates it. Other paints (a file
+// dialog or message box opening over it, the window going inactive) are
+// redrawn from the window's own picture of itself, as a composited screen
+// does, and keep the drawing.
+class RepaintWatch : public QObject {
+public:
+    static RepaintWatch& Instance() {
+        static RepaintWatch* watch = new RepaintWatch;  // lives as long as the widgets it watches
+        return *watch;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+};
 
 class QtWindow : public HWND__ {
 public:
@@ -65,6 +86,7 @@ public:
     void Attach(QWidget* w) {
         widget = w;
         w->setProperty("orvane.hwnd", QVariant::fromValue(static_cast<void*>(this)));
+        w->installEventFilter(&RepaintWatch::Instance());
     }
 
     std::string Text() const override {
@@ -96,6 +118,54 @@ public:
     void ShowKept() override {
         if (widget) widget->update();
     }
+    void Repaint(const RECT* area) override {
+        if (!widget) return;
+        QRect part = widget->rect();
+        if (area != nullptr) part &= QRect(QPoint(area->left, area->top), QPoint(area->right - 1, area->bottom - 1));
+        Forget(part);
+    }
+    void Place(int x, int y, int width, int height) override {
+        if (widget) widget->setGeometry(x, y, width, height);
+    }
+    bool Show(int command) override {
+        if (!widget) return false;
+        const bool wasVisible = widget->isVisible();
+        switch (command) {
+            case SW_HIDE: widget->hide(); break;
+            case SW_SHOW: widget->show(); break;
+            case SW_SHOWNORMAL:
+            case SW_RESTORE:
+                if (widget->isWindow()) widget->showNormal();
+                else widget->show();
+                break;
+            case SW_SHOWMINIMIZED:
+            case SW_MINIMIZE:
+                if (widget->isWindow()) widget->showMinimized();
+                break;
+            default: break;
+        }
+        return wasVisible;
+    }
+    // Drops what GetDC drew over `part` (client coordinates) of the window and
+    // of its children there, and has that part painted again.
+    void Forget(const QRect& part) {
+        if (!widget || part.isEmpty()) return;
+        if (!kept.Empty()) {
+            const QRect drawn = part & QRect(0, 0, kept.width, kept.height);
+            if (drawn == QRect(0, 0, kept.width, kept.height)) {
+                kept = Drawing();
+            } else {
+                for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+                    for (int x = drawn.left(); x <= drawn.right(); ++x) kept.At(x, y) = 0;
+            }
+        }
+        for (const auto& child : m_children) {
+            if (!child->widget) continue;
+            const QRect under = part & child->widget->geometry();
+            child->Forget(under.translated(-child->widget->pos()));
+        }
+        widget->update(part);
+    }
     bool Painting() const override { return m_paintEvent != nullptr; }
     void PaintNow(const Drawing& drawing) override {
         if (widget && m_paintEvent != nullptr) DrawOver(widget, drawing);
@@ -117,6 +187,27 @@ public:
 private:
     std::vector<std::unique_ptr<QtWindow>> m_children;
 };
+
+bool RepaintWatch::eventFilter(QObject* object, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    QtWindow* window = widget != nullptr ? static_cast<QtWindow*>(widget->property("orvane.hwnd").value<void*>()) : nullptr;
+    if (window == nullptr) return false;
+    switch (event->type()) {
+        case QEvent::Resize: {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->oldSize() != resize->size()) window->Forget(widget->rect());
+            break;
+        }
+        case QEvent::WindowStateChange: {
+            const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+            if ((change->oldState() & Qt::WindowMinimized) != 0 && !widget->isMinimized())
+                window->Forget(widget->rect());
+            break;
+        }
+        default: break;
+    }
+    return false;
+}
 
 QtWindow* WindowOf(const QWidget* widget) {
     for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
@@ -428,14 +519,6 @@ void DestroyDialogWindow(HWND window) {
     if (dialog == nullptr) return;
     delete dialog->widget.data();
     delete dialog;
-}
-
-void ForgetDrawings() {
-    for (HWND window : LiveWindows()) {
-        if (window->kept.Empty()) continue;
-        window->kept = Drawing();
-        window->ShowKept();
-    }
 }
 
 QWidget* WidgetOf(HWND window) {

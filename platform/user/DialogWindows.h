@@ -20,10 +20,6 @@ void RunModalLoop(HWND dialog);
 void EndModalLoop(HWND dialog);
 void DestroyDialogWindow(HWND dialog);
 
-// A file dialog or message box is about to cover the windows: what was drawn
-// on them through GetDC is gone, as on a screen.
-void ForgetDrawings();
-
 // Where the windows of the layer come from: makes the Qt application when the
 // program has not made one. False when no display can be had.
 bool EnsureGuiSession();

@@ -26,7 +26,6 @@ QMessageBox::Icon IconOf(UINT type) {
 int WINAPI MessageBox(HWND, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     const std::string text = lpText != nullptr ? lpText : "";
     const std::string caption = lpCaption != nullptr ? lpCaption : "Error";
-    orvane::user::ForgetDrawings();
     if (orvane::user::PersonAtScreen* person = orvane::user::CurrentPersonAtScreen())
         return person->AnswerMessageBox({text, caption, uType});
     if (!orvane::user::EnsureGuiSession()) {

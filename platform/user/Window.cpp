@@ -69,3 +69,17 @@ HWND WINAPI SetFocus(HWND hWnd) {
     if (hWnd != nullptr) hWnd->Focus();
     return previous;
 }
+
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL) {
+    if (hWnd == nullptr) return FALSE;
+    hWnd->Repaint(lpRect);
+    return TRUE;
+}
+
+BOOL WINAPI MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL) {
+    if (hWnd == nullptr || nWidth < 0 || nHeight < 0) return FALSE;
+    hWnd->Place(x, y, nWidth, nHeight);
+    return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow) { return hWnd != nullptr && hWnd->Show(nCmdShow) ? TRUE : FALSE; }

@@ -1,5 +1,6 @@
 // Window manager calls on windows and dialog controls: SendMessage,
-// DefWindowProc, GetClientRect, IsIconic, GetDlgItem, texts, focus.
+// DefWindowProc, GetClientRect, IsIconic, GetDlgItem, texts, focus, and
+// repainting, moving and showing.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -27,3 +28,24 @@ int WINAPI GetWindowTextLength(HWND hWnd);
 HWND WINAPI GetFocus();
 // Gives the window that had the focus before.
 HWND WINAPI SetFocus(HWND hWnd);
+
+// Has the rectangle of the client area (all of it when null) painted afresh,
+// on the window and on its children under it. A null window is not offered
+// (FALSE).
+BOOL WINAPI InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
+
+// Moves and sizes the window: a control in its dialog's client area, a dialog
+// on the screen. A window whose size changes is painted afresh, children
+// included. A dialog made without a sizing border keeps its size.
+BOOL WINAPI MoveWindow(HWND hWnd, int x, int y, int nWidth, int nHeight, BOOL bRepaint);
+
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_RESTORE 9
+// Hides, shows, minimises or restores the window; a window restored from its
+// minimised state is painted afresh. Gives whether it was visible before; any
+// other command changes nothing.
+BOOL WINAPI ShowWindow(HWND hWnd, int nCmdShow);

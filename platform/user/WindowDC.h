@@ -14,7 +14,8 @@ typedef struct tagPAINTSTRUCT {
 } PAINTSTRUCT, *LPPAINTSTRUCT;
 
 // What is drawn through the context stays on the window until something is
-// drawn over it or the window is covered by a file dialog or message box.
+// drawn over it or the window is painted afresh there: resized, restored
+// after being minimised, or invalidated (InvalidateRect).
 HDC WINAPI GetDC(HWND hWnd);
 int WINAPI ReleaseDC(HWND hWnd, HDC hDC);
 

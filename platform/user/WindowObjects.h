@@ -42,7 +42,9 @@ struct HWND__ {
     int id = 0;                      // the control's identifier; 0 for a dialog
     CWnd* handler = nullptr;         // the framework object that gets its messages
     std::unique_ptr<CWnd> wrapper;   // made by CWnd::FromHandle when nobody attached one
-    orvane::user::Drawing kept;      // what was drawn through GetDC, shown over the window
+    // What was drawn through GetDC, shown over the window until the window is
+    // painted afresh there (Repaint).
+    orvane::user::Drawing kept;
     HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG
 
     virtual std::string Text() const = 0;
@@ -55,6 +57,15 @@ struct HWND__ {
     virtual LRESULT DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
     // Shows `kept` at the window's next paint.
     virtual void ShowKept() = 0;
+    // The part of the client area (all of it when null) is painted afresh, on
+    // the window and on its children under that part: what was drawn there
+    // through GetDC is gone.
+    virtual void Repaint(const RECT* area) = 0;
+    // Moves and sizes the window: a control in its dialog's client area, a
+    // dialog on the screen.
+    virtual void Place(int x, int y, int width, int height) = 0;
+    // Carries out a ShowWindow command; gives whether the window was visible.
+    virtual bool Show(int command) = 0;
     // True while the window paints itself; then PaintNow draws on it.
     virtual bool Painting() const = 0;
     virtual void PaintNow(const orvane::user::Drawing& drawing) = 0;

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -134,22 +136,28 @@ TEST_P(PreviewOfBlocks, EachBlockKeepsItsColourInTheFrame) {
 
     VideoBuffer shown;
     ReadShown(frame.Handle(), shown);
-    ASSERT_GT(shown.m_width, 2 * kColumns * 4);
-    ASSERT_GT(shown.m_height, 2 * kRows * 4);
+    // Left out at each edge of a block, where its neighbours blend in: the
+    // width of a picture pixel in the frame and 2 more.
+    const int marginX = 2 + (shown.m_width + c.width - 1) / c.width;
+    const int marginY = 2 + (shown.m_height + c.height - 1) / c.height;
+    ASSERT_GT(shown.m_width, kColumns * 4 * marginX);
+    ASSERT_GT(shown.m_height, kRows * 4 * marginY);
+    double largest = 0;
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {
-            // The block's place in the frame, less 2 pixels at each edge,
-            // where neighbours blend.
-            const int left = column * shown.m_width / kColumns + 2;
-            const int right = (column + 1) * shown.m_width / kColumns - 2;
-            const int top = row * shown.m_height / kRows + 2;
-            const int bottom = (row + 1) * shown.m_height / kRows - 2;
+            const int left = column * shown.m_width / kColumns + marginX;
+            const int right = (column + 1) * shown.m_width / kColumns - marginX;
+            const int top = row * shown.m_height / kRows + marginY;
+            const int bottom = (row + 1) * shown.m_height / kRows - marginY;
             for (int byte = 0; byte < 3; ++byte) {
                 SCOPED_TRACE(::testing::Message() << "block " << column << ", " << row << " byte " << byte);
-                EXPECT_NEAR(Mean(shown, left, top, right, bottom, byte), (kBlocks[row][column] >> (8 * byte)) & 0xFF,
-                            kLevels);
+                const double mean = Mean(shown, left, top, right, bottom, byte);
+                const double colour = (kBlocks[row][column] >> (8 * byte)) & 0xFF;
+                EXPECT_NEAR(mean, colour, kLevels);
+                largest = std::max(largest, std::fabs(mean - colour));
             }
         }
+    std::printf("largest difference of a block's mean from its colour: %.2f levels\n", largest);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,5 @@
 // Making a dialog's window and controls from its template, and its modal run.
-// Only platform/ sources include this.
+// Only platform/ sources include this, and tests that need a bare dialog.
 #pragma once
 
 #include "platform/WinTypes.h"

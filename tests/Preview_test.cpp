@@ -20,6 +20,12 @@
 #include <cstdlib>
 #include <string>
 
+#ifndef _WIN32
+// Fontconfig, under Qt's fonts, keeps a few bytes of its configuration out of
+// the leak checker's reach for the life of the process: not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace {
 
 // How far a mean in the frame may be from the picture's: the platform's

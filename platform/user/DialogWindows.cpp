@@ -55,7 +55,6 @@ void DrawOver(QWidget* widget, const Drawing& drawing) {
 }
 
 class DialogWidget;
-class QtWindow;
 
 // What is drawn through GetDC stays on a window until the window is painted
 // afresh, as on a screen: when its size changes, when it comes back from
@@ -194,8 +193,10 @@ bool RepaintWatch::eventFilter(QObject* object, QEvent* event) {
     if (window == nullptr) return false;
     switch (event->type()) {
         case QEvent::Resize: {
+            // All of it, the part the window no longer covers included.
             const auto* resize = static_cast<QResizeEvent*>(event);
-            if (resize->oldSize() != resize->size()) window->Forget(widget->rect());
+            if (resize->oldSize() != resize->size())
+                window->Forget(QRect(QPoint(0, 0), resize->size().expandedTo(resize->oldSize())));
             break;
         }
         case QEvent::WindowStateChange: {

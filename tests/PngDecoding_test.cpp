@@ -6,6 +6,7 @@
 // differently from v >> 8.
 #include "platform/ole/PictureDecoder.h"
 
+#include "DecodedPictures.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -159,21 +160,8 @@ TEST_P(PngDecoding, GivesWhatAnIndependentDecoderGives) {
     const Bytes file = WritePng(GetParam());
     ASSERT_FALSE(file.empty());
     const std::vector<std::uint32_t> expected = ReferencePixels(file);
-    HRESULT result = E_FAIL;
-    const std::unique_ptr<DecodedPicture> picture = DecodePicture(file.data(), file.size(), &result);
-    ASSERT_EQ(result, S_OK);
-    ASSERT_NE(picture, nullptr);
-    ASSERT_EQ(picture->Width(), kWidth);
-    ASSERT_EQ(picture->Height(), kHeight);
-    int wrong = 0;
-    for (int y = 0; y < kHeight && wrong < 5; ++y)
-        for (int x = 0; x < kWidth && wrong < 5; ++x) {
-            const std::uint32_t want = expected[static_cast<std::size_t>(y) * kWidth + x];
-            if (picture->Row(y)[x] != want) {
-                ++wrong;
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << Hex(picture->Row(y)[x]) << ", expected " << Hex(want);
-            }
-        }
+    EXPECT_TRUE(orvane::test::DecodesTo(file, kWidth, kHeight,
+                          [&](int x, int y) { return expected[static_cast<std::size_t>(y) * kWidth + x]; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryColourTypeAndDepth, PngDecoding, ::testing::ValuesIn(AllValidCases()),

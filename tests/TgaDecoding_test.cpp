@@ -5,6 +5,7 @@
 #include "platform/ole/PictureDecoder.h"
 
 #include "PictureFiles.h"
+#include "DecodedPictures.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 namespace {
 
 using orvane::test::Bytes;
-using orvane::test::Hex;
 using orvane::test::Put16;
 
 constexpr int kWidth = 13, kHeight = 7;
@@ -148,21 +148,9 @@ class TgaDecoding : public ::testing::TestWithParam<TgaCase> {};
 TEST_P(TgaDecoding, PutsEveryStoredValueWhereTheCornerBitsSay) {
     const TgaCase& c = GetParam();
     const Bytes file = WriteTga(c);
-    HRESULT result = E_FAIL;
-    const std::unique_ptr<DecodedPicture> picture = DecodePicture(file.data(), file.size(), &result);
-    ASSERT_EQ(result, S_OK);
-    ASSERT_NE(picture, nullptr);
-    ASSERT_EQ(picture->Width(), kWidth);
-    ASSERT_EQ(picture->Height(), kHeight);
-    int wrong = 0;
-    for (int y = 0; y < kHeight && wrong < 5; ++y)
-        for (int x = 0; x < kWidth && wrong < 5; ++x) {
-            const std::uint32_t want = Expected(c.kind, Stored(c.kind, x, y) % (c.kind == Kind::Mapped8 ? 40 : 0xFFFFFFFFu));
-            if (picture->Row(y)[x] != want) {
-                ++wrong;
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << Hex(picture->Row(y)[x]) << ", expected " << Hex(want);
-            }
-        }
+    EXPECT_TRUE(orvane::test::DecodesTo(file, kWidth, kHeight, [&](int x, int y) {
+        return Expected(c.kind, Stored(c.kind, x, y) % (c.kind == Kind::Mapped8 ? 40 : 0xFFFFFFFFu));
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, TgaDecoding, ::testing::ValuesIn(AllCases()),

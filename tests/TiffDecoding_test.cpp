@@ -4,6 +4,7 @@
 // worked out here from the samples it was written with.
 #include "platform/ole/PictureDecoder.h"
 
+#include "DecodedPictures.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 
 namespace {
 
-using orvane::test::Hex;
 using Bytes = std::vector<unsigned char>;
 using Argb = std::uint32_t;
 
@@ -199,19 +199,7 @@ TEST_P(TiffDecoding, GivesTheWrittenPixelsWithStraightAlpha) {
     ASSERT_TRUE(written);
     const Bytes file = orvane::test::ReadBytes(path);
 
-    HRESULT result = E_FAIL;
-    const std::unique_ptr<DecodedPicture> picture = DecodePicture(file.data(), file.size(), &result);
-    ASSERT_EQ(result, S_OK);
-    ASSERT_NE(picture, nullptr);
-    ASSERT_EQ(picture->Width(), kWidth);
-    ASSERT_EQ(picture->Height(), kHeight);
-    int wrong = 0;
-    for (int y = 0; y < kHeight && wrong < 5; ++y)
-        for (int x = 0; x < kWidth && wrong < 5; ++x)
-            if (picture->Row(y)[x] != c.expected(x, y)) {
-                ++wrong;
-                ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << Hex(picture->Row(y)[x]) << ", expected " << Hex(c.expected(x, y));
-            }
+    EXPECT_TRUE(orvane::test::DecodesTo(file, kWidth, kHeight, c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TiffDecoding, ::testing::ValuesIn(kCases),

@@ -139,6 +139,8 @@ struct StartCase {
     const char* said;
 };
 
+void PrintTo(const StartCase& c, std::ostream* out) { *out << c.name; }
+
 const StartCase kStartCases[] = {
     {"NoDisplayAtAll", X::Unset, nullptr, nullptr, false, ""},
     {"XDisplayWithNobodyThere", X::NobodyThere, nullptr, nullptr, false,

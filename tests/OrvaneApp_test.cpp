@@ -14,6 +14,7 @@
 #include <vector>
 
 using orvane::test::FileExists;
+using orvane::test::SessionFolders;
 using orvane::test::TempDir;
 
 namespace {
@@ -25,26 +26,13 @@ struct Outcome {
 
 class OrvaneAppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        for (const char* folder : {"home", "config", "data", "cache", "state", "runtime", "work"})
-            std::filesystem::create_directories(dir.File(folder));
-        std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
-    }
-
     // Runs the program with `script` as the person's steps and waits for it to end.
     Outcome Start(const std::string& program, const std::string& script, const std::vector<std::string>& arguments = {}) {
         const std::string log = dir.File("person.log");
-        std::vector<std::string> environment = {
-            "HOME=" + dir.File("home"),
-            "XDG_CONFIG_HOME=" + dir.File("config"),
-            "XDG_DATA_HOME=" + dir.File("data"),
-            "XDG_CACHE_HOME=" + dir.File("cache"),
-            "XDG_STATE_HOME=" + dir.File("state"),
-            "XDG_RUNTIME_DIR=" + dir.File("runtime"),
-            "QT_QPA_PLATFORM=offscreen",
-            "ORVANE_TEST_PERSON=" + script,
-            "ORVANE_TEST_PERSON_LOG=" + log,
-        };
+        std::vector<std::string> environment = session.Environment();
+        environment.push_back("QT_QPA_PLATFORM=offscreen");
+        environment.push_back("ORVANE_TEST_PERSON=" + script);
+        environment.push_back("ORVANE_TEST_PERSON_LOG=" + log);
         for (const char* passed : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(passed)) environment.push_back(std::string(passed) + "=" + value);
         std::vector<char*> argv = {const_cast<char*>(program.c_str())};
@@ -87,6 +75,7 @@ protected:
     }
 
     TempDir dir;
+    const SessionFolders session{dir};
 };
 
 const char kInputQuestion[] =

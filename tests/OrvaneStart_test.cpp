@@ -24,6 +24,7 @@
 #include <vector>
 
 using orvane::test::FileExists;
+using orvane::test::SessionFolders;
 using orvane::test::TempDir;
 
 namespace {
@@ -167,24 +168,12 @@ protected:
         screen = nullptr;
     }
 
-    void SetUp() override {
-        for (const char* folder : kFolders) std::filesystem::create_directories(dir.File(folder));
-        std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
-    }
-
     // The environment a person's session might give, with the test build's
     // variables for a scripted person and its log added.
     std::vector<std::string> Environment(const StartCase& c, const std::string& display) const {
-        std::vector<std::string> environment = {
-            "HOME=" + dir.File("home"),
-            "XDG_CONFIG_HOME=" + dir.File("config"),
-            "XDG_DATA_HOME=" + dir.File("data"),
-            "XDG_CACHE_HOME=" + dir.File("cache"),
-            "XDG_STATE_HOME=" + dir.File("state"),
-            "XDG_RUNTIME_DIR=" + dir.File("runtime"),
-            "ORVANE_TEST_PERSON=open:" + dir.File("map.bmp") + "\npress:1",
-            "ORVANE_TEST_PERSON_LOG=" + dir.File("work/person.log"),
-        };
+        std::vector<std::string> environment = session.Environment();
+        environment.push_back("ORVANE_TEST_PERSON=open:" + dir.File("map.bmp") + "\npress:1");
+        environment.push_back("ORVANE_TEST_PERSON_LOG=" + dir.File("work/person.log"));
         if (!display.empty()) environment.push_back("DISPLAY=" + display);
         if (c.wayland != nullptr) environment.push_back(std::string("WAYLAND_DISPLAY=") + c.wayland);
         if (c.platform != nullptr) environment.push_back(std::string("QT_QPA_PLATFORM=") + c.platform);
@@ -254,16 +243,16 @@ protected:
     // Every file under the home, the per-user folders and the working folder.
     std::vector<std::string> FilesLeft() const {
         std::vector<std::string> files;
-        for (const char* folder : kFolders)
+        for (const char* folder : SessionFolders::kNames)
             for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.File(folder)))
                 files.push_back(entry.path().string());
         return files;
     }
 
-    static constexpr const char* kFolders[] = {"home", "config", "data", "cache", "state", "runtime", "work"};
     static VirtualScreen* screen;
     static bool screenFailed;
     TempDir dir;
+    const SessionFolders session{dir};
 };
 
 VirtualScreen* OrvaneStartTest::screen = nullptr;

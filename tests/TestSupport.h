@@ -123,4 +123,30 @@ inline ::testing::AssertionResult SamePixels(const VideoBuffer& expected, const 
     return ::testing::AssertionSuccess();
 }
 
+// A person's session kept inside `dir`: a home, the per-user folders and a
+// working folder, made at once, so that a started program writes nowhere else.
+class SessionFolders {
+public:
+    static constexpr const char* kNames[] = {"home", "config", "data", "cache", "state", "runtime", "work"};
+
+    explicit SessionFolders(const TempDir& dir) : m_dir(dir) {
+        for (const char* folder : kNames) std::filesystem::create_directories(dir.File(folder));
+        std::filesystem::permissions(dir.File("runtime"), std::filesystem::perms::owner_all);
+    }
+    // HOME and the XDG folders, as NAME=value.
+    std::vector<std::string> Environment() const {
+        return {
+            "HOME=" + m_dir.File("home"),
+            "XDG_CONFIG_HOME=" + m_dir.File("config"),
+            "XDG_DATA_HOME=" + m_dir.File("data"),
+            "XDG_CACHE_HOME=" + m_dir.File("cache"),
+            "XDG_STATE_HOME=" + m_dir.File("state"),
+            "XDG_RUNTIME_DIR=" + m_dir.File("runtime"),
+        };
+    }
+
+private:
+    const TempDir& m_dir;
+};
+
 }  // namespace orvane::test

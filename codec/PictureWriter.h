@@ -1,0 +1,44 @@
+// PictureWriter: a picture file written from the top down, a band of rows at
+// a time, in the output format the batch command was asked for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvane::codec {
+
+enum class OutputFormat { Bmp, Png, Tiff, Jpeg };
+
+// The format OUTPUT's extension names, in any case: .bmp, .png, .tif, .tiff,
+// .jpg, .jpeg; BMP for any other extension or none.
+OutputFormat FormatOfPath(std::string_view path);
+// The format a --format value names (the same words, without the dot).
+std::optional<OutputFormat> FormatNamed(std::string_view name);
+
+// Empty when a width x height picture can be written as `format`; otherwise
+// the reason, naming the formats that would take it.
+std::string OutputSizeProblem(OutputFormat format, std::int64_t width, std::int64_t height);
+
+struct WriterSettings {
+    OutputFormat format = OutputFormat::Bmp;
+    int jpegQuality = 90;  // 1-100
+    int threads = 1;       // cores a writer may use to compress
+};
+
+class PictureWriter {
+public:
+    virtual ~PictureWriter() = default;
+    // The next `count` rows from the top, each `width` 32-bit pixels as a
+    // bitmap section stores them (blue, green, red, alpha bytes; a word reads
+    // 0xAARRGGBB), the first at `rows` and each `stride` words after the one
+    // before. 0, or the errno of the failure (EIO when there is none).
+    virtual int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) = 0;
+    // Ends the file once every row is written: 0 or an errno.
+    virtual int Finish() = 0;
+};
+
+}  // namespace orvane::codec

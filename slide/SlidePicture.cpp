@@ -6,14 +6,12 @@
 #include "slide/SlidePicture.h"
 
 #include "platform/gdi/BitmapClearing.h"
+#include "slide/ShareRows.h"
+#include "slide/SlideBand.h"
 #include "slide/SlidePlan.h"
 #include "slide/SlideRow.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <thread>
-#include <vector>
 
 namespace {
 bool Holds32BitPixels(const VideoBuffer& buffer) {
@@ -23,23 +21,6 @@ bool Holds32BitPixels(const VideoBuffer& buffer) {
 
 std::uint32_t* Row(const VideoBuffer& buffer, int row) {
     return reinterpret_cast<std::uint32_t*>(buffer.m_pBits) + static_cast<std::size_t>(row) * buffer.m_width;
-}
-
-// Runs rows(first, end) over [0, count) in small bands, each band taken by
-// whichever of `threadCount` threads is free, so that long and short rows even out.
-template <typename Rows>
-void ShareRows(int count, int threadCount, Rows rows) {
-    constexpr int kBand = 8;
-    const int bands = (count + kBand - 1) / kBand;
-    threadCount = std::max(1, std::min(threadCount, bands));
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int band; (band = next.fetch_add(1)) < bands;) rows(band * kBand, std::min(count, (band + 1) * kBand));
-    };
-    std::vector<std::thread> helpers;
-    for (int i = 1; i < threadCount; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers) helper.join();
 }
 }  // namespace
 
@@ -76,19 +57,15 @@ SlideResult SlidePicture(const VideoBuffer& input, const Latitudes& latitudes, i
     ShareRows(H, threadCount, [&](int first, int end) {
         for (int j = first; j < end; ++j) {
             std::uint32_t* out = Row(output, j);
-            if (!plan.Usable(j)) {
-                FillBackground(out, outWidth);
-                continue;
-            }
             // The sampler's row is j as a single-precision value, which is j
             // itself below 2^24 rows; past that the plain way keeps its rounding.
             const float y = static_cast<float>(j);
-            if (static_cast<int>(y) != j || !(y < heightF)) {
+            if (plan.Usable(j) && (static_cast<int>(y) != j || !(y < heightF))) {
                 FillBackground(out, outWidth);
                 SlideRowPlain(input, j, plan.Ratio(j), output);
                 continue;
             }
-            SlideRow(Row(input, j), W, plan.Ratio(j), out, outWidth);
+            SlidePlannedRow(plan, j, Row(input, j), W, out, outWidth);
         }
     });
     return SlideResult::Made;

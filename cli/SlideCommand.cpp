@@ -1,8 +1,13 @@
 // RunSlide: the picture loaded, slid and written by the engine alone, with
-// the reason of any failure in the line for standard error.
+// the reason of any failure in the line for standard error. A picture stored
+// row by row streams through in bands (cli/StreamedSlide.h); any other is
+// read, slid and written whole.
 #include "cli/SlideCommand.h"
 
 #include "cli/OutputReplacement.h"
+#include "cli/SlideJob.h"
+#include "cli/SlideOutcomes.h"
+#include "cli/StreamedSlide.h"
 #include "raster/PictureIo.h"
 #include "raster/PictureMessages.h"
 #include "slide/SlidePicture.h"
@@ -26,31 +31,33 @@ bool IsOtherThanFileOrFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-SlideOutcome Load(const std::string& path, VideoBuffer& input) {
-    if (IsOtherThanFileOrFolder(path))
-        return {kExitRead, kReadErrorText + path + ": not a regular file (pipes and devices are not read)"};
-    const ReadError error = ReadPictureFile(input, path.c_str(), FILE_SHARE_READ);
-    if (error.problem == ReadProblem::None) return {kExitSuccess, ""};
-    if (error.problem == ReadProblem::OutOfMemory)
-        return {kExitMemory, "Not enough memory to read image from " + path};
-    return {kExitRead, kReadErrorText + path + ": " + DescribeReadError(error)};
-}
-
-SlideOutcome Slide(const SlideOptions& options, const VideoBuffer& input, VideoBuffer& output) {
-    Latitudes latitudes = kDefaultLatitudes;
-    if (options.latTop) latitudes.top = *options.latTop;
-    if (options.latBottom) latitudes.bottom = *options.latBottom;
-    if (options.outLatTop) latitudes.outTop = *options.outLatTop;
+SlideJob JobOf(const SlideOptions& options) {
+    SlideJob job;
+    job.latitudes = kDefaultLatitudes;
+    if (options.latTop) job.latitudes.top = *options.latTop;
+    if (options.latBottom) job.latitudes.bottom = *options.latBottom;
+    if (options.outLatTop) job.latitudes.outTop = *options.outLatTop;
     // Rows are independent, so the batch command shares them among the
     // cores; the bytes are the same on any number of threads.
-    const int threads = options.threads > 0 ? options.threads
-                                            : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    switch (SlidePicture(input, latitudes, threads, output)) {
+    job.threads = options.threads > 0 ? options.threads
+                                      : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    job.writer.format = OutputFormatOf(options);
+    job.writer.jpegQuality = options.quality;
+    job.writer.threads = job.threads;
+    job.quiet = options.quiet;
+    return job;
+}
+
+SlideOutcome Load(const std::string& path, VideoBuffer& input) {
+    const ReadError error = ReadPictureFile(input, path.c_str(), FILE_SHARE_READ);
+    if (error.problem == ReadProblem::None) return {kExitSuccess, ""};
+    return ReadFailed(path, error);
+}
+
+SlideOutcome Slide(const SlideOptions& options, const SlideJob& job, const VideoBuffer& input, VideoBuffer& output) {
+    switch (SlidePicture(input, job.latitudes, job.threads, output)) {
         case SlideResult::Made: return {kExitSuccess, ""};
-        case SlideResult::NoPicture:
-            return {kExitNoPicture,
-                    "No picture to write: every row lies beyond the latitude limit near the poles, the output would "
-                    "be narrower than 2 pixels, or a latitude is not a finite number"};
+        case SlideResult::NoPicture: return NothingToSlide();
         case SlideResult::TooLarge:
             return {kExitNoPicture, "No picture to write: the slid picture would be wider than a picture may be (at "
                                     "most 2 GiB of pixels, at 4 bytes a pixel)"};
@@ -58,12 +65,12 @@ SlideOutcome Slide(const SlideOptions& options, const VideoBuffer& input, VideoB
             return {kExitMemory, "Not enough memory for the slid picture of " + options.input + ", " +
                                      SizeText(output)};
     }
-    return {kExitNoPicture, "No picture to write"};
+    return NothingToSlide();
 }
 
 // OUTPUT replaced whole (cli/OutputReplacement.h): a failed or interrupted
 // write leaves the old file as it was.
-SlideOutcome Write(const std::string& path, const VideoBuffer& output) {
+SlideOutcome WriteBmp(const std::string& path, const VideoBuffer& output) {
     WriteError writerError;
     const int failure = ReplaceOutput(path, [&](const char* file) {
         writerError = WriteBmpFile(output, file);
@@ -72,19 +79,27 @@ SlideOutcome Write(const std::string& path, const VideoBuffer& output) {
     });
     if (failure == 0) return {kExitSuccess, ""};
     // The writer's own reason when it failed; otherwise the replacement's.
-    const WriteError error = writerError.result < 0 ? writerError : WriteError{-2, failure};
-    return {kExitWrite, kWriteErrorText + path + ": " + DescribeWriteError(error)};
+    return WriteFailed(path, writerError.result < 0 ? writerError : WriteError{-2, failure});
 }
-}  // namespace
 
-SlideOutcome RunSlide(const SlideOptions& options) {
+SlideOutcome SlideWhole(const SlideOptions& options, const SlideJob& job) {
     VideoBuffer input;
     SlideOutcome outcome = Load(options.input, input);
     if (outcome.code != kExitSuccess) return outcome;
     VideoBuffer output;
-    outcome = Slide(options, input, output);
+    outcome = Slide(options, job, input, output);
     if (outcome.code != kExitSuccess) return outcome;
     // The input's memory goes back before the file is written.
     input.Release();
-    return Write(options.output, output);
+    if (job.writer.format == codec::OutputFormat::Bmp) return WriteBmp(options.output, output);
+    return WriteInFormat(options.output, output, job);
+}
+}  // namespace
+
+SlideOutcome RunSlide(const SlideOptions& options) {
+    if (IsOtherThanFileOrFolder(options.input))
+        return {kExitRead, kReadErrorText + options.input + ": not a regular file (pipes and devices are not read)"};
+    const SlideJob job = JobOf(options);
+    if (std::optional<SlideOutcome> streamed = SlideStreamed(options, job)) return *streamed;
+    return SlideWhole(options, job);
 }

@@ -1,6 +1,8 @@
 // The command line of orvane-slide: three latitudes, INPUT and OUTPUT.
 #pragma once
 
+#include "codec/PictureWriter.h"
+
 #include <optional>
 #include <string>
 
@@ -13,6 +15,10 @@ struct SlideOptions {
     std::string output;  // OUTPUT, or INPUT with ".bmp" appended
     // Threads the slide's rows are shared among; 0 for one per core.
     int threads = 0;
+    // The output format asked for; OUTPUT's extension decides when none is.
+    std::optional<orvane::codec::OutputFormat> format;
+    int quality = 90;    // of a JPEG output, 1-100
+    bool quiet = false;  // no progress line
 };
 
 // The most --threads takes.

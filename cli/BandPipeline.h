@@ -1,0 +1,44 @@
+// RunBands: a picture slid as it streams. One thread reads bands of rows from
+// the top, the calling thread slides them on the cores it is given, and one
+// thread writes them, each stage a few bands ahead of the next, so memory
+// follows a band and not the picture.
+#pragma once
+
+#include "codec/PictureRows.h"
+#include "codec/PictureWriter.h"
+#include "slide/SlidePlan.h"
+
+#include <functional>
+
+namespace orvane {
+
+// Bytes of rows in one band, of the input or the output, whichever row is
+// wider; the pipeline holds three bands of each.
+constexpr int kBandBytes = 2 << 20;
+
+// Rows in a band of a picture `inWidth` wide slid to `outWidth`.
+int BandRowsFor(int inWidth, int outWidth);
+
+struct BandFailure {
+    codec::RowsStatus read;  // problem None when every row was read
+    int writeError = 0;      // errno of the writer; 0 when every row was written
+    bool outOfMemory = false;
+    bool Any() const { return read.problem != codec::RowsProblem::None || writeError != 0 || outOfMemory; }
+};
+
+struct BandSettings {
+    int threads = 1;   // for the slide
+    int bandRows = 0;  // 0: BandRowsFor's
+    // Told the rows written so far, from the calling thread.
+    std::function<void(int rowsDone)> progress;
+};
+
+// Reads every row of `rows`, slides it with `plan` (made for rows' width and
+// height) into rows `outWidth` wide, and writes them to `writer` top to
+// bottom; Finish is the caller's. A pixel of alpha 0 becomes colour word 0,
+// any other keeps its colour with alpha 255, as a loaded picture has it.
+// Stops at the first failure of either side.
+BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWidth, codec::PictureWriter& writer,
+                     const BandSettings& settings);
+
+}  // namespace orvane

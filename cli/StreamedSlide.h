@@ -1,0 +1,27 @@
+// The streaming road of orvane-slide (cli/BandPipeline.h) and the writers of
+// every output format. The Linux build has them; the Windows build reads
+// whole pictures through the system's decoder and writes BMP only.
+#pragma once
+
+#include "cli/SlideCommand.h"
+#include "cli/SlideJob.h"
+#include "raster/VideoBuffer.h"
+
+#include <optional>
+#include <string>
+
+// The job done a band at a time, or nothing when INPUT only decodes whole (or
+// OUTPUT is a BMP that cannot be written by offset): then the whole-picture
+// road takes it. `bandRows` 0 lets the pipeline choose.
+std::optional<SlideOutcome> SlideStreamed(const SlideOptions& options, const SlideJob& job, int bandRows = 0);
+
+// The whole slid picture in `output` written as job.writer.format, for the
+// formats other than BMP.
+SlideOutcome WriteInFormat(const std::string& path, const VideoBuffer& output, const SlideJob& job);
+
+// The format OUTPUT is written in: --format's, or the one its extension names.
+orvane::codec::OutputFormat OutputFormatOf(const SlideOptions& options);
+
+// Added to the reason a picture is too large to read whole: which pictures
+// are read in bands instead (nothing where none are).
+std::string PicturesReadInBands();

@@ -3,6 +3,7 @@
 #include "cli/SlideCommand.h"
 
 #include "cli/OutputReplacement.h"
+#include "cli/ProgressLine.h"
 #include "raster/PictureIo.h"
 #include "raster/PictureMessages.h"
 #include "slide/SlidePicture.h"
@@ -81,10 +82,16 @@ SlideOutcome RunSlide(const SlideOptions& options) {
     VideoBuffer input;
     SlideOutcome outcome = Load(options.input, input);
     if (outcome.code != kExitSuccess) return outcome;
+    // Rows slid so far; erased on return, before main prints any line.
+    ProgressLine progress(input.m_height, !options.quiet);
+    progress.Advance(0);
     VideoBuffer output;
     outcome = Slide(options, input, output);
     if (outcome.code != kExitSuccess) return outcome;
+    progress.Advance(output.m_height);
     // The input's memory goes back before the file is written.
     input.Release();
-    return Write(options.output, output);
+    outcome = Write(options.output, output);
+    progress.Advance(output.m_height);
+    return outcome;
 }

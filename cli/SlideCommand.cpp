@@ -84,7 +84,6 @@ SlideOutcome RunSlide(const SlideOptions& options) {
     if (outcome.code != kExitSuccess) return outcome;
     // Rows slid so far; erased on return, before main prints any line.
     ProgressLine progress(input.m_height, !options.quiet);
-    progress.Advance(0);
     VideoBuffer output;
     outcome = Slide(options, input, output);
     if (outcome.code != kExitSuccess) return outcome;

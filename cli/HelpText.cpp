@@ -6,11 +6,48 @@
 #include "slide/Latitudes.h"
 
 namespace {
-// What the picture decoder reads: the system's own on Windows, ours elsewhere.
+// What the command reads and writes: on Windows whole pictures through the
+// system's decoder, and BMP alone; elsewhere our own readers and writers.
 #ifdef _WIN32
-constexpr const char* kReadableFormats = "BMP, JPEG, GIF or ICO";
+constexpr const char* kInput =
+    "may be a BMP, JPEG, GIF or ICO picture; it must be a regular file (a pipe or\n"
+    "a device is refused). Any number of jobs may read the same INPUT at once.\n";
+constexpr const char* kOutputFormats =
+    "The result is written to OUTPUT as an uncompressed 32-bit .bmp file, whatever\n"
+    "its extension; without OUTPUT, to INPUT with \".bmp\" appended. Alpha is kept\n"
+    "in the pixels; where the slide has no picture is magenta. This build reads\n"
+    "whole pictures through the system's decoder and writes BMP only.\n";
+constexpr const char* kFormatOption =
+    "  --format FORMAT     bmp: the only format this build writes\n"
+    "  --quality N         JPEG quality, 1 to 100 (default %d); this build writes\n"
+    "                      no JPEG, and takes it for scripts made elsewhere\n"
+    "  -q, --quiet         no progress line; this build draws none anyway\n";
+constexpr const char* kProgress = "";
 #else
-constexpr const char* kReadableFormats = "BMP, JPEG, PNG, GIF,\nICO, TIFF, WebP or TGA";
+constexpr const char* kInput =
+    "may be a BMP, JPEG, PNG, GIF, ICO, TIFF, WebP or TGA picture; it must be a\n"
+    "regular file (a pipe or a device is refused). Any number of jobs may read the\n"
+    "same INPUT at once.\n";
+constexpr const char* kOutputFormats =
+    "The result is written to OUTPUT in the format its extension names, in any\n"
+    "case: .bmp, .png, .tif or .tiff, .jpg or .jpeg; any other extension, or none,\n"
+    "gives BMP. Without OUTPUT, it goes to INPUT with \".bmp\" appended (with\n"
+    "--format, \".\" and the format's name). PNG and TIFF keep transparency (RGBA,\n"
+    "unassociated alpha) and leave where the slide has no picture transparent.\n"
+    "BMP, uncompressed 32-bit, keeps alpha in its pixels; JPEG drops it, so\n"
+    "transparent parts show black; in both, where the slide has no picture is\n"
+    "magenta. A BMP OUTPUT must be a file that can be sought (not a pipe).\n";
+constexpr const char* kFormatOption =
+    "  --format FORMAT     write bmp, png, tif, tiff, jpg or jpeg, whatever OUTPUT's\n"
+    "                      extension\n"
+    "  --quality N         JPEG quality, 1 to 100 (default %d); it applies to JPEG\n"
+    "                      only, the other formats ignore it\n"
+    "  -q, --quiet         no progress line\n";
+constexpr const char* kProgress =
+    "On a terminal, a job that runs longer than a second tells how many rows are\n"
+    "done in one line on standard error, redrawn in place and erased at the end;\n"
+    "nothing is drawn with --quiet or when standard error is not a terminal.\n"
+    "\n";
 #endif
 // How OUTPUT is written (cli/OutputReplacement.h): replaced whole, through a
 // temporary file the system names its own way on each platform.
@@ -31,28 +68,33 @@ constexpr const char* kOutputReplacement =
 void PrintHelp(std::FILE* out) {
     const orvane::Latitudes& defaults = orvane::kDefaultLatitudes;
     std::fprintf(out,
-                 "Usage: orvane-slide [--lat-top DEG] [--lat-bottom DEG] [--out-lat-top DEG] INPUT [OUTPUT]\n"
+                 "Usage: orvane-slide [OPTION]... INPUT [OUTPUT]\n"
                  "\n"
                  "Slides a map in equirectangular projection to another latitude. INPUT covers\n"
                  "the latitudes from its top edge to its bottom edge; its top edge moves to the\n"
                  "output latitude, and every row is rescaled by cos(input latitude) divided by\n"
-                 "cos(output latitude), so that it keeps its true length on the sphere. The\n"
-                 "result is written to OUTPUT as an uncompressed 32-bit .bmp file; without\n"
-                 "OUTPUT, to INPUT with \".bmp\" appended. INPUT may be a %s picture;\n"
-                 "it must be a regular file (a pipe or a device is refused). Any number of\n"
-                 "jobs may read the same INPUT at once.\n"
+                 "cos(output latitude), so that it keeps its true length on the sphere. INPUT\n"
                  "%s"
+                 "\n"
+                 "%s",
+                 kInput, kOutputFormats);
+    std::fprintf(out, "\n%s", kOutputReplacement);
+    std::fprintf(out,
                  "\n"
                  "Options:\n"
                  "  --lat-top DEG       latitude of INPUT's top edge, in degrees (default %g)\n"
                  "  --lat-bottom DEG    latitude of INPUT's bottom edge (default %g)\n"
                  "  --out-lat-top DEG   latitude the top edge moves to (default %g)\n"
-                 "  --threads N         threads sharing the slide, 1 to %d (default: one per core)\n"
+                 "  --threads N         threads sharing the slide, 1 to %d (default: one per core)\n",
+                 defaults.top, defaults.bottom, defaults.outTop, kMostThreads);
+    std::fprintf(out, kFormatOption, kDefaultQuality);
+    std::fprintf(out,
                  "  -h, --help          show this help and exit\n"
                  "  -V, --version       show the version and exit\n"
                  "A value may follow its option as the next argument, negative ones too\n"
                  "(--lat-bottom -35), or after an equals sign (--lat-bottom=-35).\n"
                  "\n"
+                 "%s"
                  "Exit status:\n"
                  "  %d  the picture was written\n"
                  "  %d  INPUT could not be read as a picture (the line says why)\n"
@@ -66,8 +108,7 @@ void PrintHelp(std::FILE* out) {
                  "Example: a map of the band from 60 degrees north to 60 degrees south, moved\n"
                  "ten degrees north:\n"
                  "  orvane-slide --lat-top 60 --lat-bottom -60 --out-lat-top 70 band.jpg band-north.bmp\n",
-                 kReadableFormats, kOutputReplacement, defaults.top, defaults.bottom, defaults.outTop, kMostThreads, kExitSuccess, kExitRead,
-                 kExitUsage, kExitNoPicture, kExitWrite, kExitMemory);
+                 kProgress, kExitSuccess, kExitRead, kExitUsage, kExitNoPicture, kExitWrite, kExitMemory);
 }
 
 void PrintVersion(std::FILE* out) { std::fprintf(out, "orvane-slide %s\n", ORVANE_VERSION); }

@@ -2,6 +2,8 @@
 // beside it, its removal on failure or on a signal, and the rename.
 #include "cli/OutputReplacement.h"
 
+#include "cli/ProgressLine.h"  // EraseProgressLineForSignal
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>  // PATH_MAX, NAME_MAX
@@ -29,6 +31,8 @@ constexpr int kMaxLinks = 40;
 
 void RemoveTempThenDie(int signal) {
     if (g_tempExists) ::unlink(g_tempPath);
+    // The shell's next line starts on a clean one.
+    EraseProgressLineForSignal();
     // SA_RESETHAND has put back the default action: the signal raised again
     // ends the process as it would have without us, so the shell sees 128 + signal.
     ::raise(signal);

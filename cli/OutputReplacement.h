@@ -26,7 +26,8 @@ using OutputWriter = std::function<int(const char* path)>;
 //   folder such as /tmp: `writeFile` is given OUTPUT itself, as before.
 //
 // While it runs, SIGINT, SIGTERM and SIGHUP (unless ignored) remove the
-// temporary file, then end the process as the signal itself would; SIGXFSZ is
-// ignored, so a file-size limit makes the write fail with EFBIG. It is not
-// reentrant: one OUTPUT at a time per process.
+// temporary file and erase a progress line (cli/ProgressLine.h), then end the
+// process as the signal itself would; SIGXFSZ is ignored, so a file-size limit
+// makes the write fail with EFBIG. It is not reentrant: one OUTPUT at a time
+// per process.
 int ReplaceOutput(const std::string& output, const OutputWriter& writeFile);

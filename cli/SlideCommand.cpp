@@ -5,6 +5,7 @@
 #include "cli/SlideCommand.h"
 
 #include "cli/OutputReplacement.h"
+#include "cli/ProgressLine.h"
 #include "cli/SlideJob.h"
 #include "cli/SlideOutcomes.h"
 #include "cli/StreamedSlide.h"
@@ -86,13 +87,18 @@ SlideOutcome SlideWhole(const SlideOptions& options, const SlideJob& job) {
     VideoBuffer input;
     SlideOutcome outcome = Load(options.input, input);
     if (outcome.code != kExitSuccess) return outcome;
+    // Rows slid so far; erased on return, before main prints any line.
+    ProgressLine progress(input.m_height, !options.quiet);
     VideoBuffer output;
     outcome = Slide(options, job, input, output);
     if (outcome.code != kExitSuccess) return outcome;
+    progress.Advance(output.m_height);
     // The input's memory goes back before the file is written.
     input.Release();
-    if (job.writer.format == codec::OutputFormat::Bmp) return WriteBmp(options.output, output);
-    return WriteInFormat(options.output, output, job);
+    outcome = job.writer.format == codec::OutputFormat::Bmp ? WriteBmp(options.output, output)
+                                                            : WriteInFormat(options.output, output, job);
+    progress.Advance(output.m_height);
+    return outcome;
 }
 }  // namespace
 

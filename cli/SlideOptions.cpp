@@ -6,20 +6,33 @@
 #include <getopt.h>
 
 namespace {
-enum OptionId : int { kLatTop = 1000, kLatBottom, kOutLatTop, kThreads, kHelp = 'h', kVersion = 'V' };
+enum OptionId : int {
+    kLatTop = 1000,
+    kLatBottom,
+    kOutLatTop,
+    kThreads,
+    kFormat,
+    kQuality,
+    kHelp = 'h',
+    kVersion = 'V',
+    kQuiet = 'q',
+};
 
 const option kLongOptions[] = {
     {"lat-top", required_argument, nullptr, kLatTop},
     {"lat-bottom", required_argument, nullptr, kLatBottom},
     {"out-lat-top", required_argument, nullptr, kOutLatTop},
     {"threads", required_argument, nullptr, kThreads},
+    {"format", required_argument, nullptr, kFormat},
+    {"quality", required_argument, nullptr, kQuality},
+    {"quiet", no_argument, nullptr, kQuiet},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
 // Leading ':': a missing value is told apart from an unknown option. Options
 // may come before or after the operands; after "--" everything is an operand.
-constexpr char kShortOptions[] = ":hV";
+constexpr char kShortOptions[] = ":hVq";
 
 // The whole text as a number (strtod's forms, "nan" and "inf" included: the
 // slide itself decides what to make of those).
@@ -31,13 +44,49 @@ bool ReadNumber(const char* text, std::optional<double>& value) {
     return true;
 }
 
-// The whole text as a count of threads from 1 to kMostThreads.
-bool ReadThreads(const char* text, int& threads) {
+// The whole text as a whole number from `least` to `most`.
+bool ReadWholeNumber(const char* text, int least, int most, int& value) {
     char* end = nullptr;
-    const long count = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || count < 1 || count > kMostThreads) return false;
-    threads = static_cast<int>(count);
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || number < least || number > most) return false;
+    value = static_cast<int>(number);
     return true;
+}
+
+// ASCII letters in lower case, whatever the locale.
+std::string Lowered(const char* text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
+// The --format value as OUTPUT's format, in any case. `name` gets it in lower
+// case, the extension of the OUTPUT made up when none is given.
+#ifdef _WIN32
+constexpr const char* kFormatProblem = "this build writes BMP only: --format takes bmp, not '";
+bool ReadFormat(const char* text, SlideOptions&, std::string& name) {
+    name = Lowered(text);
+    return name == "bmp";
+}
+#else
+constexpr const char* kFormatProblem = "--format needs one of bmp, png, tif, tiff, jpg, jpeg, not '";
+bool ReadFormat(const char* text, SlideOptions& options, std::string& name) {
+    options.format = orvane::codec::FormatNamed(text);
+    name = Lowered(text);
+    return options.format.has_value();
+}
+#endif
+
+// What getopt_long found wrong with the option `given`: ':' or '?'.
+std::string Problem(int id, const std::string& given) {
+    // "--quiet=yes": glibc reports a value given to an option that takes
+    // none as '?', the BSD getopt_long of mingw-w64 as ':'; both set optopt.
+    const std::size_t equals = given.find('=');
+    if (optopt != 0 && given.rfind("--", 0) == 0 && equals != std::string::npos)
+        return "option '" + given.substr(0, equals) + "' takes no value";
+    if (id == ':') return "option '" + given + "' needs a value";
+    return optopt != 0 ? std::string("unknown option '-") + char(optopt) + "'" : "unknown option '" + given + "'";
 }
 
 std::optional<double>* LatitudeFor(int id, SlideOptions& options) {
@@ -53,6 +102,7 @@ std::optional<double>* LatitudeFor(int id, SlideOptions& options) {
 ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, std::string& problem) {
     optind = 0;  // start afresh, also when called more than once
     opterr = 0;  // the problems are told by the caller, in its own words
+    std::string formatName = "bmp";
     int id;
     int index = -1;
     while ((id = getopt_long(argc, argv, kShortOptions, kLongOptions, &index)) != -1) {
@@ -60,15 +110,28 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
         switch (id) {
             case kHelp: return ParseOutcome::Help;
             case kVersion: return ParseOutcome::Version;
-            case ':': problem = "option '" + given + "' needs a value"; return ParseOutcome::Invalid;
+            case ':':
             case '?':
-                problem = optopt != 0 ? std::string("unknown option '-") + char(optopt) + "'"
-                                      : "unknown option '" + given + "'";
+                problem = Problem(id, given);
                 return ParseOutcome::Invalid;
+            case kQuiet: options.quiet = true; break;
             case kThreads:
-                if (!ReadThreads(optarg, options.threads)) {
+                if (!ReadWholeNumber(optarg, 1, kMostThreads, options.threads)) {
                     problem = "--threads needs a whole number from 1 to " + std::to_string(kMostThreads) + ", not '" +
                               optarg + "'";
+                    return ParseOutcome::Invalid;
+                }
+                break;
+            case kQuality:
+                if (!ReadWholeNumber(optarg, kLeastQuality, kMostQuality, options.quality)) {
+                    problem = "--quality needs a whole number from " + std::to_string(kLeastQuality) + " to " +
+                              std::to_string(kMostQuality) + ", not '" + optarg + "'";
+                    return ParseOutcome::Invalid;
+                }
+                break;
+            case kFormat:
+                if (!ReadFormat(optarg, options, formatName)) {
+                    problem = kFormatProblem + std::string(optarg) + "'";
                     return ParseOutcome::Invalid;
                 }
                 break;
@@ -91,6 +154,6 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
         return ParseOutcome::Invalid;
     }
     options.input = argv[optind];
-    options.output = operands == 2 ? argv[optind + 1] : options.input + ".bmp";
+    options.output = operands == 2 ? argv[optind + 1] : options.input + "." + formatName;
     return ParseOutcome::Run;
 }

@@ -1,10 +1,20 @@
-// The command line of orvane-slide: three latitudes, INPUT and OUTPUT.
+// The command line of orvane-slide: three latitudes, INPUT and OUTPUT, and how
+// OUTPUT is written.
 #pragma once
 
-#include "codec/PictureWriter.h"
+#ifndef _WIN32
+#include "codec/PictureWriter.h"  // codec::OutputFormat; the Windows build has no codec library
+#endif
 
 #include <optional>
 #include <string>
+
+// The most --threads takes.
+constexpr int kMostThreads = 256;
+// --quality's range, libjpeg's scale, and its value when not given.
+constexpr int kLeastQuality = 1;
+constexpr int kMostQuality = 100;
+constexpr int kDefaultQuality = 90;
 
 struct SlideOptions {
     // Latitudes in degrees; those not given keep the defaults the dialog also has.
@@ -12,17 +22,20 @@ struct SlideOptions {
     std::optional<double> latBottom;
     std::optional<double> outLatTop;
     std::string input;
-    std::string output;  // OUTPUT, or INPUT with ".bmp" appended
+    // OUTPUT, or INPUT with "." and the --format name (without one, "bmp") appended.
+    std::string output;
     // Threads the slide's rows are shared among; 0 for one per core.
     int threads = 0;
-    // The output format asked for; OUTPUT's extension decides when none is.
+#ifndef _WIN32
+    // --format; without it OUTPUT's extension decides (codec::FormatOfPath).
+    // The Windows build writes BMP only, so it has nothing to choose.
     std::optional<orvane::codec::OutputFormat> format;
-    int quality = 90;    // of a JPEG output, 1-100
-    bool quiet = false;  // no progress line
+#endif
+    // --quality, for a JPEG OUTPUT; other formats take no quality.
+    int quality = kDefaultQuality;
+    // --quiet: no progress line on standard error.
+    bool quiet = false;
 };
-
-// The most --threads takes.
-constexpr int kMostThreads = 256;
 
 enum class ParseOutcome { Run, Help, Version, Invalid };
 

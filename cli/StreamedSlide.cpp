@@ -5,6 +5,7 @@
 #include "cli/BandPipeline.h"
 #include "cli/OutputReplacement.h"
 #include "cli/PictureWriters.h"
+#include "cli/ProgressLine.h"
 #include "cli/SlideOutcomes.h"
 #include "slide/SlideBand.h"
 #include "slide/SlidePlan.h"
@@ -70,9 +71,13 @@ std::optional<SlideOutcome> SlideStreamed(const SlideOptions& options, const Sli
             failure.writeError = error != 0 ? error : EIO;
             return failure.writeError;
         }
+        // Inside the replacement, whose signal handlers erase the line too;
+        // erased on leaving, before any line that says why the job failed.
+        ProgressLine progress(height, !job.quiet);
         BandSettings settings;
         settings.threads = job.threads;
         settings.bandRows = bandRows;
+        settings.progress = [&](int rowsDone) { progress.Advance(rowsDone); };
         failure = RunBands(*rows, plan, outWidth, *writer, settings);
         if (failure.Any()) return failure.writeError != 0 ? failure.writeError : EIO;
         failure.writeError = writer->Finish();

@@ -2,6 +2,7 @@
 // existing OUTPUT left exactly as it was when the write fails or is killed.
 #include "cli/OutputReplacement.h"
 
+#include "cli/ProgressLine.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <grp.h>  // setgroups
 #include <new>
+#include <pty.h>  // forkpty
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -459,6 +461,47 @@ TEST_P(ReplaceOutputKilledBy, RemovesTheTemporaryFile) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), signalNumber);
+    ExpectUntouched(dir, old);
+}
+
+// The progress line shown on the terminal is erased too, so that the shell's
+// next line starts on a clean one.
+TEST_P(ReplaceOutputKilledBy, ErasesTheProgressLine) {
+    const int signalNumber = GetParam();
+    TempDir dir;
+    const OldOutput old = MakeOldOutput(dir);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    int terminal = -1;
+    const pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        ProgressLine line(10, true, StandardErrorConsole(), std::chrono::milliseconds(0));
+        line.Advance(5);
+        ReplaceOutput(old.path, [&](const char* path) {
+            WriteText(path, "half a pict");
+            if (write(ready[1], "w", 1) != 1) _exit(254);
+            for (;;) pause();
+            return 0;
+        });
+        _exit(253);
+    }
+    close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    kill(child, signalNumber);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::string shown;
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(terminal, buffer, sizeof buffer)) > 0) shown.append(buffer, static_cast<std::size_t>(got));
+    close(terminal);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
+    EXPECT_EQ(shown, "\rorvane-slide: 5 of 10 rows (50%)\033[K\r\033[K");
     ExpectUntouched(dir, old);
 }
 

@@ -67,6 +67,70 @@ TEST(ParseSlideOptions, ReadsTheNumberOfThreads) {
     EXPECT_EQ(Parse({"--threads", "256", "m"}).options.threads, 256);
 }
 
+// How OUTPUT is written: the format, the JPEG quality, the progress line.
+struct WritingCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* output;
+    int quality;
+    bool quiet;
+};
+
+const WritingCase kWritingCases[] = {
+    {"none given", {"m"}, "m.bmp", 90, false},
+    {"a quality", {"--quality", "1", "m"}, "m.bmp", 1, false},
+    {"the highest quality, after equals", {"m", "--quality=100"}, "m.bmp", 100, false},
+    {"--quiet", {"--quiet", "m", "o"}, "o", 90, true},
+    {"-q after the operands", {"m", "-q"}, "m.bmp", 90, true},
+    {"a prefix of --quiet", {"--qui", "m"}, "m.bmp", 90, true},
+    {"bmp in any case, as the made-up OUTPUT's extension", {"--format", "BmP", "m"}, "m.bmp", 90, false},
+    {"-q with another short option", {"-qq", "--quality", "7", "m"}, "m.bmp", 7, true},
+};
+
+TEST(ParseSlideOptions, ReadsHowOutputIsWritten) {
+    for (const WritingCase& c : kWritingCases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = Parse(c.arguments);
+        ASSERT_EQ(parsed.outcome, ParseOutcome::Run) << parsed.problem;
+        EXPECT_EQ(parsed.options.output, c.output);
+        EXPECT_EQ(parsed.options.quality, c.quality);
+        EXPECT_EQ(parsed.options.quiet, c.quiet);
+    }
+}
+
+#ifndef _WIN32
+using orvane::codec::OutputFormat;
+
+struct FormatCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<OutputFormat> format;
+    const char* output;
+};
+
+const FormatCase kFormatCases[] = {
+    {"none: OUTPUT's extension decides later", {"m", "o.png"}, std::nullopt, "o.png"},
+    {"bmp", {"--format", "bmp", "m"}, OutputFormat::Bmp, "m.bmp"},
+    {"png", {"--format", "png", "m"}, OutputFormat::Png, "m.png"},
+    {"tif", {"--format=tif", "m"}, OutputFormat::Tiff, "m.tif"},
+    {"TIFF in capitals", {"--format", "TIFF", "m"}, OutputFormat::Tiff, "m.tiff"},
+    {"jpg", {"m", "--format", "jpg"}, OutputFormat::Jpeg, "m.jpg"},
+    {"Jpeg", {"--format", "Jpeg", "m"}, OutputFormat::Jpeg, "m.jpeg"},
+    {"over OUTPUT's extension", {"--format", "png", "m", "o.bmp"}, OutputFormat::Png, "o.bmp"},
+    {"the last of two", {"--format", "png", "--format", "jpg", "m"}, OutputFormat::Jpeg, "m.jpg"},
+};
+
+TEST(ParseSlideOptions, ReadsTheFormat) {
+    for (const FormatCase& c : kFormatCases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = Parse(c.arguments);
+        ASSERT_EQ(parsed.outcome, ParseOutcome::Run) << parsed.problem;
+        EXPECT_EQ(parsed.options.format, c.format);
+        EXPECT_EQ(parsed.options.output, c.output);
+    }
+}
+#endif
+
 TEST(ParseSlideOptions, LeavesNotFiniteNumbersToTheSlide) {
     const Parsed parsed = Parse({"--lat-top", "nan", "--out-lat-top", "inf", "m"});
     ASSERT_EQ(parsed.outcome, ParseOutcome::Run);
@@ -102,6 +166,26 @@ const BadCase kBadCases[] = {
     {"too many threads", {"--threads=257", "m"}, "--threads needs a whole number from 1 to 256, not '257'"},
     {"a fraction of a thread", {"--threads", "1.5", "m"}, "--threads needs a whole number from 1 to 256, not '1.5'"},
     {"a word for threads", {"--threads", "all", "m"}, "--threads needs a whole number from 1 to 256, not 'all'"},
+    {"no quality", {"--quality", "0", "m"}, "--quality needs a whole number from 1 to 100, not '0'"},
+    {"too high a quality", {"--quality=101", "m"}, "--quality needs a whole number from 1 to 100, not '101'"},
+    {"a negative quality", {"--quality=-5", "m"}, "--quality needs a whole number from 1 to 100, not '-5'"},
+    {"a percentage for quality", {"--quality", "90%", "m"}, "--quality needs a whole number from 1 to 100, not '90%'"},
+    {"a missing quality", {"m", "--quality"}, "option '--quality' needs a value"},
+    {"a value for --quiet", {"--quiet=yes", "m"}, "option '--quiet' takes no value"},
+    {"a value for --help", {"--help=1", "m"}, "option '--help' takes no value"},
+    {"a missing format", {"m", "--format"}, "option '--format' needs a value"},
+#ifdef _WIN32
+    {"a format other than bmp", {"--format", "png", "m"}, "this build writes BMP only: --format takes bmp, not 'png'"},
+    {"jpeg", {"--format=JPEG", "m"}, "this build writes BMP only: --format takes bmp, not 'JPEG'"},
+    {"an empty format", {"--format=", "m"}, "this build writes BMP only: --format takes bmp, not ''"},
+#else
+    {"a format not written", {"--format", "gif", "m"}, "--format needs one of bmp, png, tif, tiff, jpg, jpeg, not 'gif'"},
+    {"a format with its dot", {"--format", ".png", "m"},
+     "--format needs one of bmp, png, tif, tiff, jpg, jpeg, not '.png'"},
+    {"an empty format", {"--format=", "m"}, "--format needs one of bmp, png, tif, tiff, jpg, jpeg, not ''"},
+    {"a good format, then a bad one", {"--format", "png", "--format", "webp", "m"},
+     "--format needs one of bmp, png, tif, tiff, jpg, jpeg, not 'webp'"},
+#endif
 };
 
 TEST(ParseSlideOptions, NamesWhatIsWrongWithABadCommandLine) {

@@ -563,9 +563,11 @@ TEST(OrvaneSlide, HelpTellsTheUsageAndTheExitStatuses) {
     const Finished run = RunCommand(dir, {"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out.rfind("Usage: orvane-slide [--lat-top DEG] [--lat-bottom DEG] [--out-lat-top DEG] INPUT [OUTPUT]\n", 0),
-              0u);
-    for (const char* line : {"(default 30)", "(default -35)", "(default 10)", "  1  INPUT could not be read",
+    EXPECT_EQ(run.out.rfind("Usage: orvane-slide [OPTION]... INPUT [OUTPUT]\n", 0), 0u);
+    for (const char* line : {"  --lat-top DEG ", "  --lat-bottom DEG ", "  --out-lat-top DEG ", "  --threads N ",
+                             "  --format FORMAT ", "  --quality N ", "  -q, --quiet ", "(default 30)",
+                             "(default -35)", "(default 10)", "(default 90)", ".tif or .tiff, .jpg or .jpeg",
+                             "  1  INPUT could not be read",
                              "  2  the command line was wrong", "  3  the slide made no picture",
                              "  4  OUTPUT could not be written", "  5  there was not enough memory",
                              "OUTPUT is replaced only once the whole picture is written"})

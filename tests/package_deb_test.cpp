@@ -174,7 +174,7 @@ TEST_F(DebianPackage, ManualPageTellsEveryOption) {
     ASSERT_EQ(page.status, 0) << page.output;
     EXPECT_NE(page.output.find("orvane-slide \\- slide"), std::string::npos) << page.output;
     for (const char* option : {"\\-\\-lat\\-top", "\\-\\-lat\\-bottom", "\\-\\-out\\-lat\\-top", "\\-\\-threads",
-                               "\\-\\-help", "\\-\\-version"})
+                               "\\-\\-format", "\\-\\-quality", "\\-\\-quiet", "\\-\\-help", "\\-\\-version"})
         EXPECT_NE(page.output.find(option), std::string::npos) << option << " is not in the page:\n" << page.output;
 }
 

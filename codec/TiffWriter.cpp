@@ -1,10 +1,11 @@
-// OpenTiffWriter: rows handed to libtiff one at a time, which deflates each
-// strip as it fills; libtiff reaches the file through this file's own calls,
+// OpenTiffWriter: rows gathered into strips, each handed to libtiff to
+// deflate whole; libtiff reaches the file through this file's own calls,
 // so that a failed write's errno is kept, and tells nothing on standard error.
 #include "codec/TiffWriter.h"
 
 #include "codec/FileOutput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <new>
@@ -22,8 +23,12 @@ namespace {
 // strips' tables a few bytes a strip: 64 MiB below 4 GiB leaves room for both.
 constexpr std::uint64_t kLargestClassicTiffPixelBytes = 0xFFFFFFFFull - (std::uint64_t{64} << 20);
 // Rows a strip: about this many uncompressed bytes, so that deflate has
-// history enough to compress well and a reader's strip buffer stays small.
+// history enough to compress well and a reader's strip buffer stays small
+// (strips of 1 MiB were under 0.5% smaller on a photograph-like map).
 constexpr std::uint64_t kStripBytes = std::uint64_t{256} << 10;
+// Each sample less the one to its left: on that map, half the size of plain
+// samples, for twice the time.
+constexpr std::uint16_t kPredictor = PREDICTOR_HORIZONTAL;
 constexpr int kDeflateLevel = 6;
 
 struct Output {
@@ -70,7 +75,9 @@ struct OptionsFree {
 class TiffWriter final : public PictureWriter {
 public:
     TiffWriter(int descriptor, int width, int height)
-        : m_width(width), m_height(height), m_row(static_cast<std::size_t>(width) * 4) {
+        : m_width(width), m_height(height), m_rowBytes(static_cast<std::size_t>(width) * 4),
+          m_stripRows(static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / m_rowBytes, 1, height))),
+          m_strip(m_rowBytes * static_cast<std::size_t>(m_stripRows)) {
         m_output.descriptor = descriptor;
     }
     ~TiffWriter() override {
@@ -89,8 +96,6 @@ public:
         m_tiff = TIFFClientOpenExt("output", mode, &m_output, ReadNothing, WriteOut, SeekOut, CloseNothing, SizeOf,
                                    MapNothing, UnmapNothing, options.get());
         if (m_tiff == nullptr) return Failed();
-        const std::uint64_t rowBytes = static_cast<std::uint64_t>(m_width) * 4;
-        const std::uint64_t stripRows = std::max<std::uint64_t>(1, kStripBytes / rowBytes);
         const std::uint16_t extraSamples[] = {EXTRASAMPLE_UNASSALPHA};
         const bool set = TIFFSetField(m_tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(m_width)) == 1 &&
                          TIFFSetField(m_tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(m_height)) == 1 &&
@@ -102,9 +107,8 @@ public:
                          TIFFSetField(m_tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1 &&
                          TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) == 1 &&
                          TIFFSetField(m_tiff, TIFFTAG_ZIPQUALITY, kDeflateLevel) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_ROWSPERSTRIP,
-                                      static_cast<std::uint32_t>(std::min<std::uint64_t>(stripRows, m_height))) == 1;
+                         TIFFSetField(m_tiff, TIFFTAG_PREDICTOR, kPredictor) == 1 &&
+                         TIFFSetField(m_tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(m_stripRows)) == 1;
         return set ? 0 : Failed();
     }
 
@@ -113,16 +117,21 @@ public:
         if (count < 0 || count > m_height - m_rowsWritten || m_tiff == nullptr) return m_error = EINVAL;
         for (int i = 0; i < count; ++i) {
             const std::uint32_t* words = rows + i * stride;
-            std::uint8_t* out = m_row.data();
+            std::uint8_t* out = m_strip.data() + static_cast<std::size_t>(m_stripRowsHeld) * m_rowBytes;
             for (int x = 0; x < m_width; ++x, out += 4) {
                 out[0] = static_cast<std::uint8_t>(words[x] >> 16);
                 out[1] = static_cast<std::uint8_t>(words[x] >> 8);
                 out[2] = static_cast<std::uint8_t>(words[x]);
                 out[3] = static_cast<std::uint8_t>(words[x] >> 24);
             }
-            if (TIFFWriteScanline(m_tiff, m_row.data(), static_cast<std::uint32_t>(m_rowsWritten), 0) != 1)
-                return Failed();
             ++m_rowsWritten;
+            if (++m_stripRowsHeld < m_stripRows && m_rowsWritten < m_height) continue;
+            // A whole strip at once, which libtiff deflates in one call (with
+            // libdeflate where it has it, several times faster than row by row).
+            const tmsize_t bytes = static_cast<tmsize_t>(static_cast<std::size_t>(m_stripRowsHeld) * m_rowBytes);
+            if (TIFFWriteEncodedStrip(m_tiff, m_stripsWritten, m_strip.data(), bytes) != bytes) return Failed();
+            ++m_stripsWritten;
+            m_stripRowsHeld = 0;
         }
         return 0;
     }
@@ -146,11 +155,15 @@ private:
 
     const int m_width;
     const int m_height;
+    const std::size_t m_rowBytes;
+    const int m_stripRows;
     int m_rowsWritten = 0;
+    int m_stripRowsHeld = 0;
+    std::uint32_t m_stripsWritten = 0;
     int m_error = 0;
     Output m_output;
     TIFF* m_tiff = nullptr;
-    std::vector<std::uint8_t> m_row;
+    std::vector<std::uint8_t> m_strip;  // the rows of the strip being filled, RGBA
 };
 }  // namespace
 

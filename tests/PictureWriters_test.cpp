@@ -281,7 +281,8 @@ TEST(PictureWriters, WriteEveryPixelWhateverTheBands) {
         int width, height;
     };
     for (const OutputFormat format : kFormats)
-        for (const Size size : {Size{2, 2}, Size{3, 5}, Size{37, 23}, Size{1, 9}, Size{9, 1}, Size{130, 67}})
+        // 700 x 300 is several TIFF strips (of about 256 KiB).
+        for (const Size size : {Size{2, 2}, Size{3, 5}, Size{37, 23}, Size{1, 9}, Size{9, 1}, Size{130, 67}, Size{700, 300}})
             for (const int bandRows : {1, 7, 1000}) {
                 // A bitmap section is at least 2 pixels a side.
                 if (format == OutputFormat::Bmp && (size.width < 2 || size.height < 2)) continue;

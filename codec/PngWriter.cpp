@@ -149,7 +149,8 @@ private:
         band.filteredBytes = 0;
         band.compressedSize = 0;
         const std::size_t filteredBytes = (m_rowBytes + 1) * static_cast<std::size_t>(band.rows);
-        const std::size_t bound = deflateBound(&m_stream, static_cast<uLong>(std::min(filteredBytes, kLargestZlibStep))) + 64;
+        const std::size_t bound =
+            deflateBound(&m_stream, static_cast<uLong>(std::min(filteredBytes, kLargestZlibStep))) + 64;
         if (band.compressed.size() < bound) band.compressed.resize(bound);
 
         if (band.firstRow == 0)
@@ -267,7 +268,11 @@ public:
     int Finish() override {
         if (m_error != 0) return m_error;
         if (m_rowsTaken != m_height || m_descriptor < 0) return m_error = EINVAL;
-        if (const int error = Drain(0); error != 0) return m_error = error;
+        try {
+            if (const int error = Drain(0); error != 0) return m_error = error;
+        } catch (const std::bad_alloc&) {
+            return m_error = ENOMEM;
+        }
         if (const int error = WriteChunk(m_descriptor, "IEND", {}); error != 0) return m_error = error;
         const int descriptor = m_descriptor;
         m_descriptor = -1;
@@ -295,7 +300,8 @@ private:
             if (m_rowsTaken > 0) std::copy(m_lastRow.begin(), m_lastRow.end(), band.pixels.begin());
         }
         Band& band = *m_filling;
-        std::copy(row, row + RowWords(), band.pixels.begin() + static_cast<std::ptrdiff_t>(RowWords() * (band.rows + 1)));
+        const auto slot = static_cast<std::ptrdiff_t>(RowWords() * static_cast<std::size_t>(band.rows + 1));
+        std::copy(row, row + RowWords(), band.pixels.begin() + slot);
         ++band.rows;
         ++m_rowsTaken;
         if (band.rows < m_bandRows && m_rowsTaken < m_height) return 0;
@@ -375,9 +381,8 @@ private:
             const bool lastPiece = size == left;
             iovec head{const_cast<std::uint8_t*>(kZlibHeader), first ? sizeof kZlibHeader : 0};
             iovec tail{checksum, band.last && lastPiece ? sizeof checksum : 0};
-            if (const int error = WriteChunk(m_descriptor, "IDAT", {head, {const_cast<std::uint8_t*>(data), size}, tail});
-                error != 0)
-                return error;
+            const iovec body{const_cast<std::uint8_t*>(data), size};
+            if (const int error = WriteChunk(m_descriptor, "IDAT", {head, body, tail}); error != 0) return error;
             data += size;
             left -= size;
             first = false;

@@ -95,21 +95,23 @@ const char* NameOf(OutputFormat format) {
 
 // Writes `picture` through a writer in bands of `bandRows`, from memory whose
 // rows lie further apart than their width: 0 or the first errno.
+// `bottomUp`: the rows lie in memory bottom row first, as in a bitmap
+// section, and are handed over with a negative stride.
 int WriteThrough(OutputFormat format, const std::string& path, const Words& picture, int width, int height,
-                 int bandRows, WriterSettings settings = {}) {
+                 int bandRows, WriterSettings settings = {}, bool bottomUp = false) {
     settings.format = format;
-    const int stride = width + 3;
-    Words spaced(static_cast<std::size_t>(stride) * height, 0xDEADBEEF);
+    const std::ptrdiff_t gap = width + 3;
+    Words spaced(static_cast<std::size_t>(gap) * height, 0xDEADBEEF);
     for (int y = 0; y < height; ++y)
         std::copy_n(picture.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
-                    spaced.begin() + static_cast<std::ptrdiff_t>(y) * stride);
+                    spaced.begin() + (bottomUp ? height - 1 - y : y) * gap);
+    const std::uint32_t* top = spaced.data() + (bottomUp ? (height - 1) * gap : 0);
+    const std::ptrdiff_t stride = bottomUp ? -gap : gap;
     int error = 0;
     auto writer = Open(format, path, width, height, settings, error);
     if (writer == nullptr) return error;
     for (int y = 0; y < height; y += bandRows)
-        if (const int failed = writer->Write(spaced.data() + static_cast<std::ptrdiff_t>(y) * stride, stride,
-                                             std::min(bandRows, height - y));
-            failed != 0)
+        if (const int failed = writer->Write(top + y * stride, stride, std::min(bandRows, height - y)); failed != 0)
             return failed;
     return writer->Finish();
 }
@@ -282,7 +284,8 @@ TEST(PictureWriters, WriteEveryPixelWhateverTheBands) {
     };
     for (const OutputFormat format : kFormats)
         // 700 x 300 is several TIFF strips (of about 256 KiB).
-        for (const Size size : {Size{2, 2}, Size{3, 5}, Size{37, 23}, Size{1, 9}, Size{9, 1}, Size{130, 67}, Size{700, 300}})
+        for (const Size size :
+             {Size{2, 2}, Size{3, 5}, Size{37, 23}, Size{1, 9}, Size{9, 1}, Size{130, 67}, Size{700, 300}})
             for (const int bandRows : {1, 7, 1000}) {
                 // A bitmap section is at least 2 pixels a side.
                 if (format == OutputFormat::Bmp && (size.width < 2 || size.height < 2)) continue;
@@ -294,6 +297,17 @@ TEST(PictureWriters, WriteEveryPixelWhateverTheBands) {
                 ASSERT_EQ(WriteThrough(format, path, picture, size.width, size.height, bandRows), 0);
                 ExpectPicture(format, dir, path, picture, size.width, size.height);
             }
+}
+
+TEST(PictureWriters, TakeRowsStoredBottomUp) {
+    TempDir dir;
+    for (const OutputFormat format : kFormats) {
+        SCOPED_TRACE(NameOf(format));
+        const Words picture = format == OutputFormat::Jpeg ? SmoothPicture(37, 23) : Picture(37, 23);
+        const std::string path = dir.File("out");
+        ASSERT_EQ(WriteThrough(format, path, picture, 37, 23, 5, {}, true), 0);
+        ExpectPicture(format, dir, path, picture, 37, 23);
+    }
 }
 
 TEST(PictureWriters, ReplaceALongerFile) {

@@ -17,7 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <fstream>
+#include <linux/magic.h>  // TMPFS_MAGIC
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -393,6 +396,38 @@ TEST(JpegWriter, QualityTradesSizeForLikeness) {
         WriterSettings settings;
         settings.jpegQuality = quality;
         EXPECT_EQ(WriteThrough(OutputFormat::Jpeg, dir.File("bad.jpg"), picture, 64, 48, 5, settings), EINVAL);
+    }
+}
+
+// A BMP of 3 GiB: its rows' places pass 2^31 bytes. Only the top rows are
+// written (to the end of the file) and read back, the rest left a hole; the
+// writer asks for the whole file's room, so the folder must be on a disk.
+TEST(BmpRowWriter, PlacesRowsPastTwoGibibytes) {
+    TempDir dir;
+    struct statfs disk {};
+    ASSERT_EQ(statfs(dir.Path().c_str(), &disk), 0);
+    if (disk.f_type == TMPFS_MAGIC || static_cast<std::uint64_t>(disk.f_bavail) * disk.f_bsize < (16ull << 30))
+        GTEST_SKIP() << "needs 16 GiB free on a disk for the temporary folder";
+    const int width = 32768, height = 24576;
+    const Words top = Picture(width, 2);
+    const std::string path = dir.File("large.bmp");
+    int error = 0;
+    {
+        auto writer = orvane::OpenBmpWriter(path.c_str(), width, height, {}, error);
+        ASSERT_NE(writer, nullptr) << error;
+        ASSERT_EQ(writer->Write(top.data(), width, 2), 0);
+    }
+    const std::uint64_t rowBytes = std::uint64_t{width} * 4;
+    const std::uint64_t size = 54 + rowBytes * height;
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(0, std::ios::end);
+    EXPECT_EQ(static_cast<std::uint64_t>(file.tellg()), size);
+    for (int y = 0; y < 2; ++y) {
+        SCOPED_TRACE(::testing::Message() << "row " << y << " from the top");
+        Words row(width);
+        file.seekg(static_cast<std::streamoff>(size - rowBytes * (y + 1)));
+        file.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(rowBytes));
+        EXPECT_TRUE(std::equal(row.begin(), row.end(), top.begin() + y * width));
     }
 }
 

@@ -19,6 +19,8 @@
 #include <string>
 #include <fstream>
 #include <linux/magic.h>  // TMPFS_MAGIC
+#include <csignal>
+#include <sys/resource.h>  // setrlimit(RLIMIT_FSIZE)
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -455,6 +457,39 @@ TEST(PictureWriters, FullDiskIsENOSPC) {
             EXPECT_EQ(writer->Write(picture.data(), width, 0), ENOSPC) << "refused afterwards";
             EXPECT_EQ(writer->Finish(), ENOSPC);
         }
+}
+
+// A file-size limit is told as EFBIG (with SIGXFSZ ignored, as the command
+// does), and again for every later row.
+TEST(PictureWriters, FileSizeLimitIsEFBIG) {
+    TempDir dir;
+    const int width = 300, height = 200;
+    const Words picture = Picture(width, height);
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    for (const OutputFormat format : kFormats)
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << threads << " threads");
+            WriterSettings settings;
+            settings.threads = threads;
+            rlimit limited = old;
+            limited.rlim_cur = 5000;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+            int first = 0;
+            auto writer = Open(format, dir.File("limited"), width, height, settings, first);
+            if (writer != nullptr) {
+                for (int y = 0; y < height && first == 0; y += 10)
+                    first = writer->Write(picture.data() + y * width, width, 10);
+                if (first == 0) first = writer->Finish();
+                EXPECT_EQ(writer->Write(picture.data(), width, 0), EFBIG) << "refused afterwards";
+            }
+            setrlimit(RLIMIT_FSIZE, &old);
+            EXPECT_EQ(first, EFBIG);
+        }
+    sigaction(SIGXFSZ, &previous, nullptr);
 }
 
 // BMP and TIFF go back to earlier bytes, so they need a file that can seek.

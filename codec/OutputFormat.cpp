@@ -26,11 +26,13 @@ constexpr std::int64_t kLargestJpegSide = 65500;
 constexpr std::int64_t kLargestPngSide = 0x7FFFFFFF;
 constexpr std::int64_t kLargestTiffSide = 0xFFFFFFFF;
 
+// For sides of at least 1.
 bool Fits(OutputFormat format, std::int64_t width, std::int64_t height) {
     switch (format) {
         case OutputFormat::Bmp:
-            return kBmpHeadersBytes + static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 <=
-                   kLargestBmpFile;
+            // Divided rather than multiplied, which could pass 64 bits.
+            return static_cast<std::uint64_t>(width) <=
+                   (kLargestBmpFile - kBmpHeadersBytes) / 4 / static_cast<std::uint64_t>(height);
         case OutputFormat::Jpeg: return width <= kLargestJpegSide && height <= kLargestJpegSide;
         case OutputFormat::Png: return width <= kLargestPngSide && height <= kLargestPngSide;
         case OutputFormat::Tiff: return width <= kLargestTiffSide && height <= kLargestTiffSide;
@@ -66,9 +68,10 @@ std::optional<OutputFormat> FormatNamed(std::string_view name) {
 }
 
 std::string OutputSizeProblem(OutputFormat format, std::int64_t width, std::int64_t height) {
+    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width < 1 || height < 1) return size + " is no picture: each side needs at least 1 pixel";
     if (Fits(format, width, height)) return {};
-    std::string reason = std::to_string(width) + " x " + std::to_string(height) + " pixels is too large: " +
-                         LimitOf(format);
+    std::string reason = size + " is too large: " + LimitOf(format);
     std::vector<const char*> others;
     for (const auto& [other, extension] : {std::pair{OutputFormat::Png, ".png"}, std::pair{OutputFormat::Tiff, ".tif"},
                                            std::pair{OutputFormat::Bmp, ".bmp"}, std::pair{OutputFormat::Jpeg, ".jpg"}})

@@ -2,6 +2,8 @@
 // SampleBilinear and Release.
 #include "raster/VideoBuffer.h"
 
+#include "raster/BmpHeaders.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -38,14 +40,7 @@ int VideoBuffer::Create(int width, int height) {
     delete m_pBitmapInfo;
     m_pBitmapInfo = new (std::nothrow) BITMAPINFO{};
     if (m_pBitmapInfo == nullptr) return -2;
-    BITMAPINFOHEADER& header = m_pBitmapInfo->bmiHeader;
-    header.biSize = sizeof(BITMAPINFOHEADER);
-    header.biWidth = width;
-    header.biHeight = height;
-    header.biPlanes = 1;
-    header.biBitCount = 32;
-    header.biCompression = BI_RGB;
-    header.biSizeImage = static_cast<DWORD>(width * height * 4);
+    m_pBitmapInfo->bmiHeader = orvane::BmpInfoHeader(width, height);
 
     HDC screenCompatible = CreateCompatibleDC(nullptr);
     m_hBitmap = CreateDIBSection(screenCompatible, m_pBitmapInfo, DIB_RGB_COLORS,

@@ -2,12 +2,8 @@
 // straight from its own header and pixel memory.
 #include "raster/VideoBuffer.h"
 
+#include "raster/BmpHeaders.h"
 #include "raster/PictureIo.h"
-
-namespace {
-constexpr WORD kBitmapSignature = 0x4D42;  // "BM"
-constexpr DWORD kHeadersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-}  // namespace
 
 namespace orvane {
 
@@ -24,10 +20,7 @@ WriteError WriteBmpFile(const VideoBuffer& buffer, LPCSTR path) {
     const DWORD pixelBytes =
         static_cast<DWORD>(buffer.m_width) * static_cast<DWORD>(buffer.m_height) * bytesPerPixel;
 
-    BITMAPFILEHEADER header{};
-    header.bfType = kBitmapSignature;
-    header.bfSize = kHeadersSize + pixelBytes;
-    header.bfOffBits = kHeadersSize;
+    const BITMAPFILEHEADER header = BmpFileHeader(pixelBytes);
 
     try {
         file.Write(&header, sizeof header);

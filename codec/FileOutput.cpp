@@ -1,0 +1,62 @@
+// The writers' system calls: open with the usual permissions, and writes that
+// carry on after a partial one.
+#include "codec/FileOutput.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvane::codec {
+
+int CreateOutputFile(const char* path) { return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
+
+namespace {
+bool Streams(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
+}  // namespace
+
+int CreateSeekableOutputFile(const char* path) {
+    struct stat status {};
+    if (stat(path, &status) == 0 && Streams(status.st_mode)) {
+        errno = ESPIPE;
+        return -1;
+    }
+    const int descriptor = CreateOutputFile(path);
+    if (descriptor < 0) return -1;
+    if (fstat(descriptor, &status) != 0 || Streams(status.st_mode) || lseek(descriptor, 0, SEEK_CUR) < 0) {
+        close(descriptor);
+        errno = ESPIPE;
+        return -1;
+    }
+    return descriptor;
+}
+
+int WriteAll(int descriptor, iovec* parts, int count) {
+    for (;;) {
+        while (count > 0 && parts->iov_len == 0) {
+            ++parts;
+            --count;
+        }
+        if (count == 0) return 0;
+        const ssize_t written = writev(descriptor, parts, std::min(count, IOV_MAX));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (written == 0) return EIO;
+        std::size_t done = static_cast<std::size_t>(written);
+        while (count > 0 && done >= parts->iov_len) {
+            done -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + done;
+            parts->iov_len -= done;
+        }
+    }
+}
+
+}  // namespace orvane::codec

@@ -1,0 +1,25 @@
+// A file the writers create and fill with plain system calls, keeping the
+// errno of the first failure.
+#pragma once
+
+#include <cstddef>
+#include <sys/uio.h>
+
+namespace orvane::codec {
+
+// Creates or empties `path` for writing: the descriptor, or -1 with errno set.
+int CreateOutputFile(const char* path);
+
+// The same for a format that goes back to earlier bytes: -1 with errno ESPIPE
+// for a pipe, a socket or anything else that cannot seek (a named pipe
+// without opening it, which would wait for a reader).
+int CreateSeekableOutputFile(const char* path);
+
+// Writes every byte of `parts` in order at the file's position: 0 or the errno.
+int WriteAll(int descriptor, iovec* parts, int count);
+inline int WriteAll(int descriptor, const void* bytes, std::size_t size) {
+    iovec part{const_cast<void*>(bytes), size};
+    return WriteAll(descriptor, &part, 1);
+}
+
+}  // namespace orvane::codec

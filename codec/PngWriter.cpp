@@ -1,0 +1,441 @@
+// OpenPngWriter: rows gathered into bands of about a megabyte, each band
+// filtered and deflated on its own (on a worker thread when there are
+// several), and the bands' compressed bytes written in order as IDAT chunks
+// of one zlib stream.
+//
+// Each band is a raw deflate stream of its own, started afresh and ended with
+// a sync flush (the last with the final block), so the bands concatenate into
+// one valid stream; their Adler-32 checksums combine into the stream's. The
+// bands are cut at the same rows whatever the thread count and however the
+// caller hands the rows over, so the file is the same bytes.
+#include "codec/PngWriter.h"
+
+#include "codec/FileOutput.h"
+#include "codec/PngRowFilter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <initializer_list>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace orvane::codec {
+
+namespace {
+// Paeth-filtered rows deflated at level 6 with run-length matches only. On an
+// 8192 x 4096 photograph-like map this gave half the size of unfiltered rows
+// at level 6 in the same time; Paeth with deflate's full match search was 2%
+// smaller but three times slower, and the Up filter or libpng's per-row
+// choice among the five filters no better.
+constexpr int kLevel = 6;
+constexpr int kStrategy = Z_RLE;
+// The filtered bytes of a band: large enough that restarting deflate's
+// history at each band costs little, small enough that a few bands in flight
+// per thread stay a few megabytes.
+constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+// Each worker may have this many bands waiting for it, so that none idles
+// while the rows' producer makes the next.
+constexpr std::size_t kBandsPerThread = 2;
+// IDAT chunks are cut here, well within PNG's 2^31 - 1.
+constexpr std::size_t kLargestChunkData = std::size_t{1} << 30;
+// The most bytes handed to one zlib call, whose counts are 32-bit.
+constexpr std::size_t kLargestZlibStep = std::size_t{1} << 30;
+constexpr std::uint8_t kSignature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
+// A zlib stream header for deflate with a 32 KiB window, its level marked as
+// zlib marks the run-length strategy's: fastest.
+constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x01};
+
+void PutBigEndian(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value >> 24);
+    at[1] = static_cast<std::uint8_t>(value >> 16);
+    at[2] = static_cast<std::uint8_t>(value >> 8);
+    at[3] = static_cast<std::uint8_t>(value);
+}
+
+std::uint32_t Crc(std::uint32_t crc, const void* bytes, std::size_t size) {
+    const auto* at = static_cast<const Bytef*>(bytes);
+    while (size > 0) {
+        const std::size_t step = std::min(size, kLargestZlibStep);
+        crc = static_cast<std::uint32_t>(crc32_z(crc, at, step));
+        at += step;
+        size -= step;
+    }
+    return crc;
+}
+
+// A chunk of `parts` (each a pointer and a size) with its length and CRC.
+int WriteChunk(int descriptor, const char (&type)[5], std::initializer_list<iovec> parts) {
+    std::size_t length = 0;
+    std::uint32_t crc = Crc(static_cast<std::uint32_t>(crc32_z(0, nullptr, 0)), type, 4);
+    for (const iovec& part : parts) {
+        length += part.iov_len;
+        crc = Crc(crc, part.iov_base, part.iov_len);
+    }
+    std::uint8_t head[8], tail[4];
+    PutBigEndian(head, static_cast<std::uint32_t>(length));
+    std::memcpy(head + 4, type, 4);
+    PutBigEndian(tail, crc);
+    std::vector<iovec> all{{head, sizeof head}};
+    all.insert(all.end(), parts.begin(), parts.end());
+    all.push_back({tail, sizeof tail});
+    return WriteAll(descriptor, all.data(), static_cast<int>(all.size()));
+}
+
+// A band: the row above it, then its rows, as the caller gave them; and once
+// compressed, its share of the deflate stream.
+struct Band {
+    int firstRow = 0;
+    int rows = 0;
+    bool last = false;
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> compressed;
+    std::size_t compressedSize = 0;
+    uLong adler = 1;
+    std::uint64_t filteredBytes = 0;
+    int error = 0;
+    bool done = false;
+};
+
+// A pixel word's bytes in PNG's order: red, green, blue, alpha.
+void ToRgba(const std::uint32_t* words, int width, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t word = words[x];
+        out[0] = static_cast<std::uint8_t>(word >> 16);
+        out[1] = static_cast<std::uint8_t>(word >> 8);
+        out[2] = static_cast<std::uint8_t>(word);
+        out[3] = static_cast<std::uint8_t>(word >> 24);
+        out += 4;
+    }
+}
+
+// One thread's means of compressing bands: deflate's state and room for rows.
+class Compressor {
+public:
+    explicit Compressor(int width)
+        : m_width(width), m_rowBytes(static_cast<std::size_t>(width) * 4), m_above(m_rowBytes), m_row(m_rowBytes),
+          m_filtered(m_rowBytes + 1) {}
+    ~Compressor() {
+        if (m_ready) deflateEnd(&m_stream);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    // 0, or ENOMEM when deflate has no room.
+    int Init() {
+        m_ready = deflateInit2(&m_stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, kStrategy) == Z_OK;
+        return m_ready ? 0 : ENOMEM;
+    }
+
+    void Compress(Band& band) {
+        try {
+            band.error = Deflate(band);
+        } catch (const std::bad_alloc&) {
+            band.error = ENOMEM;
+        }
+    }
+
+private:
+    int Deflate(Band& band) {
+        if (deflateReset(&m_stream) != Z_OK) return EIO;
+        band.adler = adler32_z(0, nullptr, 0);
+        band.filteredBytes = 0;
+        band.compressedSize = 0;
+        const std::size_t filteredBytes = (m_rowBytes + 1) * static_cast<std::size_t>(band.rows);
+        const std::size_t bound =
+            deflateBound(&m_stream, static_cast<uLong>(std::min(filteredBytes, kLargestZlibStep))) + 64;
+        if (band.compressed.size() < bound) band.compressed.resize(bound);
+
+        if (band.firstRow == 0)
+            std::fill(m_above.begin(), m_above.end(), std::uint8_t{0});
+        else
+            ToRgba(band.pixels.data(), m_width, m_above.data());
+        for (int r = 0; r < band.rows; ++r) {
+            ToRgba(band.pixels.data() + static_cast<std::size_t>(r + 1) * m_width, m_width, m_row.data());
+            FilterPngRowPaeth(m_above.data(), m_row.data(), m_rowBytes, m_filtered.data());
+            std::swap(m_above, m_row);
+            if (const int error = Feed(band, m_filtered.data(), m_filtered.size(), Z_NO_FLUSH); error != 0)
+                return error;
+        }
+        return Feed(band, nullptr, 0, band.last ? Z_FINISH : Z_SYNC_FLUSH);
+    }
+
+    // Deflates `size` bytes into the band's output, growing it as needed;
+    // with a flush, until that flush is complete.
+    int Feed(Band& band, const std::uint8_t* bytes, std::size_t size, int flush) {
+        // (adler32 of no bytes at a null pointer would start the sum afresh.)
+        if (size > 0) band.adler = adler32_z(band.adler, bytes, size);
+        band.filteredBytes += size;
+        for (;;) {
+            const std::size_t step = std::min(size, kLargestZlibStep);
+            m_stream.next_in = const_cast<Bytef*>(bytes);
+            m_stream.avail_in = static_cast<uInt>(step);
+            const int pass = size > step ? Z_NO_FLUSH : flush;
+            for (;;) {
+                if (band.compressedSize == band.compressed.size()) band.compressed.resize(band.compressed.size() * 2);
+                const std::size_t room = std::min(band.compressed.size() - band.compressedSize, kLargestZlibStep);
+                m_stream.next_out = band.compressed.data() + band.compressedSize;
+                m_stream.avail_out = static_cast<uInt>(room);
+                const int result = deflate(&m_stream, pass);
+                band.compressedSize += room - m_stream.avail_out;
+                if (result == Z_STREAM_END) break;
+                if (result != Z_OK && result != Z_BUF_ERROR) return EIO;
+                // Done once deflate took everything and had room to spare.
+                if (m_stream.avail_in == 0 && m_stream.avail_out != 0 && pass != Z_FINISH) break;
+            }
+            bytes += step;
+            size -= step;
+            if (size == 0) return 0;
+        }
+    }
+
+    const int m_width;
+    const std::size_t m_rowBytes;
+    std::vector<std::uint8_t> m_above, m_row, m_filtered;
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+class PngWriter final : public PictureWriter {
+public:
+    PngWriter(int descriptor, int width, int height, int threads)
+        : m_descriptor(descriptor), m_width(width), m_height(height), m_threads(threads),
+          m_bandRows(static_cast<int>(std::clamp<std::size_t>(
+              kBandBytes / (static_cast<std::size_t>(width) * 4 + 1), 1, static_cast<std::size_t>(height)))),
+          m_inline(width) {}
+
+    ~PngWriter() override {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (std::thread& worker : m_workers) worker.join();
+        if (m_descriptor >= 0) close(m_descriptor);
+    }
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+
+    // The workers, the signature and the header: 0 or an errno.
+    int Start() {
+        try {
+            if (m_threads == 1) {
+                if (const int error = m_inline.Init(); error != 0) return error;
+            } else {
+                for (int i = 0; i < m_threads; ++i) {
+                    m_compressors.push_back(std::make_unique<Compressor>(m_width));
+                    if (const int error = m_compressors.back()->Init(); error != 0) return error;
+                }
+                for (int i = 0; i < m_threads; ++i)
+                    m_workers.emplace_back([this, i] { Work(*m_compressors[static_cast<std::size_t>(i)]); });
+            }
+        } catch (const std::bad_alloc&) {
+            return ENOMEM;
+        } catch (const std::system_error&) {
+            return EAGAIN;
+        }
+        if (const int error = WriteAll(m_descriptor, kSignature, sizeof kSignature); error != 0) return error;
+        std::uint8_t header[13];
+        PutBigEndian(header, static_cast<std::uint32_t>(m_width));
+        PutBigEndian(header + 4, static_cast<std::uint32_t>(m_height));
+        header[8] = 8;   // bits a sample
+        header[9] = 6;   // red, green, blue and alpha
+        header[10] = 0;  // deflate
+        header[11] = 0;  // adaptive filtering, a filter type a row
+        header[12] = 0;  // not interlaced
+        return WriteChunk(m_descriptor, "IHDR", {{header, sizeof header}});
+    }
+
+    int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
+        if (m_error != 0) return m_error;
+        if (count < 0 || count > m_height - m_rowsTaken) return m_error = EINVAL;
+        try {
+            for (int i = 0; i < count; ++i)
+                if (const int error = Take(rows + i * stride); error != 0) return m_error = error;
+        } catch (const std::bad_alloc&) {
+            return m_error = ENOMEM;
+        }
+        return 0;
+    }
+
+    int Finish() override {
+        if (m_error != 0) return m_error;
+        if (m_rowsTaken != m_height || m_descriptor < 0) return m_error = EINVAL;
+        try {
+            if (const int error = Drain(0); error != 0) return m_error = error;
+        } catch (const std::bad_alloc&) {
+            return m_error = ENOMEM;
+        }
+        if (const int error = WriteChunk(m_descriptor, "IEND", {}); error != 0) return m_error = error;
+        const int descriptor = m_descriptor;
+        m_descriptor = -1;
+        if (close(descriptor) != 0) return m_error = errno;
+        return 0;
+    }
+
+private:
+    std::size_t RowWords() const { return static_cast<std::size_t>(m_width); }
+
+    int Take(const std::uint32_t* row) {
+        if (m_filling == nullptr) {
+            if (m_spare.empty()) {
+                m_filling = std::make_unique<Band>();
+            } else {
+                m_filling = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+            Band& band = *m_filling;
+            band.firstRow = m_rowsTaken;
+            band.rows = 0;
+            band.done = false;
+            band.error = 0;
+            band.pixels.resize(RowWords() * static_cast<std::size_t>(m_bandRows + 1));
+            if (m_rowsTaken > 0) std::copy(m_lastRow.begin(), m_lastRow.end(), band.pixels.begin());
+        }
+        Band& band = *m_filling;
+        const auto slot = static_cast<std::ptrdiff_t>(RowWords() * static_cast<std::size_t>(band.rows + 1));
+        std::copy(row, row + RowWords(), band.pixels.begin() + slot);
+        ++band.rows;
+        ++m_rowsTaken;
+        if (band.rows < m_bandRows && m_rowsTaken < m_height) return 0;
+        band.last = m_rowsTaken == m_height;
+        m_lastRow.assign(row, row + RowWords());
+        return Submit(std::move(m_filling));
+    }
+
+    int Submit(std::unique_ptr<Band> band) {
+        if (m_threads == 1) {
+            m_inline.Compress(*band);
+            const int error = Emit(*band);
+            m_spare.push_back(std::move(band));
+            return error;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(band.get());
+            m_inFlight.push_back(std::move(band));
+        }
+        m_work.notify_one();
+        return Drain(kBandsPerThread * static_cast<std::size_t>(m_threads));
+    }
+
+    // Writes the bands compressed so far, in order, and waits for the oldest
+    // while more than `limit` are in flight.
+    int Drain(std::size_t limit) {
+        for (;;) {
+            std::unique_ptr<Band> band;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (m_inFlight.empty()) return 0;
+                if (!m_inFlight.front()->done) {
+                    if (m_inFlight.size() <= limit) return 0;
+                    m_finished.wait(lock, [this] { return m_inFlight.front()->done; });
+                }
+                band = std::move(m_inFlight.front());
+                m_inFlight.pop_front();
+            }
+            const int error = Emit(*band);
+            m_spare.push_back(std::move(band));
+            if (error != 0) return error;
+        }
+    }
+
+    void Work(Compressor& compressor) {
+        for (;;) {
+            Band* band = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+                if (m_stop) return;
+                band = m_queue.front();
+                m_queue.pop_front();
+            }
+            compressor.Compress(*band);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                band->done = true;
+            }
+            m_finished.notify_all();
+        }
+    }
+
+    // The band's compressed bytes as IDAT chunks: the first band's after the
+    // zlib header, the last one's before the stream's checksum.
+    int Emit(const Band& band) {
+        if (band.error != 0) return band.error;
+        m_adler = adler32_combine(m_adler, band.adler, static_cast<z_off_t>(band.filteredBytes));
+        std::uint8_t checksum[4];
+        PutBigEndian(checksum, static_cast<std::uint32_t>(m_adler));
+        const std::uint8_t* data = band.compressed.data();
+        std::size_t left = band.compressedSize;
+        bool first = band.firstRow == 0;
+        do {
+            const std::size_t size = std::min(left, kLargestChunkData);
+            const bool lastPiece = size == left;
+            iovec head{const_cast<std::uint8_t*>(kZlibHeader), first ? sizeof kZlibHeader : 0};
+            iovec tail{checksum, band.last && lastPiece ? sizeof checksum : 0};
+            const iovec body{const_cast<std::uint8_t*>(data), size};
+            if (const int error = WriteChunk(m_descriptor, "IDAT", {head, body, tail}); error != 0) return error;
+            data += size;
+            left -= size;
+            first = false;
+        } while (left > 0);
+        return 0;
+    }
+
+    int m_descriptor;
+    const int m_width;
+    const int m_height;
+    const int m_threads;
+    const int m_bandRows;
+    int m_rowsTaken = 0;
+    int m_error = 0;
+    uLong m_adler = 1;
+    std::vector<std::uint32_t> m_lastRow;
+    std::unique_ptr<Band> m_filling;
+    std::vector<std::unique_ptr<Band>> m_spare;
+    Compressor m_inline;
+
+    std::vector<std::unique_ptr<Compressor>> m_compressors;
+    std::vector<std::thread> m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_work, m_finished;
+    std::deque<Band*> m_queue;
+    std::deque<std::unique_ptr<Band>> m_inFlight;
+    bool m_stop = false;
+};
+}  // namespace
+
+std::unique_ptr<PictureWriter> OpenPngWriter(const char* path, int width, int height, const WriterSettings& settings,
+                                             int& error) {
+    error = 0;
+    if (width < 1 || height < 1) {
+        error = EINVAL;
+        return nullptr;
+    }
+    const int descriptor = CreateOutputFile(path);
+    if (descriptor < 0) {
+        error = errno;
+        return nullptr;
+    }
+    try {
+        auto writer = std::make_unique<PngWriter>(descriptor, width, height, std::clamp(settings.threads, 1, 64));
+        error = writer->Start();
+        if (error != 0) return nullptr;
+        return writer;
+    } catch (const std::bad_alloc&) {
+        // Only the writer's making can throw, before it holds the file.
+        close(descriptor);
+        error = ENOMEM;
+        return nullptr;
+    }
+}
+
+}  // namespace orvane::codec

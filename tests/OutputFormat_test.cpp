@@ -1,0 +1,94 @@
+// The output format a path or a --format value names, and the sizes each
+// format can hold, with the reason given for one it cannot.
+#include "codec/PictureWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+using orvane::codec::FormatNamed;
+using orvane::codec::FormatOfPath;
+using orvane::codec::OutputFormat;
+using orvane::codec::OutputSizeProblem;
+
+TEST(OutputFormat, OfPath) {
+    struct Case {
+        const char* path;
+        OutputFormat format;
+    };
+    const Case cases[] = {
+        {"map.bmp", OutputFormat::Bmp},       {"map.png", OutputFormat::Png},
+        {"map.tif", OutputFormat::Tiff},      {"map.tiff", OutputFormat::Tiff},
+        {"map.jpg", OutputFormat::Jpeg},      {"map.jpeg", OutputFormat::Jpeg},
+        {"MAP.PNG", OutputFormat::Png},       {"map.TiFf", OutputFormat::Tiff},
+        {"map.JPEG", OutputFormat::Jpeg},     {"map", OutputFormat::Bmp},
+        {"map.", OutputFormat::Bmp},          {"map.webp", OutputFormat::Bmp},
+        {"map.png.bak", OutputFormat::Bmp},   {"old.bmp.png", OutputFormat::Png},
+        {"maps.png/out", OutputFormat::Bmp},  {"maps.png/out.jpg", OutputFormat::Jpeg},
+        {"/tmp/x.y/map", OutputFormat::Bmp},  {"", OutputFormat::Bmp},
+        {"map.pngx", OutputFormat::Bmp},      {"map.jp", OutputFormat::Bmp},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatOfPath(c.path), c.format) << '"' << c.path << '"';
+}
+
+TEST(OutputFormat, Named) {
+    struct Case {
+        const char* name;
+        std::optional<OutputFormat> format;
+    };
+    const Case cases[] = {
+        {"bmp", OutputFormat::Bmp},   {"png", OutputFormat::Png},   {"tif", OutputFormat::Tiff},
+        {"tiff", OutputFormat::Tiff}, {"jpg", OutputFormat::Jpeg},  {"jpeg", OutputFormat::Jpeg},
+        {"PNG", OutputFormat::Png},   {"Jpeg", OutputFormat::Jpeg}, {".png", std::nullopt},
+        {"", std::nullopt},           {"gif", std::nullopt},        {"png ", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatNamed(c.name), c.format) << '"' << c.name << '"';
+}
+
+TEST(OutputFormat, SizeProblem) {
+    struct Case {
+        OutputFormat format;
+        std::int64_t width, height;
+        bool fits;
+        std::vector<const char*> named;     // in the reason
+        std::vector<const char*> notNamed;  // formats that could not take it either
+    };
+    const Case cases[] = {
+        {OutputFormat::Bmp, 32768, 16384, true, {}, {}},
+        {OutputFormat::Bmp, 46795, 16384, true, {}, {}},
+        {OutputFormat::Bmp, 46796, 22000, true, {}, {}},  // 3.84 GiB of pixels
+        // The largest: 54 bytes of headers and 4 a pixel within 2^32 - 1.
+        {OutputFormat::Bmp, 65536, 16383, true, {}, {}},
+        {OutputFormat::Bmp, 1073741810, 1, true, {}, {}},
+        {OutputFormat::Bmp, 1073741811, 1, false, {".png", ".tif"}, {".bmp", ".jpg"}},
+        {OutputFormat::Bmp, 46796, 22946, false, {"4 GiB", ".png", ".tif", ".jpg"}, {".bmp"}},
+        {OutputFormat::Bmp, 65536, 16384, false, {".png", ".tif"}, {".jpg"}},
+        // Sides whose byte count, 2^64, wraps to 0 in 64 bits.
+        {OutputFormat::Bmp, std::int64_t{1} << 31, std::int64_t{1} << 31, false, {".tif"}, {".png", ".jpg"}},
+        {OutputFormat::Jpeg, 65500, 65500, true, {}, {}},
+        {OutputFormat::Jpeg, 65501, 100, false, {"65500", ".png", ".tif", ".bmp"}, {".jpg"}},
+        {OutputFormat::Jpeg, 100, 65501, false, {".png", ".tif"}, {}},
+        {OutputFormat::Png, 2147483647, 1, true, {}, {}},
+        {OutputFormat::Png, 2147483648, 1, false, {".tif"}, {".bmp", ".jpg"}},
+        {OutputFormat::Tiff, 4294967295, 1, true, {}, {}},
+        {OutputFormat::Tiff, 4294967296, 1, false, {}, {".png", ".bmp", ".jpg"}},
+        // No pixels: no format takes it.
+        {OutputFormat::Png, 0, 10, false, {"0 x 10"}, {".bmp", ".png", ".tif", ".jpg"}},
+        {OutputFormat::Tiff, 10, -1, false, {"10 x -1"}, {".bmp", ".png", ".tif", ".jpg"}},
+        {OutputFormat::Bmp, -5, -5, false, {"-5 x -5"}, {".bmp", ".png", ".tif", ".jpg"}},
+    };
+    for (const Case& c : cases) {
+        const std::string reason = OutputSizeProblem(c.format, c.width, c.height);
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ": \"" << reason << '"');
+        EXPECT_EQ(reason.empty(), c.fits);
+        for (const char* named : c.named) EXPECT_NE(reason.find(named), std::string::npos) << named;
+        const std::size_t suggestion = reason.find("write it as");
+        if (suggestion != std::string::npos) {
+            for (const char* notNamed : c.notNamed)
+                EXPECT_EQ(reason.find(notNamed, suggestion), std::string::npos) << notNamed;
+        }
+    }
+}

@@ -1,0 +1,559 @@
+// The batch command's writers, each file read back by the format's own
+// library (libpng, libtiff, libjpeg; not our decoders) and BMP compared with
+// WriteBmpFile's bytes, over odd sizes and bands of rows of every height.
+#include "codec/JpegWriter.h"
+#include "codec/PngWriter.h"
+#include "codec/TiffWriter.h"
+#include "raster/BmpRowWriter.h"
+#include "raster/PictureIo.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <fstream>
+#include <linux/magic.h>  // TMPFS_MAGIC
+#include <csignal>
+#include <sys/resource.h>  // setrlimit(RLIMIT_FSIZE)
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+#include <vector>
+
+#include <jpeglib.h>
+#include <png.h>
+#include <tiffio.h>
+
+using orvane::codec::OutputFormat;
+using orvane::codec::PictureWriter;
+using orvane::codec::WriterSettings;
+using orvane::test::ReadBytes;
+using orvane::test::TempDir;
+
+namespace {
+using Words = std::vector<std::uint32_t>;
+using Bytes = std::vector<unsigned char>;
+
+constexpr std::uint32_t kBackground = 0x00FF00FF;  // magenta, alpha 0
+constexpr std::uint32_t kTransparent = 0;          // black, alpha 0
+
+// Pixel words (0xAARRGGBB) with the slide's two transparent kinds among
+// opaque colours that vary from pixel to pixel.
+Words Picture(int width, int height) {
+    Words words(static_cast<std::size_t>(width) * height);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1103515245u + 12345u;
+            std::uint32_t& word = words[static_cast<std::size_t>(y) * width + x];
+            if ((x + 2 * y) % 13 == 0)
+                word = kBackground;
+            else if ((x * 3 + y) % 17 == 0)
+                word = kTransparent;
+            else
+                word = 0xFF000000u | ((state >> 8) & 0xFFFFFF);
+        }
+    return words;
+}
+
+// Opaque and smooth (each channel a slope of 2 levels a pixel, up and down),
+// which JPEG keeps within a few levels at any size.
+Words SmoothPicture(int width, int height) {
+    const auto slope = [](int at) {
+        const int t = at % 128;
+        return static_cast<std::uint32_t>(60 + 2 * (t < 64 ? t : 127 - t));
+    };
+    Words words(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            words[static_cast<std::size_t>(y) * width + x] =
+                0xFF000000u | slope(x) << 16 | slope(y + 20) << 8 | slope(x + y + 40);
+    return words;
+}
+
+std::unique_ptr<PictureWriter> Open(OutputFormat format, const std::string& path, int width, int height,
+                                    const WriterSettings& settings, int& error) {
+    switch (format) {
+        case OutputFormat::Bmp: return orvane::OpenBmpWriter(path.c_str(), width, height, settings, error);
+        case OutputFormat::Png: return orvane::codec::OpenPngWriter(path.c_str(), width, height, settings, error);
+        case OutputFormat::Tiff: return orvane::codec::OpenTiffWriter(path.c_str(), width, height, settings, error);
+        case OutputFormat::Jpeg: return orvane::codec::OpenJpegWriter(path.c_str(), width, height, settings, error);
+    }
+    return nullptr;
+}
+
+const char* NameOf(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::Bmp: return "BMP";
+        case OutputFormat::Png: return "PNG";
+        case OutputFormat::Tiff: return "TIFF";
+        case OutputFormat::Jpeg: return "JPEG";
+    }
+    return "?";
+}
+
+// Writes `picture` through a writer in bands of `bandRows`, from memory whose
+// rows lie further apart than their width: 0 or the first errno.
+// `bottomUp`: the rows lie in memory bottom row first, as in a bitmap
+// section, and are handed over with a negative stride.
+int WriteThrough(OutputFormat format, const std::string& path, const Words& picture, int width, int height,
+                 int bandRows, WriterSettings settings = {}, bool bottomUp = false) {
+    settings.format = format;
+    const std::ptrdiff_t gap = width + 3;
+    Words spaced(static_cast<std::size_t>(gap) * height, 0xDEADBEEF);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(picture.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
+                    spaced.begin() + (bottomUp ? height - 1 - y : y) * gap);
+    const std::uint32_t* top = spaced.data() + (bottomUp ? (height - 1) * gap : 0);
+    const std::ptrdiff_t stride = bottomUp ? -gap : gap;
+    int error = 0;
+    auto writer = Open(format, path, width, height, settings, error);
+    if (writer == nullptr) return error;
+    for (int y = 0; y < height; y += bandRows)
+        if (const int failed = writer->Write(top + y * stride, stride, std::min(bandRows, height - y)); failed != 0)
+            return failed;
+    return writer->Finish();
+}
+
+// The picture's red, green, blue, alpha bytes, as PNG and TIFF store them.
+Bytes Rgba(const Words& picture) {
+    Bytes bytes;
+    for (const std::uint32_t word : picture)
+        bytes.insert(bytes.end(), {static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 8),
+                                   static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 24)});
+    return bytes;
+}
+
+struct Read {
+    int width = 0, height = 0;
+    Bytes pixels;  // RGBA, or RGB for JPEG
+};
+
+Read ReadPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Read read;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << "libpng: " << image.message;
+        return read;
+    }
+    EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGBA)) << "8-bit RGBA in the file";
+    image.format = PNG_FORMAT_RGBA;
+    read.width = static_cast<int>(image.width);
+    read.height = static_cast<int>(image.height);
+    read.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, read.pixels.data(), 0, nullptr))
+        ADD_FAILURE() << "libpng: " << image.message;
+    png_image_free(&image);
+    return read;
+}
+
+Read ReadTiff(const std::string& path) {
+    Read read;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (tiff == nullptr) {
+        ADD_FAILURE() << "libtiff cannot open " << path;
+        return read;
+    }
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t bits = 0, samples = 0, photometric = 0, compression = 0, planar = 0, extraCount = 0;
+    std::uint16_t* extra = nullptr;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    EXPECT_EQ(bits, 8);
+    EXPECT_EQ(samples, 4);
+    EXPECT_EQ(photometric, PHOTOMETRIC_RGB);
+    EXPECT_EQ(compression, COMPRESSION_ADOBE_DEFLATE);
+    EXPECT_EQ(planar, PLANARCONFIG_CONTIG);
+    EXPECT_FALSE(TIFFIsBigTIFF(tiff)) << "a small picture is a classic TIFF";
+    if (extraCount == 1 && extra != nullptr)
+        EXPECT_EQ(extra[0], EXTRASAMPLE_UNASSALPHA);
+    else
+        ADD_FAILURE() << "one extra sample, the alpha";
+    read.width = static_cast<int>(width);
+    read.height = static_cast<int>(height);
+    read.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    for (std::uint32_t y = 0; y < height; ++y)
+        if (TIFFReadScanline(tiff, read.pixels.data() + static_cast<std::size_t>(y) * width * 4, y, 0) != 1) {
+            ADD_FAILURE() << "libtiff cannot read row " << y;
+            break;
+        }
+    TIFFClose(tiff);
+    return read;
+}
+
+struct JpegFailure {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+[[noreturn]] void JpegJump(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1); }
+
+// libjpeg's decoding into `read`; false when it refused the file.
+bool DecodeJpeg(const Bytes& file, Read& read) {
+    jpeg_decompress_struct info{};
+    JpegFailure failure{};
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = JpegJump;
+    if (setjmp(failure.jump) != 0) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, file.data(), static_cast<unsigned long>(file.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    read.width = static_cast<int>(info.output_width);
+    read.height = static_cast<int>(info.output_height);
+    read.pixels.resize(static_cast<std::size_t>(read.width) * read.height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = read.pixels.data() + static_cast<std::size_t>(info.output_scanline) * read.width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+Read ReadJpeg(const std::string& path) {
+    Read read;
+    if (!DecodeJpeg(ReadBytes(path), read)) ADD_FAILURE() << "libjpeg refused " << path;
+    return read;
+}
+
+// WriteBmpFile's bytes for `picture` held in a VideoBuffer.
+Bytes WholeBmp(const TempDir& dir, const Words& picture, int width, int height) {
+    VideoBuffer buffer;
+    EXPECT_EQ(buffer.Create(width, height), 0);
+    // A bitmap section's rows are bottom-up.
+    for (int y = 0; y < height; ++y)
+        std::memcpy(buffer.m_pBits + static_cast<std::size_t>(height - 1 - y) * width * 4,
+                    picture.data() + static_cast<std::size_t>(y) * width, static_cast<std::size_t>(width) * 4);
+    const std::string path = dir.File("whole.bmp");
+    EXPECT_EQ(orvane::WriteBmpFile(buffer, path.c_str()).result, 0);
+    return ReadBytes(path);
+}
+
+// Checks a written file against the picture, by the format's own reader.
+void ExpectPicture(OutputFormat format, const TempDir& dir, const std::string& path, const Words& picture, int width,
+                   int height) {
+    switch (format) {
+        case OutputFormat::Bmp: EXPECT_EQ(ReadBytes(path), WholeBmp(dir, picture, width, height)); break;
+        case OutputFormat::Png:
+        case OutputFormat::Tiff: {
+            const Read read = format == OutputFormat::Png ? ReadPng(path) : ReadTiff(path);
+            EXPECT_EQ(read.width, width);
+            EXPECT_EQ(read.height, height);
+            EXPECT_TRUE(read.pixels == Rgba(picture)) << "pixels differ";
+            break;
+        }
+        case OutputFormat::Jpeg: {
+            const Read read = ReadJpeg(path);
+            ASSERT_EQ(read.width, width);
+            ASSERT_EQ(read.height, height);
+            const Bytes expected = Rgba(picture);
+            long total = 0;
+            int largest = 0;
+            for (std::size_t i = 0; i < picture.size(); ++i)
+                for (int c = 0; c < 3; ++c) {
+                    const int difference = std::abs(int(read.pixels[i * 3 + c]) - int(expected[i * 4 + c]));
+                    total += difference;
+                    largest = std::max(largest, difference);
+                }
+            EXPECT_LT(static_cast<double>(total) / (picture.size() * 3.0), 2.0) << "mean difference";
+            EXPECT_LE(largest, 40);
+            break;
+        }
+    }
+}
+
+constexpr OutputFormat kFormats[] = {OutputFormat::Bmp, OutputFormat::Png, OutputFormat::Tiff, OutputFormat::Jpeg};
+}  // namespace
+
+TEST(PictureWriters, WriteEveryPixelWhateverTheBands) {
+    TempDir dir;
+    struct Size {
+        int width, height;
+    };
+    for (const OutputFormat format : kFormats)
+        // 700 x 300 is several TIFF strips (of about 256 KiB).
+        for (const Size size :
+             {Size{2, 2}, Size{3, 5}, Size{37, 23}, Size{1, 9}, Size{9, 1}, Size{130, 67}, Size{700, 300}})
+            for (const int bandRows : {1, 7, 1000}) {
+                // A bitmap section is at least 2 pixels a side.
+                if (format == OutputFormat::Bmp && (size.width < 2 || size.height < 2)) continue;
+                SCOPED_TRACE(::testing::Message() << NameOf(format) << " " << size.width << " x " << size.height
+                                                  << " in bands of " << bandRows);
+                const Words picture = format == OutputFormat::Jpeg ? SmoothPicture(size.width, size.height)
+                                                                   : Picture(size.width, size.height);
+                const std::string path = dir.File("out");
+                ASSERT_EQ(WriteThrough(format, path, picture, size.width, size.height, bandRows), 0);
+                ExpectPicture(format, dir, path, picture, size.width, size.height);
+            }
+}
+
+TEST(PictureWriters, TakeRowsStoredBottomUp) {
+    TempDir dir;
+    for (const OutputFormat format : kFormats) {
+        SCOPED_TRACE(NameOf(format));
+        const Words picture = format == OutputFormat::Jpeg ? SmoothPicture(37, 23) : Picture(37, 23);
+        const std::string path = dir.File("out");
+        ASSERT_EQ(WriteThrough(format, path, picture, 37, 23, 5, {}, true), 0);
+        ExpectPicture(format, dir, path, picture, 37, 23);
+    }
+}
+
+TEST(PictureWriters, ReplaceALongerFile) {
+    TempDir dir;
+    const Words picture = Picture(4, 3);
+    for (const OutputFormat format : kFormats) {
+        SCOPED_TRACE(NameOf(format));
+        const std::string path = dir.File("long");
+        orvane::test::WriteBytes(path, Bytes(100000, 0x55));
+        ASSERT_EQ(WriteThrough(format, path, picture, 4, 3, 2), 0);
+        EXPECT_LT(ReadBytes(path).size(), 100000u);
+        if (format != OutputFormat::Jpeg) ExpectPicture(format, dir, path, picture, 4, 3);
+    }
+}
+
+// Several bands of compressed rows (a band is about a megabyte), each thread
+// count and each way of handing the rows over giving the same bytes.
+TEST(PngWriter, SameBytesForAnyThreadsAndBands) {
+    TempDir dir;
+    const int width = 611, height = 1203;
+    const Words picture = Picture(width, height);
+    const std::string first = dir.File("first.png");
+    ASSERT_EQ(WriteThrough(OutputFormat::Png, first, picture, width, height, 1000), 0);
+    ExpectPicture(OutputFormat::Png, dir, first, picture, width, height);
+    const Bytes expected = ReadBytes(first);
+    for (const int threads : {1, 2, 3})
+        for (const int bandRows : {1, 7, height}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads, bands of " << bandRows);
+            WriterSettings settings;
+            settings.threads = threads;
+            const std::string path = dir.File("again.png");
+            ASSERT_EQ(WriteThrough(OutputFormat::Png, path, picture, width, height, bandRows, settings), 0);
+            EXPECT_TRUE(ReadBytes(path) == expected);
+        }
+}
+
+// pngcheck, a checker of its own, finds every chunk, CRC and the zlib stream sound.
+TEST(PngWriter, PassesPngcheck) {
+    ASSERT_EQ(std::system("command -v pngcheck > /dev/null"), 0) << "pngcheck is missing: run scripts/setup";
+    TempDir dir;
+    for (const int threads : {1, 2}) {
+        WriterSettings settings;
+        settings.threads = threads;
+        const std::string path = dir.File("checked.png");
+        ASSERT_EQ(WriteThrough(OutputFormat::Png, path, Picture(700, 900), 700, 900, 7, settings), 0);
+        EXPECT_EQ(std::system(("pngcheck -q " + path + " > /dev/null").c_str()), 0) << threads << " threads";
+    }
+}
+
+TEST(TiffWriter, BigTiffPastFourGibibytesLessRoomForTheDirectory) {
+    struct Case {
+        std::int64_t width, height;
+        bool big;
+    };
+    const Case cases[] = {
+        {8192, 4096, false},
+        {32768, 16384, false},     // 2 GiB of pixels
+        {65536, 16127, false},     // 4 GiB - 76 MiB
+        {65536, 16128, true},      // 4 GiB - 64 MiB
+        {1056964607, 1, false},    // the last pixel that fits
+        {1056964608, 1, true},
+        {32768, 32768, true},      // 4 GiB
+        {2147483647, 2147483647, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(orvane::codec::TiffNeedsBigTiff(c.width, c.height), c.big) << c.width << " x " << c.height;
+}
+
+TEST(JpegWriter, QualityTradesSizeForLikeness) {
+    TempDir dir;
+    const Words picture = Picture(64, 48);
+    std::size_t lastSize = 0;
+    for (const int quality : {10, 50, 90, 100}) {
+        WriterSettings settings;
+        settings.jpegQuality = quality;
+        const std::string path = dir.File("q.jpg");
+        ASSERT_EQ(WriteThrough(OutputFormat::Jpeg, path, picture, 64, 48, 5, settings), 0);
+        const std::size_t size = ReadBytes(path).size();
+        EXPECT_GT(size, lastSize) << "quality " << quality;
+        lastSize = size;
+    }
+    for (const int quality : {0, 101}) {
+        WriterSettings settings;
+        settings.jpegQuality = quality;
+        EXPECT_EQ(WriteThrough(OutputFormat::Jpeg, dir.File("bad.jpg"), picture, 64, 48, 5, settings), EINVAL);
+    }
+}
+
+// A BMP of 3 GiB: its rows' places pass 2^31 bytes. Only the top rows are
+// written (to the end of the file) and read back, the rest left a hole; the
+// writer asks for the whole file's room, so the folder must be on a disk.
+TEST(BmpRowWriter, PlacesRowsPastTwoGibibytes) {
+    TempDir dir;
+    struct statfs disk {};
+    ASSERT_EQ(statfs(dir.Path().c_str(), &disk), 0);
+    if (disk.f_type == TMPFS_MAGIC || static_cast<std::uint64_t>(disk.f_bavail) * disk.f_bsize < (16ull << 30))
+        GTEST_SKIP() << "needs 16 GiB free on a disk for the temporary folder";
+    const int width = 32768, height = 24576;
+    const Words top = Picture(width, 2);
+    const std::string path = dir.File("large.bmp");
+    int error = 0;
+    {
+        auto writer = orvane::OpenBmpWriter(path.c_str(), width, height, {}, error);
+        ASSERT_NE(writer, nullptr) << error;
+        ASSERT_EQ(writer->Write(top.data(), width, 2), 0);
+    }
+    const std::uint64_t rowBytes = std::uint64_t{width} * 4;
+    const std::uint64_t size = 54 + rowBytes * height;
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(0, std::ios::end);
+    EXPECT_EQ(static_cast<std::uint64_t>(file.tellg()), size);
+    for (int y = 0; y < 2; ++y) {
+        SCOPED_TRACE(::testing::Message() << "row " << y << " from the top");
+        Words row(width);
+        file.seekg(static_cast<std::streamoff>(size - rowBytes * (y + 1)));
+        file.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(rowBytes));
+        EXPECT_TRUE(std::equal(row.begin(), row.end(), top.begin() + y * width));
+    }
+}
+
+// A full disk is told as ENOSPC, at opening or at a write, and the writer
+// then refuses every further row.
+TEST(PictureWriters, FullDiskIsENOSPC) {
+    const int width = 300, height = 200;
+    const Words picture = Picture(width, height);
+    for (const OutputFormat format : kFormats)
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << threads << " threads");
+            WriterSettings settings;
+            settings.threads = threads;
+            int error = 0;
+            auto writer = Open(format, "/dev/full", width, height, settings, error);
+            if (writer == nullptr) {
+                EXPECT_EQ(error, ENOSPC);
+                continue;
+            }
+            int first = 0;
+            for (int y = 0; y < height && first == 0; y += 10)
+                first = writer->Write(picture.data() + y * width, width, 10);
+            if (first == 0) first = writer->Finish();
+            EXPECT_EQ(first, ENOSPC);
+            EXPECT_EQ(writer->Write(picture.data(), width, 0), ENOSPC) << "refused afterwards";
+            EXPECT_EQ(writer->Finish(), ENOSPC);
+        }
+}
+
+// A file-size limit is told as EFBIG (with SIGXFSZ ignored, as the command
+// does), and again for every later row.
+TEST(PictureWriters, FileSizeLimitIsEFBIG) {
+    TempDir dir;
+    const int width = 300, height = 200;
+    const Words picture = Picture(width, height);
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    for (const OutputFormat format : kFormats)
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << threads << " threads");
+            WriterSettings settings;
+            settings.threads = threads;
+            rlimit limited = old;
+            limited.rlim_cur = 5000;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+            int first = 0;
+            auto writer = Open(format, dir.File("limited"), width, height, settings, first);
+            if (writer != nullptr) {
+                for (int y = 0; y < height && first == 0; y += 10)
+                    first = writer->Write(picture.data() + y * width, width, 10);
+                if (first == 0) first = writer->Finish();
+                EXPECT_EQ(writer->Write(picture.data(), width, 0), EFBIG) << "refused afterwards";
+            }
+            setrlimit(RLIMIT_FSIZE, &old);
+            EXPECT_EQ(first, EFBIG);
+        }
+    sigaction(SIGXFSZ, &previous, nullptr);
+}
+
+// BMP and TIFF go back to earlier bytes, so they need a file that can seek.
+TEST(PictureWriters, SeekingFormatsRefuseAPipe) {
+    TempDir dir;
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const OutputFormat format : {OutputFormat::Bmp, OutputFormat::Tiff})
+        for (const std::string& path : {"/dev/fd/" + std::to_string(ends[1]), fifo}) {
+            SCOPED_TRACE(::testing::Message() << NameOf(format) << " to " << path);
+            int error = 0;
+            EXPECT_EQ(Open(format, path, 4, 4, {}, error), nullptr);
+            EXPECT_EQ(error, ESPIPE);
+        }
+    close(ends[0]);
+    close(ends[1]);
+}
+
+TEST(PictureWriters, RefuseWhatTheyCannotDo) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string path;
+        int width, height;
+        int error;
+    };
+    const Case cases[] = {
+        {"missing folder", dir.File("no/such/out"), 4, 4, ENOENT},
+        {"a folder", dir.Path(), 4, 4, EISDIR},
+        {"no width", dir.File("out"), 0, 4, EINVAL},
+        {"no height", dir.File("out"), 4, -1, EINVAL},
+    };
+    for (const OutputFormat format : kFormats)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << NameOf(format) << ": " << c.name);
+            int error = 0;
+            EXPECT_EQ(Open(format, c.path, c.width, c.height, {}, error), nullptr);
+            EXPECT_EQ(error, c.error);
+        }
+    int error = 0;
+    EXPECT_EQ(orvane::OpenBmpWriter(dir.File("big.bmp").c_str(), 65536, 16384, {}, error), nullptr);
+    EXPECT_EQ(error, EFBIG) << "past a BMP's 4 GiB";
+    EXPECT_EQ(orvane::codec::OpenJpegWriter(dir.File("big.jpg").c_str(), 65501, 2, {}, error), nullptr);
+    EXPECT_EQ(error, EFBIG) << "past JPEG's 65,500 a side";
+}
+
+// Rows past the last, or the end before it, are a caller's fault: EINVAL, and
+// the writer then refuses the rest.
+TEST(PictureWriters, RefuseRowsOutOfTurn) {
+    TempDir dir;
+    const Words picture = Picture(5, 4);
+    for (const OutputFormat format : kFormats) {
+        SCOPED_TRACE(NameOf(format));
+        int error = 0;
+        auto tooMany = Open(format, dir.File("many"), 5, 4, {}, error);
+        ASSERT_NE(tooMany, nullptr);
+        EXPECT_EQ(tooMany->Write(picture.data(), 5, 3), 0);
+        EXPECT_EQ(tooMany->Write(picture.data(), 5, 2), EINVAL);
+        EXPECT_EQ(tooMany->Write(picture.data(), 5, 1), EINVAL);
+        auto early = Open(format, dir.File("early"), 5, 4, {}, error);
+        ASSERT_NE(early, nullptr);
+        EXPECT_EQ(early->Write(picture.data(), 5, 3), 0);
+        EXPECT_EQ(early->Finish(), EINVAL);
+    }
+}

@@ -74,6 +74,8 @@ const Picture kPictures[] = {
     {"webp", false, [] { return Encoded("webp", 29, 25, Pixel, 100); }},
 };
 
+void PrintTo(const Picture& picture, std::ostream* out) { *out << picture.name; }
+
 struct LatitudeSet {
     double top, bottom, outTop;
 };

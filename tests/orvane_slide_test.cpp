@@ -253,6 +253,22 @@ const std::string kNoPicture =
 
 void MakeFile(const TempDir& dir, const char* name, const Bytes& bytes) { WriteBytes(dir.File(name), bytes); }
 
+// A small PNG whose header claims 60000 x 60000 pixels.
+Bytes HugePng() {
+    return PngWithHeaderSize(Encoded("png", 4, 4, [](int, int) { return 0xFF808080u; }), 60000, 60000);
+}
+// A GIF whose screen and frame claim 60000 x 60000 pixels.
+Bytes HugeGif() {
+    Bytes gif = GifFile(4, 4, std::vector<Argb>(256, 0xFF808080u), [](int, int) { return 0u; });
+    // The screen's size, then the frame's in its descriptor after the palette
+    // and the graphic control extension.
+    for (std::size_t at : {6, 8, 13 + 768 + 8 + 5, 13 + 768 + 8 + 7}) {
+        gif[at] = 60000 & 0xFF;
+        gif[at + 1] = 60000 >> 8;
+    }
+    return gif;
+}
+
 const ErrorCase kErrorCases[] = {
     {"no_input", {}, 2, "orvane-slide: no INPUT picture given (see orvane-slide --help)\n"},
     {"latitude_not_a_number",
@@ -300,15 +316,32 @@ const ErrorCase kErrorCases[] = {
          jpeg.resize(jpeg.size() / 2);
          MakeFile(dir, "cut.jpg", jpeg);
      }},
-    {"input_header_claims_60000_by_60000",
+    // A picture stored row by row is read in bands whatever its size, but
+    // its slid picture must fit the output's format: that is known from the
+    // header, before anything is read or written.
+    {"bmp_output_past_4_gib",
      {"huge.png"},
-     1,
-     "Error reading image from huge.png: the picture is too large (at most 2 GiB of pixels, at 4 bytes a pixel)\n",
+     4,
+     "Error writing to file huge.png.bmp: 60078 x 60000 pixels is too large: a BMP file holds at most 4 GiB, at 4 "
+     "bytes a pixel; write it as .png or .tif instead\n",
      true,
-     [](const TempDir& dir) {
-         MakeFile(dir, "huge.png", PngWithHeaderSize(Encoded("png", 4, 4, [](int, int) { return 0xFF808080u; }),
-                                                     60000, 60000));
-     }},
+     [](const TempDir& dir) { MakeFile(dir, "huge.png", HugePng()); }},
+    // Its rows are read, and found missing.
+    {"png_output_of_a_header_without_rows",
+     {"huge.png", "out.png"},
+     1,
+     "Error reading image from huge.png: damaged or cut short\n",
+     true,
+     [](const TempDir& dir) { MakeFile(dir, "huge.png", HugePng()); }},
+    // A picture read only whole still meets the whole picture's limit.
+    {"whole_picture_past_2_gib_of_pixels",
+     {"huge.gif"},
+     1,
+     "Error reading image from huge.gif: the picture is too large (at most 2 GiB of pixels, at 4 bytes a pixel); "
+     "pictures stored row by row (baseline JPEG, PNG not interlaced, BMP, TIFF in strips or tiles) are read a band "
+     "at a time, whatever their size\n",
+     true,
+     [](const TempDir& dir) { MakeFile(dir, "huge.gif", HugeGif()); }},
     {"every_row_beyond_the_limit", {"--lat-top", "30", "--lat-bottom", "25", "--out-lat-top", "95", "map.png"}, 3,
      kNoPicture},
     {"output_narrower_than_two_pixels",
@@ -325,15 +358,13 @@ const ErrorCase kErrorCases[] = {
     // beside its 20 MB input, in 400 MB of address space: memory, not the
     // latitudes, is what failed.
     {"out_of_memory",
-     {"--out-lat-top", "88.5", "wide.bmp", "out.bmp"},
+     {"--out-lat-top", "88.5", "wide.tga", "out.bmp"},
      5,
-     "Not enough memory for the slid picture of wide.bmp",
+     "Not enough memory for the slid picture of wide.tga",
      false,
      [](const TempDir& dir) {
-         BmpSpec spec;
-         spec.width = 5000;
-         spec.height = 1000;
-         MakeFile(dir, "wide.bmp", BmpFile(spec, [](int x, int y) { return static_cast<std::uint32_t>(x ^ y); }));
+         // TGA is read whole, so the whole slid picture is made.
+         MakeFile(dir, "wide.tga", TgaFile(5000, 1000, 24, [](int x, int y) { return 0xFF000000u | (x ^ y); }));
      },
      {{}, false, 400000 * 1024}},
 };

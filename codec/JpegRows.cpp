@@ -89,7 +89,7 @@ public:
             if (m_cmyk) CmykToColours(out, static_cast<long>(m_info.image_width), m_info.saw_Adobe_marker);
         }
         // The end marker read, and what lies between, once the last row is there.
-        if (m_info.output_scanline == m_info.output_height) jpeg_finish_decompress(&m_info);
+        if (count > 0 && m_info.output_scanline == m_info.output_height) jpeg_finish_decompress(&m_info);
         return RowsStatus{};
     }
 

@@ -30,7 +30,7 @@ constexpr int kBand = 7;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::FILE* file = std::fopen(InputPath().c_str(), "wb");
     if (file == nullptr) return 0;
-    const bool written = std::fwrite(data, 1, size, file) == size;
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
     std::fclose(file);
     if (!written) return 0;
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!all) return 0;
 
-    HRESULT result = E_FAIL;
+    HRESULT result = 0;  // set by the decoder
     const std::unique_ptr<DecodedPicture> whole = DecodePicture(data, size, &result);
     if (whole == nullptr) return 0;
     if (whole->Width() != width || whole->Height() != height) std::abort();

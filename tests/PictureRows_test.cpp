@@ -322,6 +322,19 @@ TEST_P(StreamingFile, GivesTheWholeDecodersRowsInEveryBandSize) {
     }
 }
 
+// A call for no rows reads nothing, before the first row and after the last.
+TEST_P(StreamingFile, NoRowsAskedForIsNoFailure) {
+    TempDir folder;
+    const std::string path = Written(folder, "picture", GetParam().make());
+    RowsStatus status;
+    std::unique_ptr<PictureRows> rows = OpenPictureRows(path.c_str(), status);
+    ASSERT_NE(rows, nullptr) << NameOf(status.problem);
+    std::vector<std::uint32_t> all(static_cast<std::size_t>(rows->Width()) * rows->Height());
+    EXPECT_STREQ(NameOf(rows->Read(all.data(), rows->Width(), 0).problem), "None");
+    EXPECT_STREQ(NameOf(rows->Read(all.data(), rows->Width(), rows->Height()).problem), "None");
+    EXPECT_STREQ(NameOf(rows->Read(all.data(), rows->Width(), 0).problem), "None");
+}
+
 // Cut at several places, and each cut file fails as damaged, opening or
 // reading, where the whole-picture decoder fails too.
 TEST_P(StreamingFile, CutShortIsDamaged) {

@@ -2,6 +2,8 @@
 // format's headers, chunks and segments that costs a fraction of decoding.
 #include "platform/ole/PictureChecks.h"
 
+#include "codec/BmpLayout.h"
+#include "codec/ByteFields.h"
 #include "platform/ole/DecodeLimits.h"
 
 #include <climits>
@@ -17,10 +19,10 @@ public:
     // True when `count` bytes starting at `at` lie inside the file.
     bool Has(std::uint64_t at, std::uint64_t count) const { return at <= m_size && count <= m_size - at; }
     BYTE At(std::size_t at) const { return m_bytes[at]; }
-    std::uint32_t Le16(std::size_t at) const { return m_bytes[at] | m_bytes[at + 1] << 8; }
-    std::uint32_t Le32(std::size_t at) const { return Le16(at) | Le16(at + 2) << 16; }
-    std::uint32_t Be16(std::size_t at) const { return m_bytes[at] << 8 | m_bytes[at + 1]; }
-    std::uint32_t Be32(std::size_t at) const { return Be16(at) << 16 | Be16(at + 2); }
+    std::uint32_t Le16(std::size_t at) const { return orvane::codec::Le16(m_bytes + at); }
+    std::uint32_t Le32(std::size_t at) const { return orvane::codec::Le32(m_bytes + at); }
+    std::uint32_t Be16(std::size_t at) const { return orvane::codec::Be16(m_bytes + at); }
+    std::uint32_t Be32(std::size_t at) const { return orvane::codec::Be32(m_bytes + at); }
     bool Matches(std::size_t at, const char* text, std::size_t length) const {
         return Has(at, length) && std::memcmp(m_bytes + at, text, length) == 0;
     }
@@ -31,57 +33,15 @@ private:
     std::size_t m_size;
 };
 
-constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
-constexpr char kTgaSignature[] = "TRUEVISION-XFILE.";  // with its NUL, the last 18 bytes of a TGA file
 constexpr std::size_t kTgaFooterSize = 26;
 
-bool IsTga(const ByteView& file) {
-    return file.Size() >= 18 + kTgaFooterSize && file.Matches(file.Size() - 18, kTgaSignature, 18);
-}
-
-bool IsIco(const ByteView& file) {
-    return file.Has(0, 6) && file.Le16(0) == 0 && (file.Le16(2) == 1 || file.Le16(2) == 2) && file.Le16(4) > 0;
-}
-
-// Rows of `bitCount` bits a pixel, padded to 32-bit words, the last row
-// possibly without its padding.
-std::uint64_t BmpPixelBytes(std::uint64_t width, std::uint64_t height, std::uint64_t bitCount) {
-    const std::uint64_t stride = (width * bitCount + 31) / 32 * 4;
-    return stride * (height - 1) + (width * bitCount + 7) / 8;
-}
-
+// Headers the BMP reader takes, at a size the decoder accepts, and every row
+// of an uncompressed layout in the file; run-coded pixels are followed by the
+// reader, which fails where they run out.
 bool BmpHolds(const ByteView& file) {
-    if (!file.Has(0, 18)) return false;
-    const std::uint32_t pixelOffset = file.Le32(10);
-    const std::uint32_t infoSize = file.Le32(14);
-    if ((infoSize != 12 && (infoSize < 40 || infoSize > 124)) || !file.Has(14, infoSize)) return false;
-    std::int64_t width, height;
-    std::uint32_t bitCount, compression = 0;
-    if (infoSize == 12) {
-        width = file.Le16(18);
-        height = file.Le16(20);
-        bitCount = file.Le16(24);
-    } else {
-        width = static_cast<std::int32_t>(file.Le32(18));
-        height = static_cast<std::int32_t>(file.Le32(22));
-        bitCount = file.Le16(28);
-        compression = file.Le32(30);
-    }
-    if (width <= 0 || height == 0 || height == INT_MIN || pixelOffset >= file.Size()) return false;
-    const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -height : height);
-    // A size no picture may have is refused as such, before its rows are looked for.
-    if (!SizeAccepted(width, static_cast<std::int64_t>(rows))) return false;
-    switch (compression) {
-        case 0:  // BI_RGB
-        case 3:  // BI_BITFIELDS
-        case 6:  // BI_ALPHABITFIELDS
-            if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-                return false;
-            return file.Has(pixelOffset, BmpPixelBytes(static_cast<std::uint64_t>(width), rows, bitCount));
-        case 1: return bitCount == 8 && height > 0;  // BI_RLE8
-        case 2: return bitCount == 4 && height > 0;  // BI_RLE4
-        default: return false;                       // JPEG or PNG inside a BMP, and the unknown
-    }
+    orvane::codec::BmpLayout layout;
+    if (!orvane::codec::ParseBmpFile(file.Data(), file.Size(), file.Size(), SizeAccepted, layout)) return false;
+    return layout.RunCoded() || layout.RowsThere();
 }
 
 // Chunks back to back from the signature to IEND, each inside the file, the
@@ -179,7 +139,6 @@ bool GifHolds(const ByteView& file) {
 
 // A directory of one or more pictures, each inside the file.
 bool IcoHolds(const ByteView& file) {
-    if (!IsIco(file)) return false;
     const std::uint32_t count = file.Le16(4);
     if (!file.Has(6, 16ull * count)) return false;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -213,7 +172,6 @@ bool WebPHolds(const ByteView& file) {
 // when they are stored plain, lie before the footer; pixels in runs are
 // followed by the reader, which fails where they run out.
 bool TgaHolds(const ByteView& file) {
-    if (!IsTga(file)) return false;
     const std::uint32_t idLength = file.At(0);
     const std::uint32_t colourMapType = file.At(1);
     const std::uint32_t imageType = file.At(2);
@@ -231,21 +189,9 @@ bool TgaHolds(const ByteView& file) {
 }
 }  // namespace
 
-PictureFormat IdentifyPicture(const BYTE* bytes, std::size_t size) {
-    const ByteView file(bytes, size);
-    if (file.Matches(0, "BM", 2)) return PictureFormat::Bmp;
-    if (file.Matches(0, kPngSignature, 8)) return PictureFormat::Png;
-    if (file.Matches(0, "\xFF\xD8\xFF", 3)) return PictureFormat::Jpeg;
-    if (file.Matches(0, "GIF87a", 6) || file.Matches(0, "GIF89a", 6)) return PictureFormat::Gif;
-    if (file.Matches(0, "II*\0", 4) || file.Matches(0, "MM\0*", 4)) return PictureFormat::Tiff;
-    if (file.Matches(0, "RIFF", 4) && file.Matches(8, "WEBP", 4)) return PictureFormat::WebP;
-    // A TGA file has no signature at its start, and may begin as an icon does.
-    if (IsTga(file)) return PictureFormat::Tga;
-    if (IsIco(file)) return PictureFormat::Ico;
-    return PictureFormat::Unknown;
-}
-
 bool StructureHolds(PictureFormat format, const BYTE* bytes, std::size_t size) {
+    // Each walk relies on what the format's signature showed is there.
+    if (IdentifyPicture(bytes, size) != format) return false;
     const ByteView file(bytes, size);
     switch (format) {
         case PictureFormat::Bmp: return BmpHolds(file);

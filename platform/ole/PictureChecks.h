@@ -3,14 +3,15 @@
 // is decoded.
 #pragma once
 
+#include "codec/PictureFormat.h"
 #include "platform/WinTypes.h"
 
 #include <cstddef>
 
-enum class PictureFormat { Unknown, Bmp, Png, Jpeg, Gif, Ico, Tiff, WebP, Tga };
-
-// The accepted format whose signature the bytes carry; Unknown when none does.
-PictureFormat IdentifyPicture(const BYTE* bytes, std::size_t size);
+// The formats and their signatures are the codec's, which the batch command's
+// row readers tell apart by the same code.
+using orvane::codec::IdentifyPicture;
+using orvane::codec::PictureFormat;
 
 // True when every length and offset the file's headers give stays inside the
 // file and the parts a whole picture needs are all there: a file cut short,

@@ -2,9 +2,10 @@
 // the file stores them, each put where the header's corner bits say.
 #include "platform/ole/TgaReader.h"
 
+#include "codec/ByteFields.h"
 #include "platform/ole/DecodeLimits.h"
 #include "platform/ole/PixelPicture.h"
-#include "platform/ole/SampleDepth.h"
+#include "codec/SampleDepth.h"
 
 #include <cstdint>
 #include <vector>
@@ -14,8 +15,8 @@ constexpr std::size_t kHeaderSize = 18;
 constexpr std::size_t kFooterSize = 26;
 constexpr std::size_t kExtensionSize = 495;
 
-std::uint32_t Le16(const BYTE* p) { return p[0] | p[1] << 8; }
-std::uint32_t Le32(const BYTE* p) { return Le16(p) | Le16(p + 2) << 16; }
+using orvane::codec::Le16;
+using orvane::codec::Le32;
 
 // 5 bits widened to 8 as the BMP reader widens them: the top bits repeated below.
 std::uint32_t Widen5(std::uint32_t v) { return v << 3 | v >> 2; }

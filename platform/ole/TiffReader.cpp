@@ -4,7 +4,7 @@
 
 #include "platform/ole/DecodeLimits.h"
 #include "platform/ole/PixelPicture.h"
-#include "platform/ole/SampleDepth.h"
+#include "codec/SampleDepth.h"
 
 #include <tiffio.h>
 

@@ -1,4 +1,4 @@
-// Inside the layer only: the one rule by which every reader brings a sample of
+// The one rule by which every reader, row by row or whole, brings a sample of
 // more than 8 bits down to 8, so that a 16-bit picture means the same colours
 // whichever format carries it.
 #pragma once

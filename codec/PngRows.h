@@ -1,0 +1,30 @@
+// PNG read with libpng, the one decoder of the format: every colour type and
+// depth brought to 0xAARRGGBB words, a transparent colour or palette alpha
+// (tRNS) as alpha, 16-bit samples brought to 8 by SampleDepth's rule. Rows a
+// band at a time for a file stored row after row; the whole-picture decoder
+// also reads interlaced files, whose passes need the whole picture at hand.
+#pragma once
+
+#include "codec/PictureRows.h"
+#include "codec/RowFile.h"
+
+#include <memory>
+
+namespace orvane::codec {
+
+class PngDecoder : public PictureRows {
+public:
+    // The header of the PNG in `file` read and its transformations set; null
+    // with `status` saying why not.
+    static std::unique_ptr<PngDecoder> Open(RowFile file, RowsStatus& status);
+
+    virtual bool Interlaced() const = 0;
+    // Every pass of an interlaced picture into all its rows, the first at
+    // `rows`, each `stride` words after the one before.
+    virtual RowsStatus ReadInterlaced(std::uint32_t* rows, std::ptrdiff_t stride) = 0;
+};
+
+// The rows of a PNG stored row after row; Whole for an interlaced one.
+std::unique_ptr<PictureRows> OpenPngRows(RowFile file, RowsStatus& status);
+
+}  // namespace orvane::codec

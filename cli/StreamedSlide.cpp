@@ -63,6 +63,10 @@ std::optional<SlideOutcome> SlideStreamed(const SlideOptions& options, const Sli
     const std::string tooLarge = codec::OutputSizeProblem(format, outWidth, height);
     if (!tooLarge.empty()) return OutputTooLarge(options.output, tooLarge);
 
+    // Timed from here, opening OUTPUT included (a FIFO waits for its reader);
+    // drawn only inside the replacement, whose signal handlers erase it, and
+    // erased on leaving, before any line that says why the job failed.
+    ProgressLine progress(height, !job.quiet);
     BandFailure failure;
     const int replaced = ReplaceOutput(options.output, [&](const char* file) {
         int error = 0;
@@ -71,9 +75,6 @@ std::optional<SlideOutcome> SlideStreamed(const SlideOptions& options, const Sli
             failure.writeError = error != 0 ? error : EIO;
             return failure.writeError;
         }
-        // Inside the replacement, whose signal handlers erase the line too;
-        // erased on leaving, before any line that says why the job failed.
-        ProgressLine progress(height, !job.quiet);
         BandSettings settings;
         settings.threads = job.threads;
         settings.bandRows = bandRows;

@@ -36,7 +36,13 @@ constexpr const char* kOutputFormats =
     "unassociated alpha) and leave where the slide has no picture transparent.\n"
     "BMP, uncompressed 32-bit, keeps alpha in its pixels; JPEG drops it, so\n"
     "transparent parts show black; in both, where the slide has no picture is\n"
-    "magenta. A BMP OUTPUT must be a file that can be sought (not a pipe).\n";
+    "magenta.\n"
+    "\n"
+    "A picture stored row by row (baseline JPEG, PNG not interlaced, BMP, TIFF in\n"
+    "strips or tiles) is read, slid and written a band of rows at a time, in a few\n"
+    "MiB whatever its size; any other is read whole, up to 2 GiB of pixels. A\n"
+    "picture too large for OUTPUT's format (a BMP of more than 4 GiB, a JPEG wider\n"
+    "or higher than 65500) is refused before anything is written.\n";
 constexpr const char* kFormatOption =
     "  --format FORMAT     write bmp, png, tif, tiff, jpg or jpeg, whatever OUTPUT's\n"
     "                      extension\n"

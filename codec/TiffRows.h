@@ -1,0 +1,17 @@
+// The TIFF row reader: a file's first page a strip, or a row of tiles, at a
+// time, through libtiff reading the file itself, so that neither the file nor
+// the picture is ever held whole (BigTIFF and files past 2 GiB included).
+#pragma once
+
+#include "codec/PictureRows.h"
+
+#include <memory>
+
+namespace orvane::codec {
+
+// The reader of the TIFF file at `path`, or null with `status` saying why not:
+// RowsProblem::Whole when one strip or row of tiles holds the whole picture,
+// which then costs what the whole-picture way costs.
+std::unique_ptr<PictureRows> OpenTiffRows(const char* path, RowsStatus& status);
+
+}  // namespace orvane::codec

@@ -33,7 +33,10 @@ PictureFormat IdentifyPicture(const FileEnds& file) {
     if (HeadMatches(file, 0, kPngSignature, 8)) return PictureFormat::Png;
     if (HeadMatches(file, 0, "\xFF\xD8\xFF", 3)) return PictureFormat::Jpeg;
     if (HeadMatches(file, 0, "GIF87a", 6) || HeadMatches(file, 0, "GIF89a", 6)) return PictureFormat::Gif;
-    if (HeadMatches(file, 0, "II*\0", 4) || HeadMatches(file, 0, "MM\0*", 4)) return PictureFormat::Tiff;
+    // Classic TIFF, then BigTIFF (64-bit offsets, for files past 4 GiB).
+    if (HeadMatches(file, 0, "II*\0", 4) || HeadMatches(file, 0, "MM\0*", 4) || HeadMatches(file, 0, "II+\0", 4) ||
+        HeadMatches(file, 0, "MM\0+", 4))
+        return PictureFormat::Tiff;
     if (HeadMatches(file, 0, "RIFF", 4) && HeadMatches(file, 8, "WEBP", 4)) return PictureFormat::WebP;
     // A TGA file has no signature at its start, and may begin as an icon does.
     if (IsTga(file)) return PictureFormat::Tga;

@@ -4,6 +4,7 @@
 
 #include "codec/SampleDepth.h"
 
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -90,9 +91,11 @@ bool TiffPixels::Read(std::uint32_t first, std::uint32_t count, std::uint32_t* r
 }
 
 // libtiff's RGBA interface brings 16-bit grey down by its top byte alone,
-// where every other 16-bit sample is rounded; grey of 16 bits in strips, top
-// row first, is read here sample by sample instead. True, m_grey16 false,
-// when the page is not of that kind; false when it is and cannot be read.
+// where every other 16-bit sample is rounded, and misplaces the rows of a
+// tile the picture's right edge cuts; grey of 16 bits, top row first, is read
+// here sample by sample instead, a line or a tile at a time. True, m_grey16
+// false, when the page is not of that kind; false when it is and cannot be
+// read.
 bool TiffPixels::BeginGrey16() {
     std::uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, orientation = 0, format = 0;
     TIFFGetFieldDefaulted(m_tiff, TIFFTAG_BITSPERSAMPLE, &bits);
@@ -102,7 +105,7 @@ bool TiffPixels::BeginGrey16() {
     TIFFGetFieldDefaulted(m_tiff, TIFFTAG_SAMPLEFORMAT, &format);
     if (TIFFGetField(m_tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1 || bits != 16 ||
         (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE) || (samples != 1 && samples != 2) ||
-        planar != PLANARCONFIG_CONTIG || orientation != ORIENTATION_TOPLEFT || format != SAMPLEFORMAT_UINT || TIFFIsTiled(m_tiff))
+        planar != PLANARCONFIG_CONTIG || orientation != ORIENTATION_TOPLEFT || format != SAMPLEFORMAT_UINT)
         return true;
     m_grey16 = true;
     m_samples = samples;
@@ -115,21 +118,49 @@ bool TiffPixels::BeginGrey16() {
             m_premultiplied = kinds[0] == EXTRASAMPLE_ASSOCALPHA;
         }
     }
-    if (TIFFScanlineSize64(m_tiff) != std::uint64_t(m_width) * samples * 2) return false;
-    m_line.reset(new (std::nothrow) std::uint16_t[std::size_t(m_width) * samples]);
+    std::uint64_t words = 0;
+    if (TIFFIsTiled(m_tiff)) {
+        if (TIFFGetField(m_tiff, TIFFTAG_TILEWIDTH, &m_tileWidth) != 1 || TIFFGetField(m_tiff, TIFFTAG_TILELENGTH, &m_tileLength) != 1 ||
+            m_tileWidth == 0 || m_tileLength == 0)
+            return false;
+        words = std::uint64_t(m_tileWidth) * m_tileLength * samples;
+        // A tile of up to 2^31 - 1 bytes, as a picture's pixels.
+        if (words > INT_MAX / 2 || TIFFTileSize64(m_tiff) != words * 2) return false;
+    } else {
+        words = std::uint64_t(m_width) * samples;
+        if (TIFFScanlineSize64(m_tiff) != words * 2) return false;
+    }
+    m_line.reset(new (std::nothrow) std::uint16_t[words]);
     return m_line != nullptr;
 }
 
+void TiffPixels::Grey16Pixels(const std::uint16_t* samples, std::uint32_t count, std::uint32_t* out) const {
+    for (std::uint32_t x = 0; x < count; ++x) {
+        const std::uint32_t v = samples[std::size_t(x) * m_samples];
+        std::uint32_t grey = Sample16To8(m_miniswhite ? 65535 - v : v);
+        const std::uint32_t a = m_alpha ? Sample16To8(samples[std::size_t(x) * m_samples + 1]) : 255;
+        if (m_premultiplied && a != 255) grey = Unpremultiplied(grey, a);
+        out[x] = a << 24 | grey * 0x010101u;
+    }
+}
+
 bool TiffPixels::ReadGrey16(std::uint32_t first, std::uint32_t count, std::uint32_t* raster) {
-    for (std::uint32_t y = 0; y < count; ++y) {
-        if (TIFFReadScanline(m_tiff, m_line.get(), first + y, 0) < 0) return false;
-        std::uint32_t* row = raster + std::size_t(y) * m_width;
-        for (std::uint32_t x = 0; x < m_width; ++x) {
-            const std::uint32_t v = m_line[std::size_t(x) * m_samples];
-            std::uint32_t grey = Sample16To8(m_miniswhite ? 65535 - v : v);
-            const std::uint32_t a = m_alpha ? Sample16To8(m_line[std::size_t(x) * m_samples + 1]) : 255;
-            if (m_premultiplied && a != 255) grey = Unpremultiplied(grey, a);
-            row[x] = a << 24 | grey * 0x010101u;
+    if (m_tileWidth == 0) {
+        for (std::uint32_t y = 0; y < count; ++y) {
+            if (TIFFReadScanline(m_tiff, m_line.get(), first + y, 0) < 0) return false;
+            Grey16Pixels(m_line.get(), m_width, raster + std::size_t(y) * m_width);
+        }
+        return true;
+    }
+    const std::uint32_t end = first + count;
+    for (std::uint32_t top = first; top < end; top += m_tileLength) {
+        const std::uint32_t rows = end - top < m_tileLength ? end - top : m_tileLength;
+        for (std::uint32_t left = 0; left < m_width; left += m_tileWidth) {
+            if (TIFFReadTile(m_tiff, m_line.get(), left, top, 0, 0) < 0) return false;
+            const std::uint32_t columns = m_width - left < m_tileWidth ? m_width - left : m_tileWidth;
+            for (std::uint32_t y = 0; y < rows; ++y)
+                Grey16Pixels(m_line.get() + std::size_t(y) * m_tileWidth * m_samples, columns,
+                             raster + std::size_t(top - first + y) * m_width + left);
         }
     }
     return true;

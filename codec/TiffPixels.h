@@ -43,6 +43,7 @@ public:
 private:
     bool BeginGrey16();
     bool ReadGrey16(std::uint32_t first, std::uint32_t count, std::uint32_t* raster);
+    void Grey16Pixels(const std::uint16_t* samples, std::uint32_t count, std::uint32_t* out) const;
 
     TIFF* m_tiff = nullptr;
     std::uint32_t m_width = 0;
@@ -56,7 +57,8 @@ private:
     std::uint16_t m_samples = 1;
     bool m_miniswhite = false;
     bool m_alpha = false;
-    std::unique_ptr<std::uint16_t[]> m_line;
+    std::uint32_t m_tileWidth = 0, m_tileLength = 0;  // 0 in strips
+    std::unique_ptr<std::uint16_t[]> m_line;          // a line, or a tile
 };
 
 }  // namespace orvane::codec

@@ -23,6 +23,8 @@ public:
     std::uint32_t Le32(std::size_t at) const { return orvane::codec::Le32(m_bytes + at); }
     std::uint32_t Be16(std::size_t at) const { return orvane::codec::Be16(m_bytes + at); }
     std::uint32_t Be32(std::size_t at) const { return orvane::codec::Be32(m_bytes + at); }
+    std::uint64_t Le64(std::size_t at) const { return Le32(at) | std::uint64_t(Le32(at + 4)) << 32; }
+    std::uint64_t Be64(std::size_t at) const { return std::uint64_t(Be32(at)) << 32 | Be32(at + 4); }
     bool Matches(std::size_t at, const char* text, std::size_t length) const {
         return Has(at, length) && std::memcmp(m_bytes + at, text, length) == 0;
     }
@@ -150,10 +152,22 @@ bool IcoHolds(const ByteView& file) {
     return true;
 }
 
+// BigTIFF's header (8-byte offsets, then a 64-bit one to the first
+// directory) and that directory (a 64-bit count of 20-byte entries, a 64-bit
+// offset after them) inside the file.
+bool BigTiffHolds(const ByteView& file, bool little) {
+    if (!file.Has(0, 16) || (little ? file.Le16(4) : file.Be16(4)) != 8 || (little ? file.Le16(6) : file.Be16(6)) != 0) return false;
+    const std::uint64_t directory = little ? file.Le64(8) : file.Be64(8);
+    if (directory < 16 || !file.Has(directory, 8)) return false;
+    const std::uint64_t entries = little ? file.Le64(directory) : file.Be64(directory);
+    return entries > 0 && entries <= file.Size() / 20 && file.Has(directory + 8, 20 * entries + 8);
+}
+
 // The header and the first directory inside the file.
 bool TiffHolds(const ByteView& file) {
     if (!file.Has(0, 8)) return false;
     const bool little = file.At(0) == 'I';
+    if ((little ? file.At(2) : file.At(3)) == 43) return BigTiffHolds(file, little);
     const std::uint32_t directory = little ? file.Le32(4) : file.Be32(4);
     if (directory < 8 || !file.Has(directory, 2)) return false;
     const std::uint32_t entries = little ? file.Le16(directory) : file.Be16(directory);

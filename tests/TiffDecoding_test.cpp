@@ -17,10 +17,10 @@
 #include <tiffio.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <filesystem>
-#include <cstdint>
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -183,7 +183,7 @@ std::uint32_t LogLuvTarget(int x, int y, int c) { return 96 + Mix(x, y, c) % 104
 Argb LogLuvArgb(int x, int y) {
     return 0xFF000000u | LogLuvTarget(x, y, 0) << 16 | LogLuvTarget(x, y, 1) << 8 | LogLuvTarget(x, y, 2);
 }
-bool WriteLogLuv(TIFF* tiff) {
+bool WriteLogLuv(TIFF* tiff, std::uint16_t compression) {
     const double m[3][3] = {{2.690, -1.276, -0.414}, {-1.022, 1.978, 0.044}, {0.061, -0.224, 1.163}};
     const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                        m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
@@ -192,7 +192,7 @@ bool WriteLogLuv(TIFF* tiff) {
         for (int j = 0; j < 3; ++j)
             inverse[i][j] = (m[(j + 1) % 3][(i + 1) % 3] * m[(j + 2) % 3][(i + 2) % 3] -
                              m[(j + 1) % 3][(i + 2) % 3] * m[(j + 2) % 3][(i + 1) % 3]) / det;
-    Header(tiff, 3, 32, PHOTOMETRIC_LOGLUV, COMPRESSION_SGILOG);
+    Header(tiff, 3, 32, PHOTOMETRIC_LOGLUV, compression);
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
     TIFFSetField(tiff, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
     std::vector<float> row(static_cast<std::size_t>(kWidth) * 3);
@@ -379,7 +379,9 @@ const TiffCase kCases[] = {
      FaxArgb},
     {"bilevel_minisblack", [](TIFF* t) { Header(t, 1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS); return WritePacked(t, 1, [](int x, int y) { return FaxBlack(x, y) ? 0u : 1u; }); },
      FaxArgb},
-    {"logluv_float_xyz", WriteLogLuv, LogLuvArgb, false, "w", 3},
+    {"logluv_float_xyz", [](TIFF* t) { return WriteLogLuv(t, COMPRESSION_SGILOG); }, LogLuvArgb, false, "w", 3},
+    // 24 bits a pixel: coarser steps of colour.
+    {"logluv24_float_xyz", [](TIFF* t) { return WriteLogLuv(t, COMPRESSION_SGILOG24); }, LogLuvArgb, false, "w", 6},
     {"rgba16_premultiplied_alpha_undone",
      [](TIFF* t) {
          Header(t, 4, 16, PHOTOMETRIC_RGB);

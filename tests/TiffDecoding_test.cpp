@@ -217,14 +217,18 @@ bool FaxBlack(int x, int y) { return (x / 3 + y / 2) % 2 != 0; }
 Argb FaxArgb(int x, int y) { return FaxBlack(x, y) ? 0xFF000000u : 0xFFFFFFFFu; }
 
 // An EXIF and a GPS directory first, then the page that points at them.
+// libtiff 4.5 keeps a written custom directory's values when the next
+// directory is made, and never frees them: they are freed here.
 bool WriteWithExifAndGps(TIFF* tiff) {
     toff_t exif = 0, gps = 0;
     if (TIFFCreateEXIFDirectory(tiff) != 0 || TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, "2026:01:02 03:04:05") != 1 ||
         TIFFWriteCustomDirectory(tiff, &exif) != 1)
         return false;
+    TIFFFreeDirectory(tiff);
     if (TIFFCreateGPSDirectory(tiff) != 0 || TIFFSetField(tiff, GPSTAG_LATITUDEREF, "N") != 1 ||
         TIFFSetField(tiff, GPSTAG_LONGITUDEREF, "E") != 1 || TIFFWriteCustomDirectory(tiff, &gps) != 1)
         return false;
+    TIFFFreeDirectory(tiff);
     if (TIFFCreateDirectory(tiff) != 0) return false;
     Header(tiff, 3, 8, PHOTOMETRIC_RGB);
     TIFFSetField(tiff, TIFFTAG_EXIFIFD, exif);

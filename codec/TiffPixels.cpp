@@ -11,9 +11,6 @@
 namespace orvane::codec {
 
 namespace {
-// libtiff tells of a bad file on standard error unless told otherwise.
-int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
 // libtiff's RGBA interface premultiplies straight alpha as it reads, which
 // would lose colour under small alphas; told the alpha is associated it
 // leaves the samples as they are. True when the file's alpha is straight.
@@ -37,20 +34,6 @@ bool StoresBottomFirst(std::uint16_t orientation) {
            orientation == ORIENTATION_LEFTBOT || orientation == ORIENTATION_RIGHTBOT;
 }
 }  // namespace
-
-TiffOptions QuietTiffOptions() {
-    static const bool globallyQuiet = [] {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
-        return true;
-    }();
-    (void)globallyQuiet;
-    TiffOptions options(TIFFOpenOptionsAlloc());
-    if (options == nullptr) return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
-    return options;
-}
 
 TiffPixels::~TiffPixels() {
     if (m_begun) TIFFRGBAImageEnd(&m_image);

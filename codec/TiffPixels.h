@@ -12,14 +12,6 @@
 
 namespace orvane::codec {
 
-// Options that open a file with libtiff's complaints silenced: a bad file is
-// told by the result alone, never on standard error. Null without memory.
-struct TiffOptionsFree {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-using TiffOptions = std::unique_ptr<TIFFOpenOptions, TiffOptionsFree>;
-TiffOptions QuietTiffOptions();
-
 class TiffPixels {
 public:
     TiffPixels() = default;

@@ -3,6 +3,7 @@
 // out from; a picture stored bottom row first is read from its last band back.
 #include "codec/TiffRows.h"
 
+#include "codec/TiffOptions.h"
 #include "codec/TiffPixels.h"
 #include "platform/ole/DecodeLimits.h"
 

@@ -4,10 +4,10 @@
 #include "codec/TiffWriter.h"
 
 #include "codec/FileOutput.h"
+#include "codec/TiffOptions.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,12 +66,6 @@ toff_t SizeOf(thandle_t handle) {
 int MapNothing(thandle_t, void**, toff_t*) { return 0; }
 void UnmapNothing(thandle_t, void*, toff_t) {}
 
-int Quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
-
-struct OptionsFree {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
 class TiffWriter final : public PictureWriter {
 public:
     TiffWriter(int descriptor, int width, int height)
@@ -88,10 +82,8 @@ public:
     TiffWriter& operator=(const TiffWriter&) = delete;
 
     int Start() {
-        std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+        const TiffOptions options = QuietTiffOptions();
         if (options == nullptr) return ENOMEM;
-        TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
-        TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
         const char* mode = TiffNeedsBigTiff(m_width, m_height) ? "w8" : "w";
         m_tiff = TIFFClientOpenExt("output", mode, &m_output, ReadNothing, WriteOut, SeekOut, CloseNothing, SizeOf,
                                    MapNothing, UnmapNothing, options.get());

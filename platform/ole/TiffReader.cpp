@@ -3,6 +3,7 @@
 // the batch command's row reader shares (codec/TiffPixels.h).
 #include "platform/ole/TiffReader.h"
 
+#include "codec/TiffOptions.h"
 #include "codec/TiffPixels.h"
 #include "platform/ole/DecodeLimits.h"
 #include "platform/ole/PixelPicture.h"

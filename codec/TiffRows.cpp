@@ -1,18 +1,20 @@
-// OpenTiffRows: libtiff over the open file, one band of the file's rows (a
-// strip or a row of tiles) decoded at a time into a buffer the rows are handed
-// out from; a picture stored bottom row first is read from its last band back.
+// OpenTiffRows: libtiff over the open file's stream, one band of the file's
+// rows (a strip or a row of tiles) decoded at a time into a buffer the rows
+// are handed out from; a picture stored bottom row first is read from its last
+// band back.
 #include "codec/TiffRows.h"
 
+#include "codec/PictureFormat.h"
 #include "codec/TiffOptions.h"
 #include "codec/TiffPixels.h"
 #include "platform/ole/DecodeLimits.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -24,32 +26,34 @@ struct TiffCloser {
 };
 using TiffFile = std::unique_ptr<TIFF, TiffCloser>;
 
-// Little- and big-endian classic TIFF, then BigTIFF.
-bool TiffSignature(const unsigned char* b) {
-    return (b[0] == 'I' && b[1] == 'I' && (b[2] == 42 || b[2] == 43) && b[3] == 0) ||
-           (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && (b[3] == 42 || b[3] == 43));
+// libtiff reads the stream through these; the stream is closed by its owner.
+struct Source {
+    std::FILE* file;
+    std::uint64_t size;
+};
+tsize_t ReadSource(thandle_t handle, tdata_t out, tsize_t count) {
+    if (count <= 0) return 0;
+    return static_cast<tsize_t>(std::fread(out, 1, static_cast<std::size_t>(count), static_cast<Source*>(handle)->file));
 }
+tsize_t WriteNothing(thandle_t, tdata_t, tsize_t) { return 0; }
+toff_t SeekSource(thandle_t handle, toff_t offset, int whence) {
+    std::FILE* file = static_cast<Source*>(handle)->file;
+    if (offset > static_cast<toff_t>(INT64_MAX) || fseeko(file, static_cast<off_t>(offset), whence) != 0) return static_cast<toff_t>(-1);
+    const off_t at = ftello(file);
+    return at < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(at);
+}
+int CloseNothing(thandle_t) { return 0; }
+toff_t SizeOf(thandle_t handle) { return static_cast<Source*>(handle)->size; }
+int MapNothing(thandle_t, tdata_t*, toff_t*) { return 0; }
+void UnmapNothing(thandle_t, tdata_t, toff_t) {}
 
 class TiffRows final : public PictureRows {
 public:
-    TiffRows(TiffFile tiff, std::uint32_t width, std::uint32_t height, std::uint32_t bandRows)
-        : m_tiff(std::move(tiff)), m_width(width), m_height(height), m_bandRows(bandRows),
-          m_bands((height + bandRows - 1) / bandRows) {}
+    TiffRows(RowFile file, std::uint64_t size) : m_file(std::move(file)), m_source{m_file.get(), size} {}
 
-    // False with `status` set when the page cannot be read as colours or its
-    // band finds no memory.
-    bool Begin(RowsStatus& status) {
-        if (!m_pixels.Begin(m_tiff.get(), m_width, m_height)) {
-            status.problem = RowsProblem::Damaged;
-            return false;
-        }
-        m_band.reset(new (std::nothrow) std::uint32_t[std::size_t(m_width) * m_bandRows]);
-        if (m_band == nullptr) {
-            status.problem = RowsProblem::OutOfMemory;
-            return false;
-        }
-        return true;
-    }
+    // False with `status` set when the file is no TIFF libtiff opens, its
+    // page's layout is refused, or its band finds no memory.
+    bool Open(RowsStatus& status);
 
     int Width() const override { return static_cast<int>(m_width); }
     int Height() const override { return static_cast<int>(m_height); }
@@ -57,9 +61,9 @@ public:
     RowsStatus Read(std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
         if (m_failed.problem != RowsProblem::None) return m_failed;
         // Rows past the bottom are no part of the file.
-        if (count < 0 || std::uint32_t(count) > m_height - m_next) return m_failed = {RowsProblem::Damaged, 0};
+        if (count < 0 || std::uint32_t(count) > m_height - m_next) return m_failed = Problem(RowsProblem::Damaged);
         while (count > 0) {
-            if (m_next == m_bandTop + m_bandCount && !NextBand()) return m_failed = {RowsProblem::Damaged, 0};
+            if (m_next == m_bandTop + m_bandCount && !NextBand()) return m_failed = ShortRead(m_file.get());
             const std::uint32_t held = m_bandTop + m_bandCount - m_next;
             const std::uint32_t n = held < std::uint32_t(count) ? held : std::uint32_t(count);
             for (std::uint32_t i = 0; i < n; ++i, rows += stride)
@@ -71,6 +75,11 @@ public:
     }
 
 private:
+    bool Refuse(RowsStatus& status, RowsStatus why) {
+        status = why;
+        return false;
+    }
+
     // The band holding row m_next: the file's next band, or its band before
     // when the file stores the bottom row first.
     bool NextBand() {
@@ -84,9 +93,11 @@ private:
         return m_bandTop == m_next;
     }
 
-    TiffFile m_tiff;  // closed after m_pixels ends
+    RowFile m_file;
+    Source m_source;
+    TiffFile m_tiff;  // closed after m_pixels ends, before m_file
     TiffPixels m_pixels;
-    std::uint32_t m_width, m_height, m_bandRows, m_bands;
+    std::uint32_t m_width = 0, m_height = 0, m_bandRows = 0, m_bands = 0;
     std::unique_ptr<std::uint32_t[]> m_band;
     std::uint32_t m_bandsRead = 0;
     std::uint32_t m_bandTop = 0, m_bandCount = 0;  // the picture's rows m_band holds
@@ -133,66 +144,68 @@ std::uint32_t BandRows(TIFF* tiff, std::uint32_t width, std::uint32_t height, st
     }
     return rows;
 }
+
+bool TiffRows::Open(RowsStatus& status) {
+    unsigned char head[kSignatureHeadBytes];
+    const std::size_t headSize = m_source.size < sizeof head ? static_cast<std::size_t>(m_source.size) : sizeof head;
+    if (ReadAt(m_file.get(), 0, head, headSize) != headSize) return Refuse(status, ShortRead(m_file.get()));
+    if (IdentifyPicture(FileEnds{head, headSize, head, 0, m_source.size}) != PictureFormat::Tiff)
+        return Refuse(status, Problem(RowsProblem::NotAPicture));
+    // libtiff reads the header from where the stream stands.
+    if (fseeko(m_file.get(), 0, SEEK_SET) != 0) return Refuse(status, RowsStatus{RowsProblem::System, errno});
+    const TiffOptions options = QuietTiffOptions();
+    if (options == nullptr) return Refuse(status, Problem(RowsProblem::OutOfMemory));
+    // Strips are read from the stream as they are needed, never mapped.
+    m_tiff.reset(TIFFClientOpenExt("picture", "rm", &m_source, ReadSource, WriteNothing, SeekSource, CloseNothing, SizeOf,
+                                   MapNothing, UnmapNothing, options.get()));
+    // A TIFF's first bytes, but no page libtiff reads.
+    if (m_tiff == nullptr) return Refuse(status, ShortRead(m_file.get()));
+
+    if (TIFFGetField(m_tiff.get(), TIFFTAG_IMAGEWIDTH, &m_width) != 1 || TIFFGetField(m_tiff.get(), TIFFTAG_IMAGELENGTH, &m_height) != 1 ||
+        m_width == 0 || m_height == 0)
+        return Refuse(status, Problem(RowsProblem::Damaged));
+    if (m_width > INT_MAX || m_height > INT_MAX) return Refuse(status, Problem(RowsProblem::TooLarge));
+    if (!CostBounded(m_width, m_height, static_cast<std::size_t>(m_source.size), kDeflatePixelsPerByte))
+        return Refuse(status, Problem(RowsProblem::Damaged));
+    m_bandRows = BandRows(m_tiff.get(), m_width, m_height, m_source.size, status);
+    if (m_bandRows == 0) return false;
+    m_bands = (m_height + m_bandRows - 1) / m_bandRows;
+
+    if (!m_pixels.Begin(m_tiff.get(), m_width, m_height)) return Refuse(status, ShortRead(m_file.get()));
+    m_band.reset(new (std::nothrow) std::uint32_t[std::size_t(m_width) * m_bandRows]);
+    if (m_band == nullptr) return Refuse(status, Problem(RowsProblem::OutOfMemory));
+    return true;
+}
 }  // namespace
 
-std::unique_ptr<PictureRows> OpenTiffRows(const char* path, RowsStatus& status) {
+std::unique_ptr<PictureRows> OpenTiffRows(RowFile file, std::uint64_t size, RowsStatus& status) {
     status = {};
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        status = {RowsProblem::System, errno};
-        return nullptr;
-    }
-    unsigned char signature[4] = {};
-    struct stat file {};
-    const ssize_t got = pread(fd, signature, sizeof signature, 0);
-    if (got < 0 || fstat(fd, &file) != 0) {
-        status = {RowsProblem::System, errno};
-        close(fd);
-        return nullptr;
-    }
-    if (got != sizeof signature || !TiffSignature(signature)) {
-        status.problem = RowsProblem::NotAPicture;
-        close(fd);
-        return nullptr;
-    }
-    const TiffOptions options = QuietTiffOptions();
-    if (options == nullptr) {
-        status.problem = RowsProblem::OutOfMemory;
-        close(fd);
-        return nullptr;
-    }
-    // "m": strips are read from the file as they are needed, never mapped.
-    TiffFile tiff(TIFFFdOpenExt(fd, path, "rm", options.get()));
-    if (tiff == nullptr) {  // a TIFF's first bytes, but no page libtiff reads
-        status.problem = RowsProblem::Damaged;
-        close(fd);
-        return nullptr;
-    }
-
-    std::uint32_t width = 0, height = 0;
-    if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1 ||
-        width == 0 || height == 0) {
-        status.problem = RowsProblem::Damaged;
-        return nullptr;
-    }
-    if (width > INT_MAX || height > INT_MAX) {
-        status.problem = RowsProblem::TooLarge;
-        return nullptr;
-    }
-    if (!CostBounded(width, height, static_cast<std::uint64_t>(file.st_size), kDeflatePixelsPerByte)) {
-        status.problem = RowsProblem::Damaged;
-        return nullptr;
-    }
-    const std::uint32_t bandRows = BandRows(tiff.get(), width, height, static_cast<std::uint64_t>(file.st_size), status);
-    if (bandRows == 0) return nullptr;
-
-    std::unique_ptr<TiffRows> rows(new (std::nothrow) TiffRows(std::move(tiff), width, height, bandRows));
+    std::unique_ptr<TiffRows> rows(new (std::nothrow) TiffRows(std::move(file), size));
     if (rows == nullptr) {
-        status.problem = RowsProblem::OutOfMemory;
+        status = Problem(RowsProblem::OutOfMemory);
         return nullptr;
     }
-    if (!rows->Begin(status)) return nullptr;
+    if (!rows->Open(status)) return nullptr;
     return rows;
+}
+
+std::unique_ptr<PictureRows> OpenTiffRows(const char* path, RowsStatus& status) {
+    errno = 0;
+    RowFile file(std::fopen(path, "rb"));
+    if (file == nullptr) {
+        status = RowsStatus{RowsProblem::System, errno != 0 ? errno : EIO};
+        return nullptr;
+    }
+    struct stat about {};
+    if (fstat(fileno(file.get()), &about) != 0) {
+        status = RowsStatus{RowsProblem::System, errno};
+        return nullptr;
+    }
+    if (S_ISDIR(about.st_mode)) {
+        status = RowsStatus{RowsProblem::System, EISDIR};
+        return nullptr;
+    }
+    return OpenTiffRows(std::move(file), static_cast<std::uint64_t>(about.st_size), status);
 }
 
 }  // namespace orvane::codec

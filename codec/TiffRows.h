@@ -4,14 +4,19 @@
 #pragma once
 
 #include "codec/PictureRows.h"
+#include "codec/RowFile.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace orvane::codec {
 
-// The reader of the TIFF file at `path`, or null with `status` saying why not:
-// RowsProblem::Whole when one strip or row of tiles holds the whole picture,
-// which then costs what the whole-picture way costs.
+// The reader of the TIFF file `file` of `size` bytes, which it takes and
+// closes, or null with `status` saying why not: RowsProblem::Whole when one
+// strip or row of tiles holds the whole picture, which then costs what the
+// whole-picture way costs.
+std::unique_ptr<PictureRows> OpenTiffRows(RowFile file, std::uint64_t size, RowsStatus& status);
+// The same, the file opened at `path`.
 std::unique_ptr<PictureRows> OpenTiffRows(const char* path, RowsStatus& status);
 
 }  // namespace orvane::codec

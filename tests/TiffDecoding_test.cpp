@@ -778,6 +778,26 @@ TEST(TiffRows, EveryOrientationAsTheWholeReaderGivesIt) {
         }
 }
 
+// The reader takes a stream as well as a path: here bytes in memory, tiled
+// and bottom row first.
+TEST(TiffRows, ReadsAStreamItIsGiven) {
+    orvane::test::TempDir dir;
+    const std::string path = dir.File("stream.tif");
+    ASSERT_TRUE(WriteCase(CaseNamed("tiles_bottom_right_corner_first"), path));
+    const Bytes file = orvane::test::ReadBytes(path);
+    orvane::codec::RowsStatus status;
+    const std::unique_ptr<orvane::codec::PictureRows> rows =
+        orvane::codec::OpenTiffRows(orvane::codec::MemoryFile(file.data(), file.size()), file.size(), status);
+    ASSERT_NE(rows, nullptr) << Named(status.problem);
+    std::vector<Argb> all(static_cast<std::size_t>(kWidth) * kHeight);
+    ASSERT_STREQ(Named(rows->Read(all.data(), kWidth, kHeight).problem), Named(orvane::codec::RowsProblem::None));
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) ASSERT_EQ(all[static_cast<std::size_t>(y * kWidth + x)], Rgb8(x, y)) << x << ", " << y;
+    const Bytes text = {'h', 'e', 'l', 'l', 'o'};
+    EXPECT_EQ(orvane::codec::OpenTiffRows(orvane::codec::MemoryFile(text.data(), text.size()), text.size(), status), nullptr);
+    EXPECT_STREQ(Named(status.problem), Named(orvane::codec::RowsProblem::NotAPicture));
+}
+
 // A strip that does not inflate: the rows before it come, then the reader
 // says damaged, and goes on saying it.
 TEST(TiffRows, DamagedStripEndsTheRows) {

@@ -7,6 +7,7 @@
 #include "codec/JpegRows.h"
 #include "codec/PictureFormat.h"
 #include "codec/PngRows.h"
+#include "codec/TiffRows.h"
 #include "codec/RowFile.h"
 
 #include <sys/stat.h>
@@ -42,10 +43,7 @@ std::unique_ptr<PictureRows> OpenPictureRows(const char* path, RowsStatus& statu
         case PictureFormat::Bmp: return OpenBmpRows(std::move(file), size, status);
         case PictureFormat::Jpeg: return OpenJpegRows(std::move(file), status);
         case PictureFormat::Png: return OpenPngRows(std::move(file), status);
-        case PictureFormat::Tiff:
-            // TIFF's row reader goes here once it is written:
-            // return OpenTiffRows(std::move(file), size, status);  (codec/TiffRows.h)
-            return Refused(status, Problem(RowsProblem::Whole));
+        case PictureFormat::Tiff: return OpenTiffRows(std::move(file), size, status);
         case PictureFormat::Gif:
         case PictureFormat::Ico:
         case PictureFormat::WebP:

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 namespace {
 using namespace orvane::test;
@@ -52,6 +53,54 @@ Bytes Bmp(int bitCount, bool topDown, std::uint32_t compression = kBiRgb) {
     });
 }
 
+// An RGBA TIFF with unassociated alpha, in strips of 5 rows or in 16 x 16
+// tiles, written through libtiff to a file and read back as bytes.
+Bytes Tiff(int width, int height, bool tiled) {
+    TempDir dir;
+    const std::string path = dir.File("made.tif");
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr) return {};
+    const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Argb p = Pixel(x, y);
+            unsigned char* out = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            out[0] = p >> 16 & 0xFF;
+            out[1] = p >> 8 & 0xFF;
+            out[2] = p & 0xFF;
+            out[3] = p >> 24;
+        }
+    if (tiled) {
+        constexpr int kTile = 16;
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, kTile);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, kTile);
+        std::vector<unsigned char> tile(kTile * kTile * 4);
+        for (int ty = 0; ty < height; ty += kTile)
+            for (int tx = 0; tx < width; tx += kTile) {
+                std::fill(tile.begin(), tile.end(), 0);
+                for (int y = ty; y < std::min(height, ty + kTile); ++y)
+                    for (int x = tx; x < std::min(width, tx + kTile); ++x)
+                        std::copy_n(&rgba[(static_cast<std::size_t>(y) * width + x) * 4], 4,
+                                    &tile[((y - ty) * kTile + (x - tx)) * 4]);
+                TIFFWriteTile(tiff, tile.data(), tx, ty, 0, 0);
+            }
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
+        for (int y = 0; y < height; ++y) TIFFWriteScanline(tiff, &rgba[static_cast<std::size_t>(y) * width * 4], y, 0);
+    }
+    TIFFClose(tiff);
+    return ReadBytes(path);
+}
+
 const Picture kPictures[] = {
     {"png_rgba", true, [] { return Encoded("png", 37, 23, Pixel); }},
     {"png_opaque", true, [] { return Encoded("png", 41, 17, Opaque); }},
@@ -66,7 +115,9 @@ const Picture kPictures[] = {
     {"bmp_24", true, [] { return Bmp(24, false); }},
     {"bmp_24_top_down", true, [] { return Bmp(24, true); }},
     {"bmp_32_bitfields", true, [] { return Bmp(32, false, kBiBitfields); }},
-    {"tiff", true, [] { return Encoded("tiff", 39, 27, Pixel); }},
+    {"tiff_strips", true, [] { return Tiff(39, 27, false); }},
+    {"tiff_tiles", true, [] { return Tiff(43, 37, true); }},
+    {"tiff_one_strip", false, [] { return Encoded("tiff", 39, 27, Pixel); }},
     {"gif", false, [] {
          return GifFile(35, 21, Palette(), [](int x, int y) { return std::uint32_t((x * y) & 0xFF); }, 3);
      }},

@@ -132,7 +132,6 @@ TEST_P(Halftone, EachTargetPixelIsTheMeanOfTheSourceUnderIt) {
         Selected from(source);
         Selected to(target);
         EXPECT_EQ(SetStretchBltMode(to.dc(), HALFTONE), BLACKONWHITE);
-        EXPECT_EQ(GetStretchBltMode(to.dc()), HALFTONE);
         EXPECT_TRUE(SetBrushOrgEx(to.dc(), 0, 0, nullptr));
         EXPECT_TRUE(StretchBlt(to.dc(), 0, 0, c.expected.width, c.expected.height, from.dc(), 0, 0, c.source.width,
                                c.source.height, SRCCOPY));
@@ -273,17 +272,15 @@ TEST(StretchBlt, HalftoneAveragesOnlyTheSourceOnTheBitmapAndDrawsOnlyOnTheTarget
 TEST(StretchBlt, TheModeIsTheContextsOwn) {
     HDC dc = CreateCompatibleDC(nullptr);
     HDC other = CreateCompatibleDC(nullptr);
-    EXPECT_EQ(GetStretchBltMode(dc), BLACKONWHITE);
     EXPECT_EQ(SetStretchBltMode(dc, HALFTONE), BLACKONWHITE);
     EXPECT_EQ(SetStretchBltMode(dc, COLORONCOLOR), HALFTONE);
-    EXPECT_EQ(GetStretchBltMode(other), BLACKONWHITE);
+    EXPECT_EQ(SetStretchBltMode(other, HALFTONE), BLACKONWHITE);
     for (const int wrong : {0, 5, -1}) {
         SCOPED_TRACE(wrong);
         EXPECT_EQ(SetStretchBltMode(dc, wrong), 0);
-        EXPECT_EQ(GetStretchBltMode(dc), COLORONCOLOR);
     }
+    EXPECT_EQ(SetStretchBltMode(dc, COLORONCOLOR), COLORONCOLOR);
     EXPECT_EQ(SetStretchBltMode(nullptr, HALFTONE), 0);
-    EXPECT_EQ(GetStretchBltMode(nullptr), 0);
 
     POINT previous{-1, -1};
     EXPECT_TRUE(SetBrushOrgEx(dc, 3, 4, &previous));

@@ -9,33 +9,13 @@
 #include <unistd.h>
 
 namespace {
-int CauseFromErrno(int error) {
-    switch (error) {
-        case ENOENT: return CFileException::fileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG: return CFileException::badPath;
-        case EMFILE:
-        case ENFILE: return CFileException::tooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR: return CFileException::accessDenied;
-        case EWOULDBLOCK: return CFileException::sharingViolation;
-        case ENOSPC:
-        case EFBIG:
-        case EDQUOT: return CFileException::diskFull;
-        default: return CFileException::genericException;
-    }
-}
-
 void Fill(CFileException* pError, int error) {
     if (pError == nullptr) return;
-    pError->m_cause = CauseFromErrno(error);
     pError->m_lOsError = error;
 }
 
 [[noreturn]] void ThrowFileException(int error) {
-    throw new CFileException(CauseFromErrno(error), error);
+    throw new CFileException(error);
 }
 
 }  // namespace
@@ -50,10 +30,8 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
         return FALSE;
     }
 
-    int access = O_RDONLY;
-    if ((nOpenFlags & 3) == modeWrite) access = O_WRONLY;
-    if ((nOpenFlags & 3) == modeReadWrite) access = O_RDWR;
-    int flags = access | O_CLOEXEC;
+    int flags = (nOpenFlags & modeWrite) ? O_WRONLY : O_RDONLY;
+    flags |= O_CLOEXEC;
     if (nOpenFlags & modeCreate) flags |= O_CREAT;
 
     const int descriptor = ::open(lpszFileName, flags, 0666);
@@ -70,7 +48,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
         return FALSE;
     }
     struct stat info;
-    if ((nOpenFlags & modeCreate) && !(nOpenFlags & modeNoTruncate) &&
+    if ((nOpenFlags & modeCreate) &&
         ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(descriptor, 0) != 0) {
         const int error = errno;
         ::close(descriptor);

@@ -15,27 +15,9 @@ protected:
 
 class CFileException : public CException {
 public:
-    enum {
-        none = 0,
-        genericException = 1,
-        fileNotFound = 2,
-        badPath = 3,
-        tooManyOpenFiles = 4,
-        accessDenied = 5,
-        invalidFile = 6,
-        removeCurrentDir = 7,
-        directoryFull = 8,
-        badSeek = 9,
-        hardIO = 10,
-        sharingViolation = 11,
-        lockViolation = 12,
-        diskFull = 13,
-        endOfFile = 14,
-    };
+    explicit CFileException(LONG osError = -1) : m_lOsError(osError) {}
 
-    explicit CFileException(int cause = none, LONG osError = -1) : m_cause(cause), m_lOsError(osError) {}
-
-    int m_cause;
+    // The system's error number (errno, or GetLastError on Windows).
     LONG m_lOsError;
 };
 
@@ -43,20 +25,12 @@ public:
 // is held, nobody else who asks for the file in the same way can have it.
 class CFile {
 public:
+    // The modes the program opens files in: modeRead alone, or modeCreate |
+    // modeWrite to make or empty the file and write it.
     enum OpenFlags : UINT {
         modeRead = 0x0000,
         modeWrite = 0x0001,
-        modeReadWrite = 0x0002,
-        shareCompat = 0x0000,
-        shareExclusive = 0x0010,
-        shareDenyWrite = 0x0020,
-        shareDenyRead = 0x0030,
-        shareDenyNone = 0x0040,
-        modeNoInherit = 0x0080,
         modeCreate = 0x1000,
-        modeNoTruncate = 0x2000,
-        typeText = 0x4000,
-        typeBinary = 0x8000,
     };
 
     CFile() = default;

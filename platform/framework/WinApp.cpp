@@ -18,12 +18,6 @@ std::string BaseName(const std::string& path) {
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     return name;
 }
-
-std::string WithoutExtension(const std::string& path) {
-    const std::size_t slash = path.find_last_of(kPathSeparators);
-    const std::size_t dot = path.find_last_of('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
-}
 }  // namespace
 
 BOOL CWinThread::InitInstance() { return FALSE; }
@@ -42,12 +36,8 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
     currentApp = this;
     m_hInstance = ModuleHandle();
     const std::string executable = ExecutablePath();
-    m_exeName = BaseName(executable);
-    m_appName = lpszAppName != nullptr ? lpszAppName : m_exeName;
-    m_helpFilePath = WithoutExtension(executable) + ".HLP";
+    m_appName = lpszAppName != nullptr ? lpszAppName : BaseName(executable);
     m_pszAppName = m_appName.c_str();
-    m_pszExeName = m_exeName.c_str();
-    m_pszHelpFilePath = m_helpFilePath.c_str();
 }
 
 CWinApp::~CWinApp() {
@@ -70,13 +60,6 @@ HICON CWinApp::LoadIcon(UINT nIDResource) const { return ::LoadIcon(m_hInstance,
 
 void CWinApp::OnHelp() {}
 
-void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey) {
-    m_registryKey = lpszRegistryKey != nullptr ? lpszRegistryKey : "";
-    m_profileName = m_appName;
-    m_pszRegistryKey = m_registryKey.c_str();
-    m_pszProfileName = m_profileName.c_str();
-}
-
 CWinApp* AfxGetApp() { return currentApp; }
 
 LPCTSTR AfxGetAppName() {
@@ -84,8 +67,6 @@ LPCTSTR AfxGetAppName() {
     static const std::string name = BaseName(ExecutablePath());
     return name.c_str();
 }
-
-HINSTANCE AfxGetInstanceHandle() { return ModuleHandle(); }
 
 HINSTANCE AfxGetResourceHandle() { return ModuleHandle(); }
 

@@ -44,31 +44,22 @@ public:
     afx_msg void OnHelp();
 
     LPCTSTR m_pszAppName = nullptr;
-    LPCTSTR m_pszExeName = nullptr;
-    LPCTSTR m_pszHelpFilePath = nullptr;
-    LPCTSTR m_pszRegistryKey = nullptr;
-    LPCTSTR m_pszProfileName = nullptr;
     HINSTANCE m_hInstance = nullptr;
-    DWORD m_dwRestartManagerSupportFlags = 0;
 
 protected:
-    // Records the key the settings would go under. Nothing is read or written.
-    void SetRegistryKey(LPCTSTR lpszRegistryKey);
+    // Where the settings would go: the program keeps none, so nothing is
+    // recorded, read or written.
+    void SetRegistryKey(LPCTSTR) {}
 
     DECLARE_MESSAGE_MAP()
 
 private:
     std::string m_appName;
-    std::string m_exeName;
-    std::string m_helpFilePath;
-    std::string m_registryKey;
-    std::string m_profileName;
 };
 
 CWinApp* AfxGetApp();
 // The application's name, or the executable's when there is no application object.
 LPCTSTR AfxGetAppName();
-HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();
 
 // Through the application's DoMessageBox when there is one.

@@ -17,10 +17,8 @@ public:
     // The object attached to the window; for a window nobody attached, an
     // object made for it that lives as long as the window.
     static CWnd* FromHandle(HWND hWnd);
-    HWND GetSafeHwnd() const { return m_hWnd; }
 
     CWnd* GetDlgItem(int nID) const;
-    int GetDlgCtrlID() const;
     void SetDlgItemText(int nID, LPCTSTR lpszString);
     int GetDlgItemText(int nID, CString& rString) const;
     void SetWindowText(LPCTSTR lpszString);

@@ -141,4 +141,3 @@ int WINAPI SetStretchBltMode(HDC hdc, int mode) {
     return previous;
 }
 
-int WINAPI GetStretchBltMode(HDC hdc) { return hdc != nullptr ? hdc->stretchMode : 0; }

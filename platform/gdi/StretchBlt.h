@@ -29,5 +29,3 @@ BOOL WINAPI StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, 
 // Gives the mode the context had, or 0 (changing nothing) without a context
 // or for a mode that is none of the four.
 int WINAPI SetStretchBltMode(HDC hdc, int mode);
-// BLACKONWHITE until SetStretchBltMode changes it; 0 without a context.
-int WINAPI GetStretchBltMode(HDC hdc);

@@ -50,13 +50,6 @@ public:
         ++livePictures;
     }
 
-    HRESULT STDMETHODCALLTYPE get_Handle(OLE_HANDLE* pHandle) override { return NotOffered(pHandle); }
-    HRESULT STDMETHODCALLTYPE get_hPal(OLE_HANDLE* phPal) override { return NotOffered(phPal); }
-    HRESULT STDMETHODCALLTYPE get_Type(SHORT* pType) override {
-        if (pType == nullptr) return E_POINTER;
-        *pType = PICTYPE_BITMAP;
-        return S_OK;
-    }
     HRESULT STDMETHODCALLTYPE get_Width(OLE_XSIZE_HIMETRIC* pWidth) override {
         if (pWidth == nullptr) return E_POINTER;
         *pWidth = m_himetricWidth;
@@ -131,27 +124,6 @@ public:
         return S_OK;
     }
 
-    HRESULT STDMETHODCALLTYPE set_hPal(OLE_HANDLE) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_CurDC(HDC* phDC) override { return NotOffered(phDC); }
-    HRESULT STDMETHODCALLTYPE SelectPicture(HDC, HDC* phDCOut, OLE_HANDLE* phBmpOut) override {
-        if (phDCOut != nullptr) *phDCOut = nullptr;
-        if (phBmpOut != nullptr) *phBmpOut = 0;
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE get_KeepOriginalFormat(BOOL* pKeep) override {
-        if (pKeep == nullptr) return E_POINTER;
-        *pKeep = FALSE;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE put_KeepOriginalFormat(BOOL) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE PictureChanged() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE SaveAsFile(LPSTREAM, BOOL, LONG* pCbSize) override { return NotOffered(pCbSize); }
-    HRESULT STDMETHODCALLTYPE get_Attributes(DWORD* pDwAttr) override {
-        if (pDwAttr == nullptr) return E_POINTER;
-        *pDwAttr = 0;
-        return S_OK;
-    }
-
 private:
     ~Picture() { --livePictures; }
 
@@ -180,12 +152,6 @@ private:
     }
     static std::uint32_t Drawn(std::uint32_t argb, std::uint32_t kept) {
         return (argb >> 24) == 0 ? kept : argb & 0x00FFFFFFu;
-    }
-
-    template <typename T>
-    static HRESULT NotOffered(T* out) {
-        if (out != nullptr) *out = T{};
-        return E_NOTIMPL;
     }
 
     std::unique_ptr<DecodedPicture> m_decoded;

@@ -36,10 +36,6 @@ public:
         if (pcbRead != nullptr) *pcbRead = count;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG* pcbWritten) override {
-        if (pcbWritten != nullptr) *pcbWritten = 0;
-        return STG_E_ACCESSDENIED;
-    }
     // Any position at or after the start may be set, also past the end, where
     // reading then gives nothing.
     HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override {
@@ -56,18 +52,6 @@ public:
         if (plibNewPosition != nullptr) plibNewPosition->QuadPart = m_position;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE Revert() override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return STG_E_INVALIDFUNCTION;
-    }
-    HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override {
-        return STG_E_INVALIDFUNCTION;
-    }
     // The size and kind; the stream has no name.
     HRESULT STDMETHODCALLTYPE Stat(STATSTG* pstatstg, DWORD) override {
         if (pstatstg == nullptr) return STG_E_INVALIDPOINTER;
@@ -75,10 +59,6 @@ public:
         pstatstg->type = STGTY_STREAM;
         pstatstg->cbSize.QuadPart = GlobalSize(m_block);
         return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE Clone(IStream** ppstm) override {
-        if (ppstm != nullptr) *ppstm = nullptr;
-        return E_NOTIMPL;
     }
 
     HGLOBAL Block() const { return m_block; }

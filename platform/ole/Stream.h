@@ -7,10 +7,9 @@
 
 #define STG_E_INVALIDFUNCTION static_cast<HRESULT>(0x80030001L)
 #define STG_E_INVALIDPOINTER static_cast<HRESULT>(0x80030009L)
-#define STG_E_ACCESSDENIED static_cast<HRESULT>(0x80030005L)
 
 typedef enum tagSTREAM_SEEK { STREAM_SEEK_SET = 0, STREAM_SEEK_CUR = 1, STREAM_SEEK_END = 2 } STREAM_SEEK;
-typedef enum tagSTGTY { STGTY_STORAGE = 1, STGTY_STREAM = 2, STGTY_LOCKBYTES = 3, STGTY_PROPERTY = 4 } STGTY;
+typedef enum tagSTGTY { STGTY_STREAM = 2 } STGTY;
 typedef enum tagSTATFLAG { STATFLAG_DEFAULT = 0, STATFLAG_NONAME = 1, STATFLAG_NOOPEN = 2 } STATFLAG;
 
 typedef struct tagSTATSTG {
@@ -33,24 +32,15 @@ inline constexpr IID IID_ISequentialStream = {0x0C733A30, 0x2A1C, 0x11CE,
 // {0000000C-0000-0000-C000-000000000046}
 inline constexpr IID IID_IStream = {0x0000000C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
+// The calls the picture loader makes: reading, seeking and the size.
 struct ISequentialStream : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;
 };
 
 struct IStream : ISequentialStream {
     virtual HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin,
                                            ULARGE_INTEGER* plibNewPosition) = 0;
-    virtual HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER libNewSize) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
-                                             ULARGE_INTEGER* pcbWritten) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Commit(DWORD grfCommitFlags) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Revert() = 0;
-    virtual HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) = 0;
-    virtual HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb,
-                                                   DWORD dwLockType) = 0;
     virtual HRESULT STDMETHODCALLTYPE Stat(STATSTG* pstatstg, DWORD grfStatFlag) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Clone(IStream** ppstm) = 0;
 };
 typedef IStream* LPSTREAM;
 

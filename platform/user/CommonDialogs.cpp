@@ -17,8 +17,6 @@
 #include <vector>
 
 namespace {
-DWORD lastError = 0;
-
 struct FilterEntry {
     std::string name;
     std::string pattern;
@@ -136,7 +134,6 @@ std::pair<bool, std::string> RunQtDialog(LPOPENFILENAME ofn, bool open, const st
 }
 
 BOOL RunFileDialog(LPOPENFILENAME ofn, bool open) {
-    lastError = 0;
     if (ofn == nullptr || ofn->lpstrFile == nullptr || ofn->nMaxFile == 0) return FALSE;
     const std::vector<FilterEntry> entries = FilterEntries(ofn->lpstrFilter);
 
@@ -164,10 +161,7 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool open) {
     if (!result.first) return FALSE;
 
     const std::string& path = result.second;
-    if (path.size() + 1 > ofn->nMaxFile) {
-        lastError = FNERR_BUFFERTOOSMALL;
-        return FALSE;
-    }
+    if (path.size() + 1 > ofn->nMaxFile) return FALSE;
     std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
     const std::size_t slash = path.find_last_of('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -181,5 +175,3 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, bool open) {
 BOOL WINAPI GetOpenFileName(LPOPENFILENAME lpofn) { return RunFileDialog(lpofn, true); }
 
 BOOL WINAPI GetSaveFileName(LPOPENFILENAME lpofn) { return RunFileDialog(lpofn, false); }
-
-DWORD WINAPI CommDlgExtendedError() { return lastError; }

@@ -13,8 +13,6 @@
 #define OFN_EXPLORER 0x00080000
 #define OFN_ENABLESIZING 0x00800000
 
-#define FNERR_BUFFERTOOSMALL 0x3003
-
 typedef struct tagOFNA {
     DWORD lStructSize;
     HWND hwndOwner;
@@ -42,7 +40,6 @@ typedef struct tagOFNA {
 } OPENFILENAME, *LPOPENFILENAME;
 
 // TRUE with the chosen path in lpstrFile; FALSE when the person cancelled or
-// the path does not fit (then CommDlgExtendedError tells which).
+// the path does not fit.
 BOOL WINAPI GetOpenFileName(LPOPENFILENAME lpofn);
 BOOL WINAPI GetSaveFileName(LPOPENFILENAME lpofn);
-DWORD WINAPI CommDlgExtendedError();

@@ -33,8 +33,6 @@ HWND WINAPI GetDlgItem(HWND hDlg, int nIDDlgItem) {
     return nullptr;
 }
 
-int WINAPI GetDlgCtrlID(HWND hWnd) { return hWnd != nullptr ? hWnd->id : 0; }
-
 BOOL WINAPI SetDlgItemText(HWND hDlg, int nIDDlgItem, LPCSTR lpString) {
     return SetWindowText(GetDlgItem(hDlg, nIDDlgItem), lpString);
 }

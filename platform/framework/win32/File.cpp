@@ -14,43 +14,13 @@ bool PathTooLong(LPCTSTR path) {
     return length == 0 || length >= MAX_PATH;
 }
 
-int CauseFromError(DWORD error) {
-    switch (error) {
-        case ERROR_FILE_NOT_FOUND: return CFileException::fileNotFound;
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_INVALID_NAME:
-        case ERROR_BAD_PATHNAME:
-        case ERROR_FILENAME_EXCED_RANGE: return CFileException::badPath;
-        case ERROR_TOO_MANY_OPEN_FILES: return CFileException::tooManyOpenFiles;
-        case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT: return CFileException::accessDenied;
-        case ERROR_INVALID_HANDLE: return CFileException::invalidFile;
-        case ERROR_SHARING_VIOLATION: return CFileException::sharingViolation;
-        case ERROR_LOCK_VIOLATION: return CFileException::lockViolation;
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return CFileException::diskFull;
-        case ERROR_HANDLE_EOF: return CFileException::endOfFile;
-        default: return CFileException::genericException;
-    }
-}
-
 void Fill(CFileException* pError, DWORD error) {
     if (pError == nullptr) return;
-    pError->m_cause = CauseFromError(error);
     pError->m_lOsError = static_cast<LONG>(error);
 }
 
 [[noreturn]] void ThrowFileException(DWORD error) {
-    throw new CFileException(CauseFromError(error), static_cast<LONG>(error));
-}
-
-DWORD ShareMode(UINT flags) {
-    switch (flags & 0x70) {
-        case CFile::shareDenyWrite: return FILE_SHARE_READ;
-        case CFile::shareDenyRead: return FILE_SHARE_WRITE;
-        case CFile::shareDenyNone: return FILE_SHARE_READ | FILE_SHARE_WRITE;
-        default: return 0;  // shareExclusive and shareCompat: nobody else
-    }
+    throw new CFileException(static_cast<LONG>(error));
 }
 }  // namespace
 
@@ -67,13 +37,10 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
         return FALSE;
     }
 
-    DWORD access = GENERIC_READ;
-    if ((nOpenFlags & 3) == modeWrite) access = GENERIC_WRITE;
-    if ((nOpenFlags & 3) == modeReadWrite) access = GENERIC_READ | GENERIC_WRITE;
-    DWORD disposition = OPEN_EXISTING;
-    if (nOpenFlags & modeCreate) disposition = (nOpenFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
-
-    const HANDLE file = CreateFileA(lpszFileName, access, ShareMode(nOpenFlags), nullptr, disposition,
+    const DWORD access = (nOpenFlags & modeWrite) ? GENERIC_WRITE : GENERIC_READ;
+    const DWORD disposition = (nOpenFlags & modeCreate) ? CREATE_ALWAYS : OPEN_EXISTING;
+    // Shared with nobody: the file is held exclusively while it is open.
+    const HANDLE file = CreateFileA(lpszFileName, access, 0, nullptr, disposition,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         Fill(pError, GetLastError());

@@ -1,186 +1,107 @@
-// The resource-script reader: a preprocessor for #include and #define, a
-// tokenizer, and one reader per statement the application's script uses.
+// The resource-script reader, for what the application's script holds on
+// Linux: the numbers its quoted headers #define, icons, and dialog templates
+// with their controls. Any other resource (the manifest, the version record,
+// the layout data) is stepped over: the Windows build compiles those, and the
+// layer needs none of them.
 #include "platform/resources/ResourceScript.h"
 
+#include "platform/user/Messages.h"
 #include "platform/user/WindowStyles.h"
 
 #include <cctype>
 #include <cstdlib>
-#include <set>
 #include <sstream>
 
 namespace orvane::resources {
 namespace {
 
 // Names the platform's own headers give, so a script can use them without
-// those headers being read.
+// those headers being read: the styles the layer's windows honour.
 const std::map<std::string, long>& PlatformConstants() {
     static const std::map<std::string, long> constants = {
-        {"WS_OVERLAPPED", WS_OVERLAPPED}, {"WS_POPUP", WS_POPUP},
-        {"WS_CHILD", WS_CHILD}, {"WS_MINIMIZE", WS_MINIMIZE},
-        {"WS_VISIBLE", WS_VISIBLE}, {"WS_DISABLED", WS_DISABLED},
-        {"WS_CLIPSIBLINGS", WS_CLIPSIBLINGS}, {"WS_CLIPCHILDREN", WS_CLIPCHILDREN},
-        {"WS_MAXIMIZE", WS_MAXIMIZE}, {"WS_CAPTION", WS_CAPTION},
-        {"WS_BORDER", WS_BORDER}, {"WS_DLGFRAME", WS_DLGFRAME},
-        {"WS_VSCROLL", WS_VSCROLL}, {"WS_HSCROLL", WS_HSCROLL},
-        {"WS_SYSMENU", WS_SYSMENU}, {"WS_THICKFRAME", WS_THICKFRAME},
-        {"WS_GROUP", WS_GROUP}, {"WS_TABSTOP", WS_TABSTOP},
-        {"WS_MINIMIZEBOX", WS_MINIMIZEBOX}, {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX},
-        {"WS_EX_DLGMODALFRAME", WS_EX_DLGMODALFRAME}, {"WS_EX_TOPMOST", WS_EX_TOPMOST},
-        {"WS_EX_TOOLWINDOW", WS_EX_TOOLWINDOW}, {"WS_EX_CLIENTEDGE", WS_EX_CLIENTEDGE},
+        {"WS_POPUP", WS_POPUP}, {"WS_CHILD", WS_CHILD}, {"WS_VISIBLE", WS_VISIBLE},
+        {"WS_DISABLED", WS_DISABLED}, {"WS_CAPTION", WS_CAPTION}, {"WS_BORDER", WS_BORDER},
+        {"WS_SYSMENU", WS_SYSMENU}, {"WS_THICKFRAME", WS_THICKFRAME}, {"WS_GROUP", WS_GROUP},
+        {"WS_TABSTOP", WS_TABSTOP}, {"WS_MINIMIZEBOX", WS_MINIMIZEBOX}, {"WS_MAXIMIZEBOX", WS_MAXIMIZEBOX},
         {"WS_EX_APPWINDOW", WS_EX_APPWINDOW},
-        {"DS_ABSALIGN", DS_ABSALIGN}, {"DS_SYSMODAL", DS_SYSMODAL},
-        {"DS_FIXEDSYS", DS_FIXEDSYS}, {"DS_SETFONT", DS_SETFONT},
-        {"DS_MODALFRAME", DS_MODALFRAME}, {"DS_SETFOREGROUND", DS_SETFOREGROUND},
-        {"DS_CENTER", DS_CENTER}, {"DS_SHELLFONT", DS_SHELLFONT},
+        {"DS_FIXEDSYS", DS_FIXEDSYS}, {"DS_SETFONT", DS_SETFONT}, {"DS_MODALFRAME", DS_MODALFRAME},
         {"BS_PUSHBUTTON", BS_PUSHBUTTON}, {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
         {"ES_LEFT", ES_LEFT}, {"ES_CENTER", ES_CENTER}, {"ES_RIGHT", ES_RIGHT},
         {"ES_AUTOHSCROLL", ES_AUTOHSCROLL}, {"ES_READONLY", ES_READONLY},
-        {"SS_LEFT", SS_LEFT}, {"SS_CENTER", SS_CENTER}, {"SS_RIGHT", SS_RIGHT},
-        {"SS_BLACKFRAME", SS_BLACKFRAME},
-        {"IDOK", 1}, {"IDCANCEL", 2}, {"IDC_STATIC", -1},
-        {"LANG_NEUTRAL", 0x00}, {"LANG_ENGLISH", 0x09},
-        {"SUBLANG_NEUTRAL", 0x00}, {"SUBLANG_DEFAULT", 0x01}, {"SUBLANG_ENGLISH_US", 0x01},
-        {"VS_VERSION_INFO", 1}, {"VS_FFI_FILEFLAGSMASK", 0x3F}, {"VS_FF_DEBUG", 0x01},
-        {"VOS_NT_WINDOWS32", 0x40004}, {"VOS__WINDOWS32", 0x4}, {"VOS_NT", 0x40000},
-        {"VFT_APP", 1}, {"VFT2_UNKNOWN", 0},
-        {"RT_MANIFEST", 24}, {"CREATEPROCESS_MANIFEST_RESOURCE_ID", 1},
+        {"SS_LEFT", SS_LEFT}, {"SS_CENTER", SS_CENTER}, {"SS_RIGHT", SS_RIGHT}, {"SS_BLACKFRAME", SS_BLACKFRAME},
+        {"IDOK", IDOK}, {"IDCANCEL", IDCANCEL},
     };
     return constants;
 }
 
-enum class TokenKind { Name, Number, String, Punct, End };
+enum class TokenKind { Word, String, Punct, End };
 
+// A word is a name or a number; punctuation is ',' or '|'.
 struct Token {
     TokenKind kind = TokenKind::End;
-    std::string text;  // the name, the string's contents, or the punctuation
-    long number = 0;
+    std::string text;
     int line = 0;
 };
 
-class ParseError {
-public:
-    ParseError(int line, std::string what) : m_line(line), m_what(std::move(what)) {}
-    std::string Describe() const { return "line " + std::to_string(m_line) + ": " + m_what; }
-    const std::string& What() const { return m_what; }
-
-private:
-    int m_line;
-    std::string m_what;
+struct ParseError {
+    int line;
+    std::string what;
 };
 
-// Splits script text into tokens, leaving out comments; preprocessor lines
-// are handed to `directive` instead.
-std::vector<Token> Tokenize(const std::string& text, const std::function<void(const std::string&, int)>& directive) {
-    std::vector<Token> tokens;
-    std::size_t i = 0;
-    int line = 1;
-    bool lineStart = true;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-            lineStart = true;
-            continue;
-        }
-        if (std::isspace(static_cast<unsigned char>(c)) || c == '\xEF' || c == '\xBB' || c == '\xBF') {
-            ++i;
-            continue;
-        }
-        if (c == '#' && lineStart) {
-            std::string directiveText;
-            while (i < text.size() && text[i] != '\n') {
-                if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '\n') {
-                    i += 2;
-                    ++line;
-                    continue;
-                }
-                directiveText += text[i++];
-            }
-            directive(directiveText, line);
-            continue;
-        }
-        lineStart = false;
-        if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n') ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            const std::size_t end = text.find("*/", i + 2);
-            if (end == std::string::npos) throw ParseError(line, "comment without end");
-            for (std::size_t k = i; k < end; ++k)
-                if (text[k] == '\n') ++line;
-            i = end + 2;
-            continue;
-        }
-        Token token;
-        token.line = line;
-        if (c == '"') {
-            token.kind = TokenKind::String;
-            ++i;
-            for (;;) {
-                if (i >= text.size() || text[i] == '\n') throw ParseError(line, "text without closing quote");
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        token.text += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                if (text[i] == '\\' && i + 1 < text.size()) {
-                    const char e = text[i + 1];
-                    token.text += e == 'n' ? '\n' : e == 't' ? '\t' : e == '0' ? '\0' : e;
-                    i += 2;
-                    continue;
-                }
-                token.text += text[i++];
-            }
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            token.kind = TokenKind::Number;
-            char* end = nullptr;
-            token.number = static_cast<long>(std::strtoul(text.c_str() + i, &end, 0));
-            i = static_cast<std::size_t>(end - text.c_str());
-            while (i < text.size() && (text[i] == 'L' || text[i] == 'l' || text[i] == 'U' || text[i] == 'u')) ++i;
-        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-            token.kind = TokenKind::Name;
-            while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
-                token.text += text[i++];
-        } else {
-            token.kind = TokenKind::Punct;
-            token.text = std::string(1, c);
-            ++i;
-        }
-        tokens.push_back(std::move(token));
-    }
-    Token end;
-    end.line = line;
-    tokens.push_back(end);
-    return tokens;
-}
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 class Parser {
 public:
-    Parser(IncludeReader readInclude) : m_readInclude(std::move(readInclude)) {}
+    explicit Parser(const IncludeReader& readInclude) : m_readInclude(readInclude) {}
 
     ResourceScript Parse(const std::string& text) {
-        m_tokens = Tokenize(text, [this](const std::string& d, int line) { Directive(d, line); });
-        m_next = 0;
+        Tokenize(text);
         while (Peek().kind != TokenKind::End) Statement();
-        for (const auto& [name, value] : m_defines) {
-            long number = 0;
-            if (TryEvaluateDefine(name, number)) m_script.defines[name] = number;
-        }
         return std::move(m_script);
     }
 
 private:
-    // #include "file" reads the file's #defines; #include <file> names the
-    // platform's headers, whose names PlatformConstants gives.
+    // Splits the script into tokens, leaving out // comments; lines starting
+    // with '#' are preprocessor lines (Directive).
+    void Tokenize(const std::string& text) {
+        std::istringstream lines(text);
+        std::string line;
+        for (int number = 1; std::getline(lines, line); ++number) {
+            std::size_t i = line.find_first_not_of(" \t\r\xEF\xBB\xBF");
+            if (i != std::string::npos && line[i] == '#') {
+                Directive(line.substr(i + 1), number);
+                continue;
+            }
+            while (i != std::string::npos && i < line.size()) {
+                const char c = line[i];
+                if (std::isspace(static_cast<unsigned char>(c))) {
+                    ++i;
+                } else if (line.compare(i, 2, "//") == 0) {
+                    break;
+                } else if (c == '"') {
+                    const std::size_t close = line.find('"', i + 1);
+                    if (close == std::string::npos) throw ParseError{number, "text without closing quote"};
+                    m_tokens.push_back({TokenKind::String, line.substr(i + 1, close - i - 1), number});
+                    i = close + 1;
+                } else if (IsWordChar(c)) {
+                    const std::size_t start = i;
+                    while (i < line.size() && IsWordChar(line[i])) ++i;
+                    m_tokens.push_back({TokenKind::Word, line.substr(start, i - start), number});
+                } else {
+                    m_tokens.push_back({TokenKind::Punct, std::string(1, c), number});
+                    ++i;
+                }
+            }
+            m_lastLine = number + 1;
+        }
+        m_tokens.push_back({TokenKind::End, "", m_lastLine});
+    }
+
+    // #include "file" reads the numbers the file #defines; #include <file>
+    // names the platform's headers (PlatformConstants). Other lines (#pragma,
+    // #ifndef and the like) change nothing here.
     void Directive(const std::string& text, int line) {
-        std::istringstream in(text.substr(1));
+        std::istringstream in(text);
         std::string word;
         in >> word;
         if (word == "include") {
@@ -189,255 +110,161 @@ private:
             const std::size_t open = rest.find('"');
             if (open == std::string::npos) return;
             const std::size_t close = rest.find('"', open + 1);
-            if (close == std::string::npos) throw ParseError(line, "#include without closing quote");
             const std::string name = rest.substr(open + 1, close - open - 1);
-            if (!m_included.insert(name).second) return;
             const std::optional<std::string> included = m_readInclude ? m_readInclude(name) : std::nullopt;
-            if (!included) throw ParseError(line, "cannot read " + name);
-            Tokenize(*included, [this](const std::string& d, int l) { Directive(d, l); });
-        } else if (word == "define") {
-            std::string name;
-            in >> name;
-            std::string value;
-            std::getline(in, value);
-            const std::size_t comment = value.find("//");
-            if (comment != std::string::npos) value.erase(comment);
-            if (!name.empty() && name.find('(') == std::string::npos) m_defines[name] = value;
-        }
-        // #pragma, #if and the like change nothing the reader needs.
-    }
-
-    bool TryEvaluateDefine(const std::string& name, long& value) {
-        try {
-            value = ValueOfName(name, 0);
-            return true;
-        } catch (const ParseError&) {
-            return false;
-        }
-    }
-
-    long ValueOfName(const std::string& name, int line) {
-        const auto known = m_values.find(name);
-        if (known != m_values.end()) return known->second;
-        const auto defined = m_defines.find(name);
-        if (defined != m_defines.end()) {
-            if (!m_evaluating.insert(name).second) throw ParseError(line, name + " defined through itself");
-            std::vector<Token> tokens = Tokenize(defined->second, [](const std::string&, int) {});
-            std::swap(tokens, m_tokens);
-            const std::size_t next = m_next;
-            m_next = 0;
-            long value = 0;
-            try {
-                value = Expression(nullptr);
-            } catch (const ParseError& e) {
-                std::swap(tokens, m_tokens);
-                m_next = next;
-                m_evaluating.erase(name);
-                // Said where the name is used: a #define's text has no line of its own here.
-                throw ParseError(line, e.What());
+            if (close == std::string::npos || !included) throw ParseError{line, "cannot read " + name};
+            std::istringstream header(*included);
+            std::string headerLine;
+            while (std::getline(header, headerLine)) {
+                const std::size_t hash = headerLine.find_first_not_of(" \t");
+                if (hash != std::string::npos && headerLine[hash] == '#') Define(headerLine.substr(hash + 1));
             }
-            std::swap(tokens, m_tokens);
-            m_next = next;
-            m_evaluating.erase(name);
-            m_values[name] = value;
-            return value;
+        } else if (word == "define") {
+            Define(text);
         }
-        const auto constant = PlatformConstants().find(name);
-        if (constant != PlatformConstants().end()) return constant->second;
-        throw ParseError(line, "unknown name " + name);
     }
 
-    const Token& Peek(std::size_t ahead = 0) const {
-        const std::size_t at = m_next + ahead < m_tokens.size() ? m_next + ahead : m_tokens.size() - 1;
-        return m_tokens[at];
+    // "define NAME number", the number perhaps in parentheses; a definition of
+    // anything else is not a number the script can use.
+    void Define(const std::string& text) {
+        std::istringstream in(text);
+        std::string word, name, value;
+        in >> word >> name >> value;
+        if (word != "define") return;
+        if (value.size() > 2 && value.front() == '(' && value.back() == ')') value = value.substr(1, value.size() - 2);
+        char* end = nullptr;
+        const long number = std::strtol(value.c_str(), &end, 0);
+        if (!value.empty() && *end == '\0') m_defines[name] = number;
     }
+
+    const Token& Peek() const { return m_tokens[m_next]; }
     Token Take() {
         Token token = Peek();
-        if (m_next < m_tokens.size() - 1) ++m_next;
+        if (token.kind != TokenKind::End) ++m_next;
         return token;
     }
-    bool IsPunct(const char* p) const { return Peek().kind == TokenKind::Punct && Peek().text == p; }
-    bool IsWord(const char* w) const { return Peek().kind == TokenKind::Name && Peek().text == w; }
-    void Expect(const char* p) {
-        if (!IsPunct(p)) throw ParseError(Peek().line, std::string("expected ") + p);
-        Take();
-    }
+    bool IsWord(const char* w) const { return Peek().kind == TokenKind::Word && Peek().text == w; }
     bool Optional(const char* p) {
-        if (!IsPunct(p)) return false;
+        if (Peek().kind != TokenKind::Punct || Peek().text != p) return false;
         Take();
         return true;
     }
+    void Expect(const char* p) {
+        if (!Optional(p)) throw ParseError{Peek().line, std::string("expected ") + p};
+    }
     std::string String() {
-        if (Peek().kind != TokenKind::String) throw ParseError(Peek().line, "expected a text in quotes");
+        if (Peek().kind != TokenKind::String) throw ParseError{Peek().line, "expected a text in quotes"};
         return Take().text;
     }
 
-    // term ('|' term | '+' term)*, where a term may be NOT x (whose bits go to
-    // *cleared when the caller asks for them).
-    long Expression(long* cleared) {
-        long value = Term(cleared);
-        for (;;) {
-            if (Optional("|")) {
-                value |= Term(cleared);
-            } else if (Optional("+")) {
-                value += Term(cleared);
-            } else {
-                return value;
-            }
-        }
-    }
-    long Term(long* cleared) {
-        if (IsWord("NOT")) {
-            const int line = Take().line;
-            if (cleared == nullptr) throw ParseError(line, "NOT is only for styles");
-            *cleared |= Unary();
-            return 0;
-        }
-        return Unary();
-    }
-    long Unary() {
-        if (Optional("-")) return -Unary();
-        if (Optional("~")) return ~Unary();
-        if (Optional("(")) {
-            const long value = Expression(nullptr);
-            Expect(")");
-            return value;
-        }
+    // A number, or a name the headers or the platform give a number.
+    long Value() {
         const Token token = Take();
-        if (token.kind == TokenKind::Number) return token.number;
-        if (token.kind == TokenKind::Name) return ValueOfName(token.text, token.line);
-        throw ParseError(token.line, "expected a number");
+        if (token.kind != TokenKind::Word) throw ParseError{token.line, "expected a number"};
+        if (std::isdigit(static_cast<unsigned char>(token.text[0])))
+            return static_cast<long>(std::strtoul(token.text.c_str(), nullptr, 0));
+        const auto defined = m_defines.find(token.text);
+        if (defined != m_defines.end()) return defined->second;
+        const auto constant = PlatformConstants().find(token.text);
+        if (constant != PlatformConstants().end()) return constant->second;
+        throw ParseError{token.line, "unknown name " + token.text};
     }
-    int Int() { return static_cast<int>(Expression(nullptr)); }
+    // value ('|' value)*
+    long Flags() {
+        long value = Value();
+        while (Optional("|")) value |= Value();
+        return value;
+    }
+    int Int() { return static_cast<int>(Value()); }
 
-    // A resource's name: a number, a #define'd name, or a plain name.
-    ResourceName Name(std::string* spelled) {
-        const Token token = Take();
-        ResourceName name;
-        if (token.kind == TokenKind::Number) {
-            name.number = static_cast<int>(token.number);
-        } else if (token.kind == TokenKind::Name) {
-            long value = 0;
-            if (m_defines.count(token.text) != 0 || PlatformConstants().count(token.text) != 0) {
-                value = ValueOfName(token.text, token.line);
-                name.number = static_cast<int>(value);
-            } else {
-                name.text = token.text;
-            }
-        } else if (token.kind == TokenKind::String) {
-            name.text = token.text;
-        } else {
-            throw ParseError(token.line, "expected a resource name");
+    void Begin() {
+        if (!IsWord("BEGIN")) throw ParseError{Peek().line, "expected BEGIN"};
+        Take();
+    }
+    // Steps over a resource the layer does not use: its header up to BEGIN,
+    // and the block with the blocks inside it.
+    void SkipResource() {
+        while (!IsWord("BEGIN")) {
+            if (Take().kind == TokenKind::End) throw ParseError{m_lastLine, "expected BEGIN"};
         }
-        if (spelled != nullptr) spelled->assign(token.kind == TokenKind::Number ? std::to_string(token.number) : token.text);
-        return name;
-    }
-
-    void SkipBlock() {
-        if (!IsWord("BEGIN") && !IsPunct("{")) throw ParseError(Peek().line, "expected BEGIN");
         int depth = 0;
         do {
             const Token token = Take();
-            if (token.kind == TokenKind::End) throw ParseError(token.line, "BEGIN without END");
-            if ((token.kind == TokenKind::Name && token.text == "BEGIN") || (token.kind == TokenKind::Punct && token.text == "{"))
-                ++depth;
-            if ((token.kind == TokenKind::Name && token.text == "END") || (token.kind == TokenKind::Punct && token.text == "}"))
-                --depth;
+            if (token.kind == TokenKind::End) throw ParseError{token.line, "BEGIN without END"};
+            if (token.kind == TokenKind::Word && token.text == "BEGIN") ++depth;
+            if (token.kind == TokenKind::Word && token.text == "END") --depth;
         } while (depth > 0);
-    }
-    void Begin() {
-        if (IsWord("BEGIN") || IsPunct("{")) {
-            Take();
-            return;
-        }
-        throw ParseError(Peek().line, "expected BEGIN");
-    }
-    bool AtEnd() const { return IsWord("END") || IsPunct("}"); }
-
-    void SkipMemoryFlags() {
-        static const std::set<std::string> flags = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE", "PRELOAD", "LOADONCALL"};
-        while (Peek().kind == TokenKind::Name && flags.count(Peek().text) != 0) Take();
     }
 
     void Statement() {
         if (IsWord("LANGUAGE")) {
             Take();
-            Int();
-            Expect(",");
-            Int();
-            return;
-        }
-        if (IsWord("STRINGTABLE")) {
             Take();
-            SkipMemoryFlags();
-            SkipBlock();
+            Expect(",");
+            Take();
             return;
         }
-        std::string spelled;
-        const ResourceName name = Name(&spelled);
+        const Token name = Take();
         const Token type = Take();
-        SkipMemoryFlags();
-        if (type.kind == TokenKind::Name && (type.text == "DIALOGEX" || type.text == "DIALOG")) {
-            Dialog(name, spelled, type.text == "DIALOGEX");
-        } else if (type.kind == TokenKind::Name && type.text == "ICON") {
-            m_script.icons[name] = String();
-        } else if (type.kind == TokenKind::Name && type.text == "VERSIONINFO") {
-            Version();
-        } else if ((type.kind == TokenKind::Number && type.number == 24) ||
-                   (type.kind == TokenKind::Name && type.text == "RT_MANIFEST")) {
-            m_script.manifests[name] = String();
+        if (name.kind != TokenKind::Word || type.kind != TokenKind::Word)
+            throw ParseError{name.line, "expected a resource"};
+        if (type.text == "DIALOGEX") {
+            Dialog(name);
+        } else if (type.text == "ICON") {
+            m_script.icons[NameOf(name)] = String();
         } else if (Peek().kind == TokenKind::String) {
             Take();  // a file of a kind the layer does not use
         } else {
-            SkipBlock();  // AFX_DIALOG_LAYOUT and other data blocks
+            SkipResource();
         }
     }
 
-    void Dialog(const ResourceName& name, const std::string& spelled, bool extended) {
+    void Dialog(const Token& nameToken) {
         DialogTemplate dialog;
-        dialog.name = spelled;
+        dialog.name = nameToken.text;
         Rectangle(dialog);
-        if (extended && Optional(",")) dialog.helpId = static_cast<DWORD>(Expression(nullptr));
         // Without a STYLE statement a dialog is a popup with border and system menu.
         dialog.style = WS_POPUP | WS_BORDER | WS_SYSMENU;
-        bool styled = false;
-        while (!IsWord("BEGIN") && !IsPunct("{")) {
+        while (!IsWord("BEGIN")) {
             const Token option = Take();
-            if (option.kind != TokenKind::Name) throw ParseError(option.line, "expected a dialog option");
+            if (option.kind != TokenKind::Word) throw ParseError{option.line, "expected a dialog option"};
             if (option.text == "STYLE") {
-                dialog.style = static_cast<DWORD>(Expression(nullptr));
-                styled = true;
+                dialog.style = static_cast<DWORD>(Flags());
             } else if (option.text == "EXSTYLE") {
-                dialog.exStyle = static_cast<DWORD>(Expression(nullptr));
+                dialog.exStyle = static_cast<DWORD>(Flags());
             } else if (option.text == "CAPTION") {
                 dialog.caption = String();
-                if (!styled) dialog.style |= WS_CAPTION;
             } else if (option.text == "FONT") {
                 dialog.pointSize = Int();
                 Expect(",");
                 dialog.faceName = String();
-                if (extended && Optional(",")) {
-                    dialog.weight = Int();
-                    Expect(",");
-                    dialog.italic = Int() != 0;
-                    Expect(",");
-                    dialog.charset = Int();
-                }
-                dialog.style |= DS_SETFONT;
-            } else if (option.text == "LANGUAGE") {
-                Int();
                 Expect(",");
-                Int();
-            } else if (option.text == "MENU" || option.text == "CLASS") {
-                Take();
+                dialog.weight = Int();
+                Expect(",");
+                dialog.italic = Int() != 0;
+                Expect(",");
+                dialog.charset = Int();
+                dialog.style |= DS_SETFONT;
             } else {
-                throw ParseError(option.line, "unknown dialog option " + option.text);
+                throw ParseError{option.line, "unknown dialog option " + option.text};
             }
         }
         Begin();
-        while (!AtEnd()) dialog.controls.push_back(Control());
+        while (!IsWord("END")) dialog.controls.push_back(Control());
         Take();
-        m_script.dialogs[name] = std::move(dialog);
+        m_script.dialogs[NameOf(nameToken)] = std::move(dialog);
+    }
+
+    // The name's number when it is one or a header #defines it, else its text.
+    ResourceName NameOf(const Token& token) {
+        ResourceName name;
+        if (std::isdigit(static_cast<unsigned char>(token.text[0])))
+            name.number = static_cast<int>(std::strtoul(token.text.c_str(), nullptr, 0));
+        else if (m_defines.count(token.text) != 0)
+            name.number = static_cast<int>(m_defines.at(token.text));
+        else
+            name.text = token.text;
+        return name;
     }
 
     struct Kind {
@@ -449,56 +276,46 @@ private:
     DialogControl Control() {
         static const std::map<std::string, Kind> kinds = {
             {"LTEXT", {"Static", SS_LEFT | WS_GROUP, true}},
-            {"RTEXT", {"Static", SS_RIGHT | WS_GROUP, true}},
-            {"CTEXT", {"Static", SS_CENTER | WS_GROUP, true}},
             {"PUSHBUTTON", {"Button", BS_PUSHBUTTON | WS_TABSTOP, true}},
             {"DEFPUSHBUTTON", {"Button", BS_DEFPUSHBUTTON | WS_TABSTOP, true}},
             {"EDITTEXT", {"Edit", ES_LEFT | WS_BORDER | WS_TABSTOP, false}},
         };
         const Token statement = Take();
-        if (statement.kind != TokenKind::Name) throw ParseError(statement.line, "expected a control");
+        if (statement.kind != TokenKind::Word) throw ParseError{statement.line, "expected a control"};
         DialogControl control;
-        const DWORD always = WS_CHILD | WS_VISIBLE;
+        control.style = WS_CHILD | WS_VISIBLE;
         if (statement.text == "CONTROL") {
-            control.text = ControlText();
+            control.text = String();
             Expect(",");
             ControlId(control);
             Expect(",");
             control.className = String();
             Expect(",");
-            long cleared = 0;
-            const long style = Expression(&cleared);
-            control.style = (always | static_cast<DWORD>(style)) & ~static_cast<DWORD>(cleared);
+            control.style |= static_cast<DWORD>(Flags());
             Expect(",");
             Rectangle(control);
-            ExtraStyles(control, false);
             return control;
         }
         const auto kind = kinds.find(statement.text);
-        if (kind == kinds.end()) throw ParseError(statement.line, "unknown control " + statement.text);
+        if (kind == kinds.end()) throw ParseError{statement.line, "unknown control " + statement.text};
         control.className = kind->second.className;
-        control.style = always | kind->second.style;
+        control.style |= kind->second.style;
         if (kind->second.hasText) {
-            control.text = ControlText();
+            control.text = String();
             Expect(",");
         }
         ControlId(control);
         Expect(",");
         Rectangle(control);
-        ExtraStyles(control, true);
+        if (Optional(",")) control.style |= static_cast<DWORD>(Flags());
         return control;
     }
 
-    std::string ControlText() {
-        if (Peek().kind == TokenKind::String) return Take().text;
-        return std::to_string(Int());  // an icon or bitmap named by number
-    }
     void ControlId(DialogControl& control) {
-        const Token& token = Peek();
-        control.idName = token.kind == TokenKind::Number ? std::to_string(token.number) : token.text;
+        control.idName = Peek().text;
         control.id = Int();
     }
-    // x, y, cx, cy of a dialog or a control.
+    // x, y, cx, cy of a dialog or a control, in dialog units.
     template <typename Placed>
     void Rectangle(Placed& placed) {
         placed.x = Int();
@@ -509,86 +326,12 @@ private:
         Expect(",");
         placed.cy = Int();
     }
-    // [, style [, extended style [, help id]]] after the rectangle.
-    void ExtraStyles(DialogControl& control, bool styleFirst) {
-        if (styleFirst && Optional(",")) {
-            long cleared = 0;
-            const long style = Expression(&cleared);
-            control.style = (control.style | static_cast<DWORD>(style)) & ~static_cast<DWORD>(cleared);
-        }
-        if (Optional(",")) control.exStyle = static_cast<DWORD>(Expression(nullptr));
-        if (Optional(",")) control.helpId = static_cast<DWORD>(Expression(nullptr));
-    }
 
-    void Version() {
-        VersionRecord version;
-        while (!IsWord("BEGIN") && !IsPunct("{")) {
-            const Token field = Take();
-            if (field.kind != TokenKind::Name) throw ParseError(field.line, "expected a version field");
-            if (field.text == "FILEVERSION" || field.text == "PRODUCTVERSION") {
-                WORD* parts = field.text == "FILEVERSION" ? version.fileVersion : version.productVersion;
-                for (int i = 0; i < 4; ++i) {
-                    if (i > 0) Expect(",");
-                    parts[i] = static_cast<WORD>(Int());
-                }
-            } else if (field.text == "FILEFLAGSMASK") {
-                version.fileFlagsMask = static_cast<DWORD>(Expression(nullptr));
-            } else if (field.text == "FILEFLAGS") {
-                version.fileFlags = static_cast<DWORD>(Expression(nullptr));
-            } else if (field.text == "FILEOS") {
-                version.fileOs = static_cast<DWORD>(Expression(nullptr));
-            } else if (field.text == "FILETYPE") {
-                version.fileType = static_cast<DWORD>(Expression(nullptr));
-            } else if (field.text == "FILESUBTYPE") {
-                version.fileSubtype = static_cast<DWORD>(Expression(nullptr));
-            } else {
-                throw ParseError(field.line, "unknown version field " + field.text);
-            }
-        }
-        Begin();
-        while (!AtEnd()) {
-            if (!IsWord("BLOCK")) throw ParseError(Peek().line, "expected BLOCK");
-            Take();
-            const std::string kind = String();
-            Begin();
-            if (kind == "StringFileInfo") {
-                while (!AtEnd()) {
-                    if (!IsWord("BLOCK")) throw ParseError(Peek().line, "expected BLOCK");
-                    Take();
-                    auto& strings = version.strings[String()];
-                    Begin();
-                    while (!AtEnd()) {
-                        if (!IsWord("VALUE")) throw ParseError(Peek().line, "expected VALUE");
-                        Take();
-                        const std::string key = String();
-                        Expect(",");
-                        strings[key] = String();
-                    }
-                    Take();
-                }
-            } else if (kind == "VarFileInfo") {
-                while (!AtEnd()) {
-                    if (!IsWord("VALUE")) throw ParseError(Peek().line, "expected VALUE");
-                    Take();
-                    String();
-                    while (Optional(",")) version.translation.push_back(static_cast<DWORD>(Int()));
-                }
-            } else {
-                throw ParseError(Peek().line, "unknown version block " + kind);
-            }
-            Take();
-        }
-        Take();
-        m_script.version = version;
-    }
-
-    IncludeReader m_readInclude;
+    const IncludeReader& m_readInclude;
     std::vector<Token> m_tokens;
     std::size_t m_next = 0;
-    std::map<std::string, std::string> m_defines;
-    std::map<std::string, long> m_values;
-    std::set<std::string> m_evaluating;
-    std::set<std::string> m_included;
+    int m_lastLine = 1;
+    std::map<std::string, long> m_defines;
     ResourceScript m_script;
 };
 
@@ -599,7 +342,7 @@ std::optional<ResourceScript> ParseResourceScript(const std::string& text, const
     try {
         return Parser(readInclude).Parse(text);
     } catch (const ParseError& e) {
-        if (error != nullptr) *error = e.Describe();
+        if (error != nullptr) *error = "line " + std::to_string(e.line) + ": " + e.what;
         return std::nullopt;
     }
 }

@@ -1,6 +1,6 @@
-// Reading a resource script (.rc): its dialog templates, icon and manifest
-// files and version record, with names resolved through its #include'd
-// headers. The layer builds its windows from what this gives.
+// Reading a resource script (.rc): its dialog templates and icon files, with
+// names resolved through the numbers its #include'd headers define. The layer
+// builds its windows from what this gives.
 #pragma once
 
 #include "platform/WinTypes.h"
@@ -29,8 +29,6 @@ struct DialogControl {
     std::string text;
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     DWORD style = 0;
-    DWORD exStyle = 0;
-    DWORD helpId = 0;
 };
 
 struct DialogTemplate {
@@ -38,7 +36,6 @@ struct DialogTemplate {
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
     DWORD style = 0;
     DWORD exStyle = 0;
-    DWORD helpId = 0;
     std::string caption;
     int pointSize = 0;
     int weight = 0;
@@ -48,25 +45,9 @@ struct DialogTemplate {
     std::vector<DialogControl> controls;  // template order: creation and tab order
 };
 
-struct VersionRecord {
-    WORD fileVersion[4] = {};
-    WORD productVersion[4] = {};
-    DWORD fileFlagsMask = 0;
-    DWORD fileFlags = 0;
-    DWORD fileOs = 0;
-    DWORD fileType = 0;
-    DWORD fileSubtype = 0;
-    // Block name ("040904b0") to its values.
-    std::map<std::string, std::map<std::string, std::string>> strings;
-    std::vector<DWORD> translation;
-};
-
 struct ResourceScript {
     std::map<ResourceName, DialogTemplate> dialogs;
-    std::map<ResourceName, std::string> icons;      // icon group name to its .ico file
-    std::map<ResourceName, std::string> manifests;  // resource type 24
-    std::optional<VersionRecord> version;
-    std::map<std::string, long> defines;            // every #define with a number
+    std::map<ResourceName, std::string> icons;  // icon group name to its .ico file
 };
 
 // Gives the text of a file the script #include's in quotes, or nothing.

@@ -615,7 +615,7 @@ TEST(OrvaneSlide, VersionIsTheApplicationsVersion) {
     TempDir dir;
     const Finished run = RunCommand(dir, {"--version"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "orvane-slide 1.0.0.1\n");
+    EXPECT_EQ(run.out, "orvane-slide " ORVANE_VERSION "\n");
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
 // LoadIcon from the module's resources, DrawIcon and GetSystemMetrics; the
-// icon's images are decoded by Qt's .ico reader when first drawn.
+// icon's images are decoded by the layer's picture decoder when first drawn.
 #include "platform/user/Icon.h"
 
+#include "platform/ole/PictureDecoder.h"
 #include "platform/resources/ModuleResources.h"
 #include "platform/user/WindowObjects.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QImageReader>
-
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -53,25 +50,35 @@ HICON WINAPI LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName) {
 
 namespace orvane::user {
 
+namespace {
+// Every image of an icon file, in the file's order. The decoder OleLoadPicture
+// uses reads an icon file's first image, so the file goes to it once per
+// image, with that image's directory entry put first; an image it refuses is
+// left out.
+std::vector<Drawing> DecodeIconImages(const std::vector<unsigned char>& file) {
+    constexpr std::size_t kHeader = 6;
+    constexpr std::size_t kEntry = 16;
+    std::vector<Drawing> images;
+    const std::size_t count = file.size() < kHeader ? 0 : file[4] | file[5] << 8;
+    for (std::size_t i = 0; i < count && kHeader + kEntry * (i + 1) <= file.size(); ++i) {
+        std::vector<unsigned char> firstIsThis(file);
+        std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(kHeader + kEntry * i), kEntry,
+                    firstIsThis.begin() + kHeader);
+        HRESULT result = 0;
+        const std::unique_ptr<DecodedPicture> picture = DecodePicture(firstIsThis.data(), firstIsThis.size(), &result);
+        if (!picture) continue;
+        Drawing drawing(picture->Width(), picture->Height());
+        for (int y = 0; y < drawing.height; ++y) std::copy_n(picture->Row(y), drawing.width, &drawing.At(0, y));
+        images.push_back(std::move(drawing));
+    }
+    return images;
+}
+}  // namespace
+
 const std::vector<Drawing>& IconImages(HICON icon) {
     if (!icon->decoded) {
         icon->decoded = true;
-        QByteArray bytes(reinterpret_cast<const char*>(icon->file.data()), static_cast<qsizetype>(icon->file.size()));
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "ico");
-        const int count = reader.imageCount();
-        for (int i = 0; i < count; ++i) {
-            if (!reader.jumpToImage(i)) break;
-            const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
-            if (image.isNull()) continue;
-            Drawing drawing(image.width(), image.height());
-            for (int y = 0; y < image.height(); ++y) {
-                const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-                for (int x = 0; x < image.width(); ++x) drawing.At(x, y) = row[x];
-            }
-            icon->images.push_back(std::move(drawing));
-        }
+        icon->images = DecodeIconImages(icon->file);
     }
     return icon->images;
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -145,6 +146,48 @@ TEST(OrvaneAppOnWindows, AsksForTheInputFirstAndACancelOpensTheDialogUnfilled) {
     // Cancel ends the dialog, and with it the process.
     PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(app.EndsWithin(30000)) << "the process goes on after its dialog closed";
+}
+
+// The version record compiled into Orvane.exe gives the project's version
+// (the top CMakeLists.txt), in numbers and in words, as the file's properties
+// show it to a person.
+TEST(OrvaneAppOnWindows, ItsVersionRecordIsTheProjectsVersion) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(ORVANE_EXECUTABLE, &ignored);
+    ASSERT_GT(size, 0u) << "no version record in " << ORVANE_EXECUTABLE;
+    std::vector<char> record(size);
+    ASSERT_TRUE(GetFileVersionInfoA(ORVANE_EXECUTABLE, 0, size, record.data()));
+
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(record.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    ASSERT_GE(length, sizeof(VS_FIXEDFILEINFO));
+    const auto dotted = [](DWORD high, DWORD low) {
+        return std::to_string(HIWORD(high)) + "." + std::to_string(LOWORD(high)) + "." +
+               std::to_string(HIWORD(low)) + "." + std::to_string(LOWORD(low));
+    };
+    EXPECT_EQ(dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS), ORVANE_VERSION);
+    EXPECT_EQ(dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS), ORVANE_VERSION);
+    EXPECT_EQ(fixed->dwFileFlagsMask, 0x3Fu);
+    EXPECT_EQ(fixed->dwFileFlags, 0u);
+    EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+    EXPECT_EQ(fixed->dwFileSubtype, 0u);
+
+    WORD* translation = nullptr;
+    ASSERT_TRUE(VerQueryValueA(record.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                               &length));
+    ASSERT_EQ(length, 2 * sizeof(WORD));
+    EXPECT_EQ(translation[0], 0x409);
+    EXPECT_EQ(translation[1], 1200);
+
+    for (const char* name : {"FileVersion", "ProductVersion"}) {
+        SCOPED_TRACE(name);
+        char* text = nullptr;
+        const std::string path = std::string("\\StringFileInfo\\040904b0\\") + name;
+        ASSERT_TRUE(VerQueryValueA(record.data(), path.c_str(), reinterpret_cast<void**>(&text), &length));
+        EXPECT_STREQ(text, ORVANE_VERSION);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// Making a dialog's window and controls from its template, and its modal run.
-// Only platform/ sources include this, and tests that need a bare dialog.
+// Making a dialog's window and controls from its template (DialogTemplate.cpp),
+// its modal run (ModalRun.cpp), and the Qt application behind the windows
+// (GuiSession.cpp). Only platform/ sources include this, and tests that need
+// a bare dialog.
 #pragma once
 
 #include "platform/WinTypes.h"

@@ -6,15 +6,10 @@
 #include "codec/ByteFields.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/kernel/PixelMemory.h"
-#include "platform/testing/FaultInjection.h"
+#include "platform/FaultHook.h"
 
 #include <limits>
 #include <new>
-
-namespace {
-int bitmapFailuresToInject = 0;
-int liveBitmaps = 0;
-}  // namespace
 
 namespace orvane::platform {
 namespace {
@@ -24,14 +19,9 @@ CallerWritesEveryPixel::CallerWritesEveryPixel() : m_outer(callerWritesEveryPixe
 CallerWritesEveryPixel::~CallerWritesEveryPixel() { callerWritesEveryPixel = m_outer; }
 }  // namespace orvane::platform
 
-namespace orvane::testing {
-void FailNextBitmapAllocations(int count) { bitmapFailuresToInject = count; }
-int LiveBitmapCount() { return liveBitmaps; }
-}  // namespace orvane::testing
-
 HBITMAP__::~HBITMAP__() {
     orvane::platform::FreePixelMemory(bits, mappedBytes);
-    if (!isStock) --liveBitmaps;
+    if (!isStock) orvane::platform::CountHeld(orvane::platform::Held::Bitmap, -1);
 }
 
 HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
@@ -51,10 +41,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
     if (stride > std::numeric_limits<DWORD>::max() / height) return nullptr;
     const std::size_t byteCount = stride * height;
 
-    if (bitmapFailuresToInject > 0) {
-        --bitmapFailuresToInject;
-        return nullptr;
-    }
+    if (orvane::platform::InjectedFault(orvane::platform::Fault::BitmapAllocation)) return nullptr;
     std::size_t mappedBytes = 0;
     BYTE* bits = static_cast<BYTE*>(
         orvane::platform::AllocatePixelMemory(byteCount, mappedBytes, !orvane::platform::callerWritesEveryPixel));
@@ -64,7 +51,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
         orvane::platform::FreePixelMemory(bits, mappedBytes);
         return nullptr;
     }
-    ++liveBitmaps;
+    orvane::platform::CountHeld(orvane::platform::Held::Bitmap, 1);
     bitmap->width = static_cast<int>(width);
     bitmap->height = static_cast<int>(height);
     bitmap->bitCount = h.biBitCount;

@@ -2,7 +2,7 @@
 // A failed call leaves errno as the system set it, or as it says why.
 #include "platform/kernel/Files.h"
 
-#include "platform/testing/FaultInjection.h"
+#include "platform/FaultHook.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -27,16 +27,7 @@ KernelFile* FileOf(HANDLE handle) {
     auto* file = static_cast<KernelFile*>(handle);
     return OpenFiles().count(file) != 0 ? file : nullptr;
 }
-
-int readFailuresToInject = 0;
-int shortReadsToInject = 0;
 }  // namespace
-
-namespace orvane::testing {
-void FailNextFileReads(int count) { readFailuresToInject = count; }
-void ShortenNextFileReads(int count) { shortReadsToInject = count; }
-int OpenFileHandleCount() { return static_cast<int>(OpenFiles().size()); }
-}  // namespace orvane::testing
 
 HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwShareMode*/, LPSECURITY_ATTRIBUTES,
                           DWORD dwCreationDisposition, DWORD, HANDLE hTemplateFile) {
@@ -69,6 +60,7 @@ HANDLE WINAPI CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD /*dwSh
         return INVALID_HANDLE_VALUE;
     }
     OpenFiles().insert(file);
+    orvane::platform::CountHeld(orvane::platform::Held::FileHandle, 1);
     return file;
 }
 
@@ -87,16 +79,12 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
     KernelFile* file = FileOf(hFile);
     if (file == nullptr || lpOverlapped != nullptr || (lpBuffer == nullptr && nNumberOfBytesToRead > 0))
         return FALSE;
-    if (readFailuresToInject > 0) {
-        --readFailuresToInject;
+    if (orvane::platform::InjectedFault(orvane::platform::Fault::FileRead)) {
         errno = EIO;
         return FALSE;
     }
     DWORD wanted = nNumberOfBytesToRead;
-    if (shortReadsToInject > 0) {
-        --shortReadsToInject;
-        wanted /= 2;
-    }
+    if (orvane::platform::InjectedFault(orvane::platform::Fault::ShortFileRead)) wanted /= 2;
 
     // The system may hand over a large read in several pieces.
     char* next = static_cast<char*>(lpBuffer);
@@ -119,6 +107,7 @@ BOOL WINAPI CloseHandle(HANDLE hObject) {
     KernelFile* file = FileOf(hObject);
     if (file == nullptr) return FALSE;
     OpenFiles().erase(file);
+    orvane::platform::CountHeld(orvane::platform::Held::FileHandle, -1);
     // Closing the descriptor also ends its hold on the file.
     const bool closed = ::close(file->descriptor) == 0;
     delete file;

@@ -2,7 +2,7 @@
 // over the C heap.
 #include "platform/kernel/GlobalMemory.h"
 
-#include "platform/testing/FaultInjection.h"
+#include "platform/FaultHook.h"
 
 #include <cstdlib>
 #include <new>
@@ -26,21 +26,11 @@ GlobalBlock* BlockOf(HGLOBAL handle) {
     auto* block = static_cast<GlobalBlock*>(handle);
     return LiveBlocks().count(block) != 0 ? block : nullptr;
 }
-
-int allocationFailuresToInject = 0;
 }  // namespace
-
-namespace orvane::testing {
-void FailNextGlobalAllocs(int count) { allocationFailuresToInject = count; }
-int LiveGlobalBlockCount() { return static_cast<int>(LiveBlocks().size()); }
-}  // namespace orvane::testing
 
 HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
     if ((uFlags & GMEM_MOVEABLE) == 0 || (uFlags & ~(GMEM_MOVEABLE | GMEM_ZEROINIT)) != 0) return nullptr;
-    if (allocationFailuresToInject > 0) {
-        --allocationFailuresToInject;
-        return nullptr;
-    }
+    if (orvane::platform::InjectedFault(orvane::platform::Fault::GlobalAlloc)) return nullptr;
     BYTE* bytes = nullptr;
     if (dwBytes > 0) {
         bytes = static_cast<BYTE*>((uFlags & GMEM_ZEROINIT) ? std::calloc(dwBytes, 1) : std::malloc(dwBytes));
@@ -52,6 +42,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
         return nullptr;
     }
     LiveBlocks().insert(block);
+    orvane::platform::CountHeld(orvane::platform::Held::GlobalBlock, 1);
     return block;
 }
 
@@ -85,6 +76,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hMem) {
     GlobalBlock* block = BlockOf(hMem);
     if (block == nullptr) return hMem;
     LiveBlocks().erase(block);
+    orvane::platform::CountHeld(orvane::platform::Held::GlobalBlock, -1);
     std::free(block->bytes);
     delete block;
     return nullptr;

@@ -7,7 +7,7 @@
 #include "platform/ole/ComObject.h"
 #include "platform/kernel/MulDiv.h"
 #include "platform/ole/PictureDecoder.h"
-#include "platform/testing/FaultInjection.h"
+#include "platform/FaultHook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,6 @@
 
 namespace {
 constexpr int kHimetricPerInch = 2540;
-int livePictures = 0;
 
 // A length in pixels as HIMETRIC units at the screen's logical resolution;
 // -1 when it does not fit a LONG.
@@ -47,7 +46,7 @@ class Picture final : public ComObject<IPicture, IID_IPicture> {
 public:
     Picture(std::unique_ptr<DecodedPicture> decoded, LONG himetricWidth, LONG himetricHeight)
         : m_decoded(std::move(decoded)), m_himetricWidth(himetricWidth), m_himetricHeight(himetricHeight) {
-        ++livePictures;
+        orvane::platform::CountHeld(orvane::platform::Held::Picture, 1);
     }
 
     HRESULT STDMETHODCALLTYPE get_Width(OLE_XSIZE_HIMETRIC* pWidth) override {
@@ -125,7 +124,7 @@ public:
     }
 
 private:
-    ~Picture() { --livePictures; }
+    ~Picture() { orvane::platform::CountHeld(orvane::platform::Held::Picture, -1); }
 
     // The same as the byte loop in Render for 32-bit pixels: a transparent
     // source pixel leaves the word as it was; any other gives its blue, green
@@ -215,10 +214,6 @@ std::unique_ptr<DecodedPicture> DecodeInPlace(LPSTREAM stream, LONG size, HRESUL
     return decoded;
 }
 }  // namespace
-
-namespace orvane::testing {
-int LivePictureCount() { return livePictures; }
-}  // namespace orvane::testing
 
 STDAPI OleLoadPicture(LPSTREAM lpstream, LONG lSize, BOOL, REFIID riid, LPVOID* lplpvObj) {
     if (lplpvObj == nullptr) return E_POINTER;

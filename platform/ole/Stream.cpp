@@ -3,19 +3,16 @@
 
 #include "platform/ole/ComObject.h"
 
-#include "platform/testing/FaultInjection.h"
+#include "platform/FaultHook.h"
 
 #include <cstring>
 #include <new>
 
 namespace {
-int streamFailuresToInject = 0;
-int liveStreams = 0;
-
 class HGlobalStream final : public ComObject<IStream, IID_ISequentialStream, IID_IStream> {
 public:
     HGlobalStream(HGLOBAL block, bool deleteOnRelease) : m_block(block), m_deleteOnRelease(deleteOnRelease) {
-        ++liveStreams;
+        orvane::platform::CountHeld(orvane::platform::Held::Stream, 1);
     }
 
     // Copies what is left of the block from the position on, at most cb bytes;
@@ -66,7 +63,7 @@ public:
 private:
     ~HGlobalStream() {
         if (m_deleteOnRelease) GlobalFree(m_block);
-        --liveStreams;
+        orvane::platform::CountHeld(orvane::platform::Held::Stream, -1);
     }
 
     HGLOBAL m_block;
@@ -75,20 +72,12 @@ private:
 };
 }  // namespace
 
-namespace orvane::testing {
-void FailNextStreamCreations(int count) { streamFailuresToInject = count; }
-int LiveStreamCount() { return liveStreams; }
-}  // namespace orvane::testing
-
 STDAPI CreateStreamOnHGlobal(HGLOBAL hGlobal, BOOL fDeleteOnRelease, LPSTREAM* ppstm) {
     if (ppstm == nullptr) return E_INVALIDARG;
     *ppstm = nullptr;
     // A block of 0 bytes is fine and reads as empty; a freed one is refused.
     if (hGlobal == nullptr || GlobalFlags(hGlobal) == GMEM_INVALID_HANDLE) return E_INVALIDARG;
-    if (streamFailuresToInject > 0) {
-        --streamFailuresToInject;
-        return E_OUTOFMEMORY;
-    }
+    if (orvane::platform::InjectedFault(orvane::platform::Fault::StreamCreation)) return E_OUTOFMEMORY;
     HGlobalStream* stream = new (std::nothrow) HGlobalStream(hGlobal, fDeleteOnRelease != FALSE);
     if (stream == nullptr) return E_OUTOFMEMORY;
     *ppstm = stream;

@@ -1,9 +1,11 @@
-// Seams that let a test make a platform call fail on demand.
+// Seams that let a test make a platform call fail on demand, and count what
+// the layer holds. They work through the layer's fault hook
+// (platform/FaultHook.h), which only this library sets.
 #pragma once
 
 namespace orvane::testing {
 
-// The seams live in the layer: where the real platform stands in for it (the
+// The seams drive the layer: where the real platform stands in for it (the
 // Windows build), they are there to link against but change and count nothing.
 #ifdef _WIN32
 constexpr bool kSeamsAvailable = false;
@@ -13,18 +15,6 @@ constexpr bool kSeamsAvailable = true;
 
 // The next `count` calls of CreateDIBSection fail as if memory were exhausted.
 void FailNextBitmapAllocations(int count);
-
-}  // namespace orvane::testing
-
-namespace orvane::testing {
-
-// Bitmap sections alive now, so a test can see that a replaced one was freed.
-int LiveBitmapCount();
-
-}  // namespace orvane::testing
-
-namespace orvane::testing {
-
 // The next `count` calls of ReadFile fail.
 void FailNextFileReads(int count);
 // The next `count` calls of ReadFile stop after half of the bytes asked for,
@@ -35,8 +25,9 @@ void FailNextGlobalAllocs(int count);
 // The next `count` calls of CreateStreamOnHGlobal fail as if memory were exhausted.
 void FailNextStreamCreations(int count);
 
-// What the kernel and picture services hold now, so a test can see that an
-// operation released everything it made.
+// What the layer holds now, so a test can see that an operation released
+// everything it made, or that a replaced bitmap was freed.
+int LiveBitmapCount();
 int OpenFileHandleCount();
 int LiveGlobalBlockCount();
 int LiveStreamCount();

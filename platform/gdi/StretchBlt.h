@@ -12,10 +12,6 @@
 #define WHITEONBLACK 2
 #define COLORONCOLOR 3
 #define HALFTONE 4
-#define STRETCH_ANDSCANS BLACKONWHITE
-#define STRETCH_ORSCANS WHITEONBLACK
-#define STRETCH_DELETESCANS COLORONCOLOR
-#define STRETCH_HALFTONE HALFTONE
 
 // Copies the source rectangle onto the destination rectangle. In HALFTONE
 // mode each destination pixel is the mean of the source pixels it covers; in

@@ -36,11 +36,9 @@ inline bool operator!=(const GUID& a, const GUID& b) { return !IsEqualGUID(a, b)
 
 #define S_OK static_cast<HRESULT>(0x00000000L)
 #define S_FALSE static_cast<HRESULT>(0x00000001L)
-#define E_NOTIMPL static_cast<HRESULT>(0x80004001L)
 #define E_NOINTERFACE static_cast<HRESULT>(0x80004002L)
 #define E_POINTER static_cast<HRESULT>(0x80004003L)
 #define E_FAIL static_cast<HRESULT>(0x80004005L)
-#define E_UNEXPECTED static_cast<HRESULT>(0x8000FFFFL)
 #define E_OUTOFMEMORY static_cast<HRESULT>(0x8007000EL)
 #define E_INVALIDARG static_cast<HRESULT>(0x80070057L)
 // A system error code as a result; the two the picture decoder gives besides

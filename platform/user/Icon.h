@@ -7,8 +7,6 @@
 #define MAKEINTRESOURCE(i) (reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
 #define IS_INTRESOURCE(r) ((reinterpret_cast<std::uintptr_t>(r) >> 16) == 0)
 
-#define SM_CXSCREEN 0
-#define SM_CYSCREEN 1
 #define SM_CXICON 11
 #define SM_CYICON 12
 

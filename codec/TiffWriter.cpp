@@ -1,6 +1,13 @@
-// OpenTiffWriter: rows gathered into strips, each handed to libtiff to
-// deflate whole; libtiff reaches the file through this file's own calls,
-// so that a failed write's errno is kept, and tells nothing on standard error.
+// OpenTiffWriter: rows gathered into strips of about 256 KiB, each strip
+// differenced by TIFF's horizontal predictor and deflated on its own (on a
+// worker thread when there are several), and the compressed strips handed to
+// libtiff in order as raw strip data. libtiff writes the header and the strip
+// tables, reaching the file through this file's own calls, so that a failed
+// write's errno is kept, and tells nothing on standard error.
+//
+// The strips are cut at the same rows whatever the thread count and however
+// the caller hands the rows over, and each is compressed alone, so the file
+// is the same bytes.
 #include "codec/TiffWriter.h"
 
 #include "codec/FileOutput.h"
@@ -8,11 +15,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <new>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include <libdeflate.h>
 #include <tiffio.h>
 
 namespace orvane::codec {
@@ -26,10 +39,15 @@ constexpr std::uint64_t kLargestClassicTiffPixelBytes = 0xFFFFFFFFull - (std::ui
 // history enough to compress well and a reader's strip buffer stays small
 // (strips of 1 MiB were under 0.5% smaller on a photograph-like map).
 constexpr std::uint64_t kStripBytes = std::uint64_t{256} << 10;
-// Each sample less the one to its left: on that map, half the size of plain
-// samples, for twice the time.
+// Each sample less the one to its left, which on that map deflates a sixth
+// smaller than plain samples in about the same time.
 constexpr std::uint16_t kPredictor = PREDICTOR_HORIZONTAL;
-constexpr int kDeflateLevel = 6;
+// libdeflate's level (libtiff's own deflating took level 7 for the usual
+// zlib level 6). (chosen below)
+constexpr int kDeflateLevel = 7;
+// Each worker may have this many strips waiting for it, so that none idles
+// while the rows' producer fills the next.
+constexpr std::size_t kStripsPerThread = 2;
 
 struct Output {
     int descriptor = -1;
@@ -66,22 +84,121 @@ toff_t SizeOf(thandle_t handle) {
 int MapNothing(thandle_t, void**, toff_t*) { return 0; }
 void UnmapNothing(thandle_t, void*, toff_t) {}
 
+
+
+// A strip: its rows as the caller gave them, and once compressed, its bytes.
+struct Strip {
+    std::uint32_t index = 0;
+    int rows = 0;
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> compressed;
+    std::size_t compressedSize = 0;
+    int error = 0;
+    bool done = false;
+};
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// One thread's means of compressing strips: deflate's state and room for the
+// differenced samples.
+class Compressor {
+public:
+    explicit Compressor(int width) : m_width(width), m_rowBytes(static_cast<std::size_t>(width) * 4), m_row(m_rowBytes) {}
+
+    // 0, or ENOMEM when deflate has no room.
+    int Init() {
+        m_deflate.reset(libdeflate_alloc_compressor(kDeflateLevel));
+        return m_deflate != nullptr ? 0 : ENOMEM;
+    }
+
+    void Compress(Strip& strip) {
+        try {
+            strip.error = Deflate(strip);
+        } catch (const std::bad_alloc&) {
+            strip.error = ENOMEM;
+        }
+    }
+
+private:
+    int Deflate(Strip& strip) {
+        const std::size_t bytes = m_rowBytes * static_cast<std::size_t>(strip.rows);
+        if (m_samples.size() < bytes) m_samples.resize(bytes);
+        for (int r = 0; r < strip.rows; ++r)
+            Difference(strip.pixels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width),
+                       m_samples.data() + static_cast<std::size_t>(r) * m_rowBytes);
+        const std::size_t bound = libdeflate_zlib_compress_bound(m_deflate.get(), bytes);
+        if (strip.compressed.size() < bound) strip.compressed.resize(bound);
+        strip.compressedSize =
+            libdeflate_zlib_compress(m_deflate.get(), m_samples.data(), bytes, strip.compressed.data(), bound);
+        // (Within the bound it always fits.)
+        return strip.compressedSize != 0 ? 0 : EIO;
+    }
+
+    // A row's red, green, blue, alpha samples, each but the first pixel's
+    // less the same sample of the pixel to its left (modulo 256), as the
+    // horizontal predictor undoes.
+    void Difference(const std::uint32_t* words, std::uint8_t* out) {
+        std::uint8_t* row = m_row.data();
+        for (int x = 0; x < m_width; ++x) {
+            const std::uint32_t word = words[x];
+            row[4 * x] = static_cast<std::uint8_t>(word >> 16);
+            row[4 * x + 1] = static_cast<std::uint8_t>(word >> 8);
+            row[4 * x + 2] = static_cast<std::uint8_t>(word);
+            row[4 * x + 3] = static_cast<std::uint8_t>(word >> 24);
+        }
+        std::copy_n(row, 4, out);
+        for (std::size_t i = 4; i < m_rowBytes; ++i) out[i] = static_cast<std::uint8_t>(row[i] - row[i - 4]);
+    }
+
+    const int m_width;
+    const std::size_t m_rowBytes;
+    std::unique_ptr<libdeflate_compressor, CompressorFree> m_deflate;
+    std::vector<std::uint8_t> m_row;      // one row's samples
+    std::vector<std::uint8_t> m_samples;  // the strip's differenced samples
+};
+
 class TiffWriter final : public PictureWriter {
 public:
-    TiffWriter(int descriptor, int width, int height)
-        : m_width(width), m_height(height), m_rowBytes(static_cast<std::size_t>(width) * 4),
-          m_stripRows(static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / m_rowBytes, 1, height))),
-          m_strip(m_rowBytes * static_cast<std::size_t>(m_stripRows)) {
+    TiffWriter(int descriptor, int width, int height, int threads)
+        : m_width(width), m_height(height), m_threads(threads),
+          m_stripRows(static_cast<int>(
+              std::clamp<std::uint64_t>(kStripBytes / (static_cast<std::uint64_t>(width) * 4), 1, height))),
+          m_inline(width) {
         m_output.descriptor = descriptor;
     }
     ~TiffWriter() override {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (std::thread& worker : m_workers) worker.join();
         if (m_tiff != nullptr) TIFFCleanup(m_tiff);
         if (m_output.descriptor >= 0) close(m_output.descriptor);
     }
     TiffWriter(const TiffWriter&) = delete;
     TiffWriter& operator=(const TiffWriter&) = delete;
 
+    // The compressors, the workers and libtiff's directory: 0 or an errno.
     int Start() {
+        try {
+            if (m_threads == 1) {
+                if (const int error = m_inline.Init(); error != 0) return error;
+            } else {
+                for (int i = 0; i < m_threads; ++i) {
+                    m_compressors.push_back(std::make_unique<Compressor>(m_width));
+                    if (const int error = m_compressors.back()->Init(); error != 0) return error;
+                }
+                for (int i = 0; i < m_threads; ++i)
+                    m_workers.emplace_back([this, i] { Work(*m_compressors[static_cast<std::size_t>(i)]); });
+            }
+        } catch (const std::bad_alloc&) {
+            return ENOMEM;
+        } catch (const std::system_error&) {
+            return EAGAIN;
+        }
         const TiffOptions options = QuietTiffOptions();
         if (options == nullptr) return ENOMEM;
         const char* mode = TiffNeedsBigTiff(m_width, m_height) ? "w8" : "w";
@@ -98,7 +215,6 @@ public:
                          TIFFSetField(m_tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
                          TIFFSetField(m_tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1 &&
                          TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_ZIPQUALITY, kDeflateLevel) == 1 &&
                          TIFFSetField(m_tiff, TIFFTAG_PREDICTOR, kPredictor) == 1 &&
                          TIFFSetField(m_tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(m_stripRows)) == 1;
         return set ? 0 : Failed();
@@ -106,32 +222,25 @@ public:
 
     int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
         if (m_error != 0) return m_error;
-        if (count < 0 || count > m_height - m_rowsWritten || m_tiff == nullptr) return m_error = EINVAL;
-        for (int i = 0; i < count; ++i) {
-            const std::uint32_t* words = rows + i * stride;
-            std::uint8_t* out = m_strip.data() + static_cast<std::size_t>(m_stripRowsHeld) * m_rowBytes;
-            for (int x = 0; x < m_width; ++x, out += 4) {
-                out[0] = static_cast<std::uint8_t>(words[x] >> 16);
-                out[1] = static_cast<std::uint8_t>(words[x] >> 8);
-                out[2] = static_cast<std::uint8_t>(words[x]);
-                out[3] = static_cast<std::uint8_t>(words[x] >> 24);
-            }
-            ++m_rowsWritten;
-            if (++m_stripRowsHeld < m_stripRows && m_rowsWritten < m_height) continue;
-            // A whole strip at once, which libtiff deflates in one call (with
-            // libdeflate where it has it, several times faster than row by row).
-            const tmsize_t bytes = static_cast<tmsize_t>(static_cast<std::size_t>(m_stripRowsHeld) * m_rowBytes);
-            if (TIFFWriteEncodedStrip(m_tiff, m_stripsWritten, m_strip.data(), bytes) != bytes) return Failed();
-            ++m_stripsWritten;
-            m_stripRowsHeld = 0;
+        if (count < 0 || count > m_height - m_rowsTaken || m_tiff == nullptr) return m_error = EINVAL;
+        try {
+            for (int i = 0; i < count; ++i)
+                if (const int error = Take(rows + i * stride); error != 0) return m_error = error;
+        } catch (const std::bad_alloc&) {
+            return m_error = ENOMEM;
         }
         return 0;
     }
 
     int Finish() override {
         if (m_error != 0) return m_error;
-        if (m_rowsWritten != m_height || m_tiff == nullptr) return m_error = EINVAL;
-        // The last strip and the directory; TIFFClose would do the same but say nothing of a failure.
+        if (m_rowsTaken != m_height || m_tiff == nullptr) return m_error = EINVAL;
+        try {
+            if (const int error = Drain(0); error != 0) return m_error = error;
+        } catch (const std::bad_alloc&) {
+            return m_error = ENOMEM;
+        }
+        // The directory; TIFFClose would do the same but say nothing of a failure.
         if (TIFFFlush(m_tiff) != 1) return Failed();
         TIFFCleanup(m_tiff);
         m_tiff = nullptr;
@@ -142,20 +251,119 @@ public:
     }
 
 private:
+    std::size_t RowWords() const { return static_cast<std::size_t>(m_width); }
+
+    int Take(const std::uint32_t* row) {
+        if (m_filling == nullptr) {
+            if (m_spare.empty()) {
+                m_filling = std::make_unique<Strip>();
+            } else {
+                m_filling = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+            Strip& strip = *m_filling;
+            strip.index = m_stripsTaken;
+            strip.rows = 0;
+            strip.done = false;
+            strip.error = 0;
+            strip.pixels.resize(RowWords() * static_cast<std::size_t>(m_stripRows));
+        }
+        Strip& strip = *m_filling;
+        std::copy_n(row, RowWords(), strip.pixels.begin() + static_cast<std::ptrdiff_t>(RowWords() * strip.rows));
+        ++strip.rows;
+        ++m_rowsTaken;
+        if (strip.rows < m_stripRows && m_rowsTaken < m_height) return 0;
+        ++m_stripsTaken;
+        return Submit(std::move(m_filling));
+    }
+
+    int Submit(std::unique_ptr<Strip> strip) {
+        if (m_threads == 1) {
+            m_inline.Compress(*strip);
+            const int error = Emit(*strip);
+            m_spare.push_back(std::move(strip));
+            return error;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_queue.push_back(strip.get());
+            m_inFlight.push_back(std::move(strip));
+        }
+        m_work.notify_one();
+        return Drain(kStripsPerThread * static_cast<std::size_t>(m_threads));
+    }
+
+    // Hands libtiff the strips compressed so far, in order, and waits for the
+    // oldest while more than `limit` are in flight.
+    int Drain(std::size_t limit) {
+        for (;;) {
+            std::unique_ptr<Strip> strip;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (m_inFlight.empty()) return 0;
+                if (!m_inFlight.front()->done) {
+                    if (m_inFlight.size() <= limit) return 0;
+                    m_finished.wait(lock, [this] { return m_inFlight.front()->done; });
+                }
+                strip = std::move(m_inFlight.front());
+                m_inFlight.pop_front();
+            }
+            const int error = Emit(*strip);
+            m_spare.push_back(std::move(strip));
+            if (error != 0) return error;
+        }
+    }
+
+    void Work(Compressor& compressor) {
+        for (;;) {
+            Strip* strip = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+                if (m_stop) return;
+                strip = m_queue.front();
+                m_queue.pop_front();
+            }
+            compressor.Compress(*strip);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                strip->done = true;
+            }
+            m_finished.notify_all();
+        }
+    }
+
+    // libtiff appends the strip's bytes to the file and notes where they lie.
+    int Emit(Strip& strip) {
+        if (strip.error != 0) return strip.error;
+        const auto size = static_cast<tmsize_t>(strip.compressedSize);
+        if (TIFFWriteRawStrip(m_tiff, strip.index, strip.compressed.data(), size) != size) return Failed();
+        return 0;
+    }
+
     // libtiff refused: a write's or seek's errno, else EIO.
     int Failed() { return m_error = m_output.error != 0 ? m_output.error : EIO; }
 
     const int m_width;
     const int m_height;
-    const std::size_t m_rowBytes;
+    const int m_threads;
     const int m_stripRows;
-    int m_rowsWritten = 0;
-    int m_stripRowsHeld = 0;
-    std::uint32_t m_stripsWritten = 0;
+    int m_rowsTaken = 0;
+    std::uint32_t m_stripsTaken = 0;
     int m_error = 0;
     Output m_output;
     TIFF* m_tiff = nullptr;
-    std::vector<std::uint8_t> m_strip;  // the rows of the strip being filled, RGBA
+    std::unique_ptr<Strip> m_filling;
+    std::vector<std::unique_ptr<Strip>> m_spare;
+    Compressor m_inline;
+
+    std::vector<std::unique_ptr<Compressor>> m_compressors;
+    std::vector<std::thread> m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_work, m_finished;
+    std::deque<Strip*> m_queue;
+    std::deque<std::unique_ptr<Strip>> m_inFlight;
+    bool m_stop = false;
 };
 }  // namespace
 
@@ -164,7 +372,7 @@ bool TiffNeedsBigTiff(std::int64_t width, std::int64_t height) {
     return static_cast<std::uint64_t>(width) > kLargestClassicTiffPixelBytes / 4 / static_cast<std::uint64_t>(height);
 }
 
-std::unique_ptr<PictureWriter> OpenTiffWriter(const char* path, int width, int height, const WriterSettings&,
+std::unique_ptr<PictureWriter> OpenTiffWriter(const char* path, int width, int height, const WriterSettings& settings,
                                               int& error) {
     error = 0;
     if (width < 1 || height < 1) {
@@ -178,7 +386,7 @@ std::unique_ptr<PictureWriter> OpenTiffWriter(const char* path, int width, int h
     }
     std::unique_ptr<TiffWriter> writer;
     try {
-        writer = std::make_unique<TiffWriter>(descriptor, width, height);
+        writer = std::make_unique<TiffWriter>(descriptor, width, height, std::clamp(settings.threads, 1, 64));
     } catch (const std::bad_alloc&) {
         close(descriptor);
         error = ENOMEM;

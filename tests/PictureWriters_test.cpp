@@ -328,25 +328,29 @@ TEST(PictureWriters, ReplaceALongerFile) {
     }
 }
 
-// Several bands of compressed rows (a band is about a megabyte), each thread
-// count and each way of handing the rows over giving the same bytes.
-TEST(PngWriter, SameBytesForAnyThreadsAndBands) {
+// Several bands of compressed rows (a PNG band is about a megabyte, a TIFF
+// strip about 256 KiB, the last one shorter), each thread count and each way
+// of handing the rows over giving the same bytes.
+TEST(PictureWriters, CompressedSameBytesForAnyThreadsAndBands) {
     TempDir dir;
     const int width = 611, height = 1203;
     const Words picture = Picture(width, height);
-    const std::string first = dir.File("first.png");
-    ASSERT_EQ(WriteThrough(OutputFormat::Png, first, picture, width, height, 1000), 0);
-    ExpectPicture(OutputFormat::Png, dir, first, picture, width, height);
-    const Bytes expected = ReadBytes(first);
-    for (const int threads : {1, 2, 3})
-        for (const int bandRows : {1, 7, height}) {
-            SCOPED_TRACE(::testing::Message() << threads << " threads, bands of " << bandRows);
-            WriterSettings settings;
-            settings.threads = threads;
-            const std::string path = dir.File("again.png");
-            ASSERT_EQ(WriteThrough(OutputFormat::Png, path, picture, width, height, bandRows, settings), 0);
-            EXPECT_TRUE(ReadBytes(path) == expected);
-        }
+    for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff}) {
+        const std::string first = dir.File("first");
+        ASSERT_EQ(WriteThrough(format, first, picture, width, height, 1000), 0);
+        ExpectPicture(format, dir, first, picture, width, height);
+        const Bytes expected = ReadBytes(first);
+        for (const int threads : {1, 2, 3})
+            for (const int bandRows : {1, 7, height}) {
+                SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << threads << " threads, bands of "
+                                                  << bandRows);
+                WriterSettings settings;
+                settings.threads = threads;
+                const std::string path = dir.File("again");
+                ASSERT_EQ(WriteThrough(format, path, picture, width, height, bandRows, settings), 0);
+                EXPECT_TRUE(ReadBytes(path) == expected);
+            }
+    }
 }
 
 // pngcheck, a checker of its own, finds every chunk, CRC and the zlib stream sound.

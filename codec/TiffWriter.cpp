@@ -39,12 +39,17 @@ constexpr std::uint64_t kLargestClassicTiffPixelBytes = 0xFFFFFFFFull - (std::ui
 // history enough to compress well and a reader's strip buffer stays small
 // (strips of 1 MiB were under 0.5% smaller on a photograph-like map).
 constexpr std::uint64_t kStripBytes = std::uint64_t{256} << 10;
-// Each sample less the one to its left, which on that map deflates a sixth
-// smaller than plain samples in about the same time.
+// Each sample less the one to its left: on the photograph-like map below, 18%
+// smaller than plain samples, deflated in the same time.
 constexpr std::uint16_t kPredictor = PREDICTOR_HORIZONTAL;
-// libdeflate's level (libtiff's own deflating took level 7 for the usual
-// zlib level 6). (chosen below)
-constexpr int kDeflateLevel = 7;
+// libdeflate's fastest level. Against level 7 (the one libtiff's own
+// deflating took for zlib's usual level 6, and at which this writer gives the
+// same bytes as libtiff did), on 8192 x 4096 maps: 5% larger for a photograph
+// (10% for a dark one of city lights) in a fifth of the time; level 4 took
+// twice level 1's time for 2% smaller, level 6 two thirds of level 7's for
+// 2% (6%) larger. zlib's level 6 took 1.7 times level 7's time, its
+// run-length strategy made the photograph a third larger.
+constexpr int kDeflateLevel = 1;
 // Each worker may have this many strips waiting for it, so that none idles
 // while the rows' producer fills the next.
 constexpr std::size_t kStripsPerThread = 2;

@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Packages, DebianPackageDependsOn,
                                            "libqt6widgets6",              // the dialog
                                            "libtiff6", "libpng16-16", "libwebp7", "libjpeg62-turbo",
                                            "libgif7",                    // the picture decoders
+                                           "libdeflate0", "zlib1g",      // the writers' compression
                                            "qt6-qpa-plugins"));          // the dialog's window
 
 // The manual page is made from --help, so it tells every option.

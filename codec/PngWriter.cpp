@@ -11,18 +11,14 @@
 #include "codec/PngWriter.h"
 
 #include "codec/FileOutput.h"
+#include "codec/OrderedCompression.h"
 #include "codec/PngRowFilter.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <initializer_list>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <zlib.h>
@@ -41,9 +37,6 @@ constexpr int kStrategy = Z_RLE;
 // history at each band costs little, small enough that a few bands in flight
 // per thread stay a few megabytes.
 constexpr std::size_t kBandBytes = std::size_t{1} << 20;
-// Each worker may have this many bands waiting for it, so that none idles
-// while the rows' producer makes the next.
-constexpr std::size_t kBandsPerThread = 2;
 // IDAT chunks are cut here, well within PNG's 2^31 - 1.
 constexpr std::size_t kLargestChunkData = std::size_t{1} << 30;
 // The most bytes handed to one zlib call, whose counts are 32-bit.
@@ -101,7 +94,6 @@ struct Band {
     uLong adler = 1;
     std::uint64_t filteredBytes = 0;
     int error = 0;
-    bool done = false;
 };
 
 // A pixel word's bytes in PNG's order: red, green, blue, alpha.
@@ -206,18 +198,12 @@ private:
 class PngWriter final : public PictureWriter {
 public:
     PngWriter(int descriptor, int width, int height, int threads)
-        : m_descriptor(descriptor), m_width(width), m_height(height), m_threads(threads),
+        : m_descriptor(descriptor), m_width(width), m_height(height),
           m_bandRows(static_cast<int>(std::clamp<std::size_t>(
               kBandBytes / (static_cast<std::size_t>(width) * 4 + 1), 1, static_cast<std::size_t>(height)))),
-          m_inline(width) {}
+          m_compression(threads, [this](Band& band) { return Emit(band); }) {}
 
     ~PngWriter() override {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_work.notify_all();
-        for (std::thread& worker : m_workers) worker.join();
         if (m_descriptor >= 0) close(m_descriptor);
     }
     PngWriter(const PngWriter&) = delete;
@@ -225,22 +211,7 @@ public:
 
     // The workers, the signature and the header: 0 or an errno.
     int Start() {
-        try {
-            if (m_threads == 1) {
-                if (const int error = m_inline.Init(); error != 0) return error;
-            } else {
-                for (int i = 0; i < m_threads; ++i) {
-                    m_compressors.push_back(std::make_unique<Compressor>(m_width));
-                    if (const int error = m_compressors.back()->Init(); error != 0) return error;
-                }
-                for (int i = 0; i < m_threads; ++i)
-                    m_workers.emplace_back([this, i] { Work(*m_compressors[static_cast<std::size_t>(i)]); });
-            }
-        } catch (const std::bad_alloc&) {
-            return ENOMEM;
-        } catch (const std::system_error&) {
-            return EAGAIN;
-        }
+        if (const int error = m_compression.Start(m_width); error != 0) return error;
         if (const int error = WriteAll(m_descriptor, kSignature, sizeof kSignature); error != 0) return error;
         std::uint8_t header[13];
         PutBigEndian(header, static_cast<std::uint32_t>(m_width));
@@ -269,7 +240,7 @@ public:
         if (m_error != 0) return m_error;
         if (m_rowsTaken != m_height || m_descriptor < 0) return m_error = EINVAL;
         try {
-            if (const int error = Drain(0); error != 0) return m_error = error;
+            if (const int error = m_compression.Finish(); error != 0) return m_error = error;
         } catch (const std::bad_alloc&) {
             return m_error = ENOMEM;
         }
@@ -285,16 +256,10 @@ private:
 
     int Take(const std::uint32_t* row) {
         if (m_filling == nullptr) {
-            if (m_spare.empty()) {
-                m_filling = std::make_unique<Band>();
-            } else {
-                m_filling = std::move(m_spare.back());
-                m_spare.pop_back();
-            }
+            m_filling = m_compression.Reuse();
             Band& band = *m_filling;
             band.firstRow = m_rowsTaken;
             band.rows = 0;
-            band.done = false;
             band.error = 0;
             band.pixels.resize(RowWords() * static_cast<std::size_t>(m_bandRows + 1));
             if (m_rowsTaken > 0) std::copy(m_lastRow.begin(), m_lastRow.end(), band.pixels.begin());
@@ -307,63 +272,7 @@ private:
         if (band.rows < m_bandRows && m_rowsTaken < m_height) return 0;
         band.last = m_rowsTaken == m_height;
         m_lastRow.assign(row, row + RowWords());
-        return Submit(std::move(m_filling));
-    }
-
-    int Submit(std::unique_ptr<Band> band) {
-        if (m_threads == 1) {
-            m_inline.Compress(*band);
-            const int error = Emit(*band);
-            m_spare.push_back(std::move(band));
-            return error;
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_queue.push_back(band.get());
-            m_inFlight.push_back(std::move(band));
-        }
-        m_work.notify_one();
-        return Drain(kBandsPerThread * static_cast<std::size_t>(m_threads));
-    }
-
-    // Writes the bands compressed so far, in order, and waits for the oldest
-    // while more than `limit` are in flight.
-    int Drain(std::size_t limit) {
-        for (;;) {
-            std::unique_ptr<Band> band;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                if (m_inFlight.empty()) return 0;
-                if (!m_inFlight.front()->done) {
-                    if (m_inFlight.size() <= limit) return 0;
-                    m_finished.wait(lock, [this] { return m_inFlight.front()->done; });
-                }
-                band = std::move(m_inFlight.front());
-                m_inFlight.pop_front();
-            }
-            const int error = Emit(*band);
-            m_spare.push_back(std::move(band));
-            if (error != 0) return error;
-        }
-    }
-
-    void Work(Compressor& compressor) {
-        for (;;) {
-            Band* band = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-                if (m_stop) return;
-                band = m_queue.front();
-                m_queue.pop_front();
-            }
-            compressor.Compress(*band);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                band->done = true;
-            }
-            m_finished.notify_all();
-        }
+        return m_compression.Submit(std::move(m_filling));
     }
 
     // The band's compressed bytes as IDAT chunks: the first band's after the
@@ -393,23 +302,14 @@ private:
     int m_descriptor;
     const int m_width;
     const int m_height;
-    const int m_threads;
     const int m_bandRows;
     int m_rowsTaken = 0;
     int m_error = 0;
     uLong m_adler = 1;
     std::vector<std::uint32_t> m_lastRow;
     std::unique_ptr<Band> m_filling;
-    std::vector<std::unique_ptr<Band>> m_spare;
-    Compressor m_inline;
-
-    std::vector<std::unique_ptr<Compressor>> m_compressors;
-    std::vector<std::thread> m_workers;
-    std::mutex m_mutex;
-    std::condition_variable m_work, m_finished;
-    std::deque<Band*> m_queue;
-    std::deque<std::unique_ptr<Band>> m_inFlight;
-    bool m_stop = false;
+    // Last, so that its workers stop before the rest goes.
+    OrderedCompression<Band, Compressor> m_compression;
 };
 }  // namespace
 

@@ -11,17 +11,13 @@
 #include "codec/TiffWriter.h"
 
 #include "codec/FileOutput.h"
+#include "codec/OrderedCompression.h"
 #include "codec/TiffOptions.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <new>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -50,9 +46,6 @@ constexpr std::uint16_t kPredictor = PREDICTOR_HORIZONTAL;
 // 2% (6%) larger. zlib's level 6 took 1.7 times level 7's time, its
 // run-length strategy made the photograph a third larger.
 constexpr int kDeflateLevel = 1;
-// Each worker may have this many strips waiting for it, so that none idles
-// while the rows' producer fills the next.
-constexpr std::size_t kStripsPerThread = 2;
 
 struct Output {
     int descriptor = -1;
@@ -89,8 +82,6 @@ toff_t SizeOf(thandle_t handle) {
 int MapNothing(thandle_t, void**, toff_t*) { return 0; }
 void UnmapNothing(thandle_t, void*, toff_t) {}
 
-
-
 // A strip: its rows as the caller gave them, and once compressed, its bytes.
 struct Strip {
     std::uint32_t index = 0;
@@ -99,7 +90,6 @@ struct Strip {
     std::vector<std::uint8_t> compressed;
     std::size_t compressedSize = 0;
     int error = 0;
-    bool done = false;
 };
 
 struct CompressorFree {
@@ -167,19 +157,13 @@ private:
 class TiffWriter final : public PictureWriter {
 public:
     TiffWriter(int descriptor, int width, int height, int threads)
-        : m_width(width), m_height(height), m_threads(threads),
+        : m_width(width), m_height(height),
           m_stripRows(static_cast<int>(
               std::clamp<std::uint64_t>(kStripBytes / (static_cast<std::uint64_t>(width) * 4), 1, height))),
-          m_inline(width) {
+          m_compression(threads, [this](Strip& strip) { return Emit(strip); }) {
         m_output.descriptor = descriptor;
     }
     ~TiffWriter() override {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_work.notify_all();
-        for (std::thread& worker : m_workers) worker.join();
         if (m_tiff != nullptr) TIFFCleanup(m_tiff);
         if (m_output.descriptor >= 0) close(m_output.descriptor);
     }
@@ -188,22 +172,7 @@ public:
 
     // The compressors, the workers and libtiff's directory: 0 or an errno.
     int Start() {
-        try {
-            if (m_threads == 1) {
-                if (const int error = m_inline.Init(); error != 0) return error;
-            } else {
-                for (int i = 0; i < m_threads; ++i) {
-                    m_compressors.push_back(std::make_unique<Compressor>(m_width));
-                    if (const int error = m_compressors.back()->Init(); error != 0) return error;
-                }
-                for (int i = 0; i < m_threads; ++i)
-                    m_workers.emplace_back([this, i] { Work(*m_compressors[static_cast<std::size_t>(i)]); });
-            }
-        } catch (const std::bad_alloc&) {
-            return ENOMEM;
-        } catch (const std::system_error&) {
-            return EAGAIN;
-        }
+        if (const int error = m_compression.Start(m_width); error != 0) return error;
         const TiffOptions options = QuietTiffOptions();
         if (options == nullptr) return ENOMEM;
         const char* mode = TiffNeedsBigTiff(m_width, m_height) ? "w8" : "w";
@@ -241,7 +210,7 @@ public:
         if (m_error != 0) return m_error;
         if (m_rowsTaken != m_height || m_tiff == nullptr) return m_error = EINVAL;
         try {
-            if (const int error = Drain(0); error != 0) return m_error = error;
+            if (const int error = m_compression.Finish(); error != 0) return m_error = error;
         } catch (const std::bad_alloc&) {
             return m_error = ENOMEM;
         }
@@ -260,16 +229,10 @@ private:
 
     int Take(const std::uint32_t* row) {
         if (m_filling == nullptr) {
-            if (m_spare.empty()) {
-                m_filling = std::make_unique<Strip>();
-            } else {
-                m_filling = std::move(m_spare.back());
-                m_spare.pop_back();
-            }
+            m_filling = m_compression.Reuse();
             Strip& strip = *m_filling;
             strip.index = m_stripsTaken;
             strip.rows = 0;
-            strip.done = false;
             strip.error = 0;
             strip.pixels.resize(RowWords() * static_cast<std::size_t>(m_stripRows));
         }
@@ -279,63 +242,7 @@ private:
         ++m_rowsTaken;
         if (strip.rows < m_stripRows && m_rowsTaken < m_height) return 0;
         ++m_stripsTaken;
-        return Submit(std::move(m_filling));
-    }
-
-    int Submit(std::unique_ptr<Strip> strip) {
-        if (m_threads == 1) {
-            m_inline.Compress(*strip);
-            const int error = Emit(*strip);
-            m_spare.push_back(std::move(strip));
-            return error;
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_queue.push_back(strip.get());
-            m_inFlight.push_back(std::move(strip));
-        }
-        m_work.notify_one();
-        return Drain(kStripsPerThread * static_cast<std::size_t>(m_threads));
-    }
-
-    // Hands libtiff the strips compressed so far, in order, and waits for the
-    // oldest while more than `limit` are in flight.
-    int Drain(std::size_t limit) {
-        for (;;) {
-            std::unique_ptr<Strip> strip;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                if (m_inFlight.empty()) return 0;
-                if (!m_inFlight.front()->done) {
-                    if (m_inFlight.size() <= limit) return 0;
-                    m_finished.wait(lock, [this] { return m_inFlight.front()->done; });
-                }
-                strip = std::move(m_inFlight.front());
-                m_inFlight.pop_front();
-            }
-            const int error = Emit(*strip);
-            m_spare.push_back(std::move(strip));
-            if (error != 0) return error;
-        }
-    }
-
-    void Work(Compressor& compressor) {
-        for (;;) {
-            Strip* strip = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-                if (m_stop) return;
-                strip = m_queue.front();
-                m_queue.pop_front();
-            }
-            compressor.Compress(*strip);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                strip->done = true;
-            }
-            m_finished.notify_all();
-        }
+        return m_compression.Submit(std::move(m_filling));
     }
 
     // libtiff appends the strip's bytes to the file and notes where they lie.
@@ -351,7 +258,6 @@ private:
 
     const int m_width;
     const int m_height;
-    const int m_threads;
     const int m_stripRows;
     int m_rowsTaken = 0;
     std::uint32_t m_stripsTaken = 0;
@@ -359,16 +265,8 @@ private:
     Output m_output;
     TIFF* m_tiff = nullptr;
     std::unique_ptr<Strip> m_filling;
-    std::vector<std::unique_ptr<Strip>> m_spare;
-    Compressor m_inline;
-
-    std::vector<std::unique_ptr<Compressor>> m_compressors;
-    std::vector<std::thread> m_workers;
-    std::mutex m_mutex;
-    std::condition_variable m_work, m_finished;
-    std::deque<Strip*> m_queue;
-    std::deque<std::unique_ptr<Strip>> m_inFlight;
-    bool m_stop = false;
+    // Last, so that its workers stop before the rest goes.
+    OrderedCompression<Strip, Compressor> m_compression;
 };
 }  // namespace
 

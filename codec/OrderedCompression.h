@@ -1,0 +1,165 @@
+// OrderedCompression: the pieces of a picture (PNG's bands, TIFF's strips)
+// compressed on worker threads, or inline with one thread, and handed back to
+// the writer in the order they were given, so that the file is the same bytes
+// whatever the thread count.
+//
+// The writer fills a piece (taken from Reuse, so that the pieces' buffers are
+// recycled) and gives it to Submit; each worker compresses with a Compressor
+// of its own, and the writer's Emit writes the compressed pieces out, always
+// on the writer's thread. At most kPiecesPerThread pieces a thread are in
+// flight, which bounds the memory whatever the picture's height.
+//
+// Compressor is made from the arguments given to Start, then its Init() gives
+// 0 or an errno; Compress(Piece&) must not throw, and keeps any failure in the
+// piece for Emit to report.
+#pragma once
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace orvane::codec {
+
+// Each worker may have this many pieces waiting for it, so that none idles
+// while the rows' producer fills the next.
+inline constexpr std::size_t kPiecesPerThread = 2;
+
+template <typename Piece, typename Compressor>
+class OrderedCompression {
+public:
+    // Writes a compressed piece out: 0 or an errno.
+    using Emit = std::function<int(Piece&)>;
+
+    OrderedCompression(int threads, Emit emit) : m_threads(threads), m_emit(std::move(emit)) {}
+    ~OrderedCompression() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_work.notify_all();
+        for (std::thread& worker : m_workers) worker.join();
+    }
+    OrderedCompression(const OrderedCompression&) = delete;
+    OrderedCompression& operator=(const OrderedCompression&) = delete;
+
+    // The compressors, each made of `args`, and the workers: 0 or an errno.
+    template <typename... Args>
+    int Start(const Args&... args) {
+        try {
+            // A compressor a thread; with one thread, the writer's own, used
+            // inline since there is no worker to hand over to.
+            for (int i = 0; i < m_threads; ++i) {
+                m_compressors.push_back(std::make_unique<Compressor>(args...));
+                if (const int error = m_compressors.back()->Init(); error != 0) return error;
+            }
+            if (m_threads > 1)
+                for (int i = 0; i < m_threads; ++i)
+                    m_workers.emplace_back([this, i] { Work(*m_compressors[static_cast<std::size_t>(i)]); });
+        } catch (const std::bad_alloc&) {
+            return ENOMEM;
+        } catch (const std::system_error&) {
+            return EAGAIN;
+        }
+        return 0;
+    }
+
+    // A piece to fill: one already written out, buffers and all, or a new one.
+    std::unique_ptr<Piece> Reuse() {
+        if (m_spare.empty()) return std::make_unique<Piece>();
+        std::unique_ptr<Piece> piece = std::move(m_spare.back());
+        m_spare.pop_back();
+        return piece;
+    }
+
+    // Compresses the piece, after those submitted before it, and writes out
+    // those done so far: 0 or the first errno of compressing or writing.
+    int Submit(std::unique_ptr<Piece> piece) {
+        if (m_threads == 1) {
+            m_compressors.front()->Compress(*piece);
+            const int error = m_emit(*piece);
+            m_spare.push_back(std::move(piece));
+            return error;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_inFlight.push_back(Job{std::move(piece), false});
+            // A deque keeps its elements in place as others come and go at
+            // its ends, so a worker may hold this one by address.
+            m_queue.push_back(&m_inFlight.back());
+        }
+        m_work.notify_one();
+        return Drain(kPiecesPerThread * static_cast<std::size_t>(m_threads));
+    }
+
+    // Waits for every piece submitted and writes them out: 0 or an errno.
+    int Finish() { return Drain(0); }
+
+private:
+    struct Job {
+        std::unique_ptr<Piece> piece;
+        bool done;  // compressed; guarded by m_mutex
+    };
+
+    // Writes the pieces compressed so far, in order, and waits for the oldest
+    // while more than `limit` are in flight.
+    int Drain(std::size_t limit) {
+        for (;;) {
+            std::unique_ptr<Piece> piece;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                if (m_inFlight.empty()) return 0;
+                if (!m_inFlight.front().done) {
+                    if (m_inFlight.size() <= limit) return 0;
+                    m_finished.wait(lock, [this] { return m_inFlight.front().done; });
+                }
+                piece = std::move(m_inFlight.front().piece);
+                m_inFlight.pop_front();
+            }
+            const int error = m_emit(*piece);
+            m_spare.push_back(std::move(piece));
+            if (error != 0) return error;
+        }
+    }
+
+    void Work(Compressor& compressor) {
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+                if (m_stop) return;
+                job = m_queue.front();
+                m_queue.pop_front();
+            }
+            compressor.Compress(*job->piece);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                job->done = true;
+            }
+            m_finished.notify_all();
+        }
+    }
+
+    const int m_threads;
+    const Emit m_emit;
+    std::vector<std::unique_ptr<Piece>> m_spare;
+    std::vector<std::unique_ptr<Compressor>> m_compressors;
+
+    std::vector<std::thread> m_workers;
+    std::mutex m_mutex;
+    std::condition_variable m_work, m_finished;
+    std::deque<Job*> m_queue;     // submitted, not yet taken by a worker
+    std::deque<Job> m_inFlight;   // submitted, not yet written out, in order
+    bool m_stop = false;
+};
+
+}  // namespace orvane::codec

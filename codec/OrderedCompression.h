@@ -10,8 +10,10 @@
 // flight, which bounds the memory whatever the picture's height.
 //
 // Compressor is made from the arguments given to Start, then its Init() gives
-// 0 or an errno; Compress(Piece&) must not throw, and keeps any failure in the
-// piece for Emit to report.
+// 0 or an errno; Compress(Piece&) gives 0 or an errno, or throws bad_alloc
+// (ENOMEM). A piece that failed to compress is not emitted; its errno comes
+// back in the piece's turn, as a failed write's would, so that a failure on a
+// worker thread is neither lost nor reported out of order.
 #pragma once
 
 #include <cerrno>
@@ -84,14 +86,14 @@ public:
     // those done so far: 0 or the first errno of compressing or writing.
     int Submit(std::unique_ptr<Piece> piece) {
         if (m_threads == 1) {
-            m_compressors.front()->Compress(*piece);
-            const int error = m_emit(*piece);
+            int error = Compress(*m_compressors.front(), *piece);
+            if (error == 0) error = m_emit(*piece);
             m_spare.push_back(std::move(piece));
             return error;
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_inFlight.push_back(Job{std::move(piece), false});
+            m_inFlight.push_back(Job{std::move(piece), 0, false});
             // A deque keeps its elements in place as others come and go at
             // its ends, so a worker may hold this one by address.
             m_queue.push_back(&m_inFlight.back());
@@ -106,7 +108,8 @@ public:
 private:
     struct Job {
         std::unique_ptr<Piece> piece;
-        bool done;  // compressed; guarded by m_mutex
+        int error;  // compressing's errno; with done, guarded by m_mutex
+        bool done;  // compressed
     };
 
     // Writes the pieces compressed so far, in order, and waits for the oldest
@@ -114,6 +117,7 @@ private:
     int Drain(std::size_t limit) {
         for (;;) {
             std::unique_ptr<Piece> piece;
+            int error = 0;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 if (m_inFlight.empty()) return 0;
@@ -122,11 +126,20 @@ private:
                     m_finished.wait(lock, [this] { return m_inFlight.front().done; });
                 }
                 piece = std::move(m_inFlight.front().piece);
+                error = m_inFlight.front().error;
                 m_inFlight.pop_front();
             }
-            const int error = m_emit(*piece);
+            if (error == 0) error = m_emit(*piece);
             m_spare.push_back(std::move(piece));
             if (error != 0) return error;
+        }
+    }
+
+    static int Compress(Compressor& compressor, Piece& piece) {
+        try {
+            return compressor.Compress(piece);
+        } catch (const std::bad_alloc&) {
+            return ENOMEM;
         }
     }
 
@@ -140,9 +153,10 @@ private:
                 job = m_queue.front();
                 m_queue.pop_front();
             }
-            compressor.Compress(*job->piece);
+            const int error = Compress(compressor, *job->piece);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
+                job->error = error;
                 job->done = true;
             }
             m_finished.notify_all();

@@ -93,7 +93,6 @@ struct Band {
     std::size_t compressedSize = 0;
     uLong adler = 1;
     std::uint64_t filteredBytes = 0;
-    int error = 0;
 };
 
 // A pixel word's bytes in PNG's order: red, green, blue, alpha.
@@ -126,16 +125,9 @@ public:
         return m_ready ? 0 : ENOMEM;
     }
 
-    void Compress(Band& band) {
-        try {
-            band.error = Deflate(band);
-        } catch (const std::bad_alloc&) {
-            band.error = ENOMEM;
-        }
-    }
-
-private:
-    int Deflate(Band& band) {
+    // The band's rows filtered and deflated into its compressed bytes: 0 or
+    // an errno.
+    int Compress(Band& band) {
         if (deflateReset(&m_stream) != Z_OK) return EIO;
         band.adler = adler32_z(0, nullptr, 0);
         band.filteredBytes = 0;
@@ -159,6 +151,7 @@ private:
         return Feed(band, nullptr, 0, band.last ? Z_FINISH : Z_SYNC_FLUSH);
     }
 
+private:
     // Deflates `size` bytes into the band's output, growing it as needed;
     // with a flush, until that flush is complete.
     int Feed(Band& band, const std::uint8_t* bytes, std::size_t size, int flush) {
@@ -260,7 +253,6 @@ private:
             Band& band = *m_filling;
             band.firstRow = m_rowsTaken;
             band.rows = 0;
-            band.error = 0;
             band.pixels.resize(RowWords() * static_cast<std::size_t>(m_bandRows + 1));
             if (m_rowsTaken > 0) std::copy(m_lastRow.begin(), m_lastRow.end(), band.pixels.begin());
         }
@@ -278,7 +270,6 @@ private:
     // The band's compressed bytes as IDAT chunks: the first band's after the
     // zlib header, the last one's before the stream's checksum.
     int Emit(const Band& band) {
-        if (band.error != 0) return band.error;
         m_adler = adler32_combine(m_adler, band.adler, static_cast<z_off_t>(band.filteredBytes));
         std::uint8_t checksum[4];
         PutBigEndian(checksum, static_cast<std::uint32_t>(m_adler));

@@ -89,7 +89,6 @@ struct Strip {
     std::vector<std::uint32_t> pixels;
     std::vector<std::uint8_t> compressed;
     std::size_t compressedSize = 0;
-    int error = 0;
 };
 
 struct CompressorFree {
@@ -108,16 +107,9 @@ public:
         return m_deflate != nullptr ? 0 : ENOMEM;
     }
 
-    void Compress(Strip& strip) {
-        try {
-            strip.error = Deflate(strip);
-        } catch (const std::bad_alloc&) {
-            strip.error = ENOMEM;
-        }
-    }
-
-private:
-    int Deflate(Strip& strip) {
+    // The strip's rows differenced and deflated into its compressed bytes: 0
+    // or an errno.
+    int Compress(Strip& strip) {
         const std::size_t bytes = m_rowBytes * static_cast<std::size_t>(strip.rows);
         if (m_samples.size() < bytes) m_samples.resize(bytes);
         for (int r = 0; r < strip.rows; ++r)
@@ -131,6 +123,7 @@ private:
         return strip.compressedSize != 0 ? 0 : EIO;
     }
 
+private:
     // A row's red, green, blue, alpha samples, each but the first pixel's
     // less the same sample of the pixel to its left (modulo 256), as the
     // horizontal predictor undoes.
@@ -233,7 +226,6 @@ private:
             Strip& strip = *m_filling;
             strip.index = m_stripsTaken;
             strip.rows = 0;
-            strip.error = 0;
             strip.pixels.resize(RowWords() * static_cast<std::size_t>(m_stripRows));
         }
         Strip& strip = *m_filling;
@@ -247,7 +239,6 @@ private:
 
     // libtiff appends the strip's bytes to the file and notes where they lie.
     int Emit(Strip& strip) {
-        if (strip.error != 0) return strip.error;
         const auto size = static_cast<tmsize_t>(strip.compressedSize);
         if (TIFFWriteRawStrip(m_tiff, strip.index, strip.compressed.data(), size) != size) return Failed();
         return 0;

@@ -96,7 +96,13 @@ public:
             m_inFlight.push_back(Job{std::move(piece), 0, false});
             // A deque keeps its elements in place as others come and go at
             // its ends, so a worker may hold this one by address.
-            m_queue.push_back(&m_inFlight.back());
+            try {
+                m_queue.push_back(&m_inFlight.back());
+            } catch (const std::bad_alloc&) {
+                // Not left in flight, where it would be waited for forever.
+                m_inFlight.pop_back();
+                throw;
+            }
         }
         m_work.notify_one();
         return Drain(kPiecesPerThread * static_cast<std::size_t>(m_threads));

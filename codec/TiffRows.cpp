@@ -7,7 +7,7 @@
 #include "codec/PictureFormat.h"
 #include "codec/TiffOptions.h"
 #include "codec/TiffPixels.h"
-#include "platform/ole/DecodeLimits.h"
+#include "codec/DecodeLimits.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -6,7 +6,7 @@
 #include "codec/BmpLayout.h"
 #include "codec/BmpRows.h"
 #include "codec/ByteFields.h"
-#include "platform/ole/DecodeLimits.h"
+#include "codec/DecodeLimits.h"
 #include "platform/ole/DrainedRows.h"
 #include "platform/ole/PixelPicture.h"
 

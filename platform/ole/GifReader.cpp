@@ -2,7 +2,7 @@
 // frame, so that a long animation costs no more than its first picture.
 #include "platform/ole/GifReader.h"
 
-#include "platform/ole/DecodeLimits.h"
+#include "codec/DecodeLimits.h"
 #include "platform/ole/PixelPicture.h"
 
 #include <gif_lib.h>

@@ -3,7 +3,7 @@
 #include "platform/ole/JpegReader.h"
 
 #include "codec/JpegRows.h"
-#include "platform/ole/DecodeLimits.h"
+#include "codec/DecodeLimits.h"
 #include "platform/ole/DrainedRows.h"
 
 std::unique_ptr<DecodedPicture> ReadJpeg(const BYTE* bytes, std::size_t size) {

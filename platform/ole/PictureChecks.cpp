@@ -4,7 +4,7 @@
 
 #include "codec/BmpLayout.h"
 #include "codec/ByteFields.h"
-#include "platform/ole/DecodeLimits.h"
+#include "codec/DecodeLimits.h"
 
 #include <climits>
 #include <cstdint>

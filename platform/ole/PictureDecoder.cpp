@@ -5,7 +5,7 @@
 #include "platform/ole/PictureDecoder.h"
 
 #include "platform/ole/BmpReader.h"
-#include "platform/ole/DecodeLimits.h"
+#include "codec/DecodeLimits.h"
 #include "platform/ole/GifReader.h"
 #include "platform/ole/IcoReader.h"
 #include "platform/ole/JpegReader.h"

@@ -4,7 +4,7 @@
 #include "platform/ole/PngReader.h"
 
 #include "codec/PngRows.h"
-#include "platform/ole/DecodeLimits.h"
+#include "codec/DecodeLimits.h"
 #include "platform/ole/DrainedRows.h"
 
 std::unique_ptr<DecodedPicture> ReadPng(const BYTE* bytes, std::size_t size) {

@@ -3,7 +3,7 @@
 #include "platform/ole/TgaReader.h"
 
 #include "codec/ByteFields.h"
-#include "platform/ole/DecodeLimits.h"
+#include "codec/DecodeLimits.h"
 #include "platform/ole/PixelPicture.h"
 #include "codec/SampleDepth.h"
 

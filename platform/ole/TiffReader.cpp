@@ -5,7 +5,7 @@
 
 #include "codec/TiffOptions.h"
 #include "codec/TiffPixels.h"
-#include "platform/ole/DecodeLimits.h"
+#include "codec/DecodeLimits.h"
 #include "platform/ole/PixelPicture.h"
 
 #include <tiffio.h>

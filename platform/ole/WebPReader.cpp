@@ -3,7 +3,7 @@
 // straight alpha as blue, green, red, alpha bytes: 0xAARRGGBB words.
 #include "platform/ole/WebPReader.h"
 
-#include "platform/ole/DecodeLimits.h"
+#include "codec/DecodeLimits.h"
 #include "platform/ole/PixelPicture.h"
 
 #include <webp/decode.h>

@@ -1,4 +1,4 @@
-// Inside the layer only: what a picture may cost before it is decoded. Its
+// What a picture may cost before it is decoded, for the decoders. Its
 // 32-bit pixels must fit a 32-bit signed byte count, and a file may describe
 // no more pixels than its format's densest coding packs into its bytes, so
 // that what decoding costs follows what the file holds, never what a header

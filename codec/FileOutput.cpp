@@ -33,14 +33,18 @@ int CreateSeekableOutputFile(const char* path) {
     return descriptor;
 }
 
-int WriteAll(int descriptor, iovec* parts, int count) {
+namespace {
+// Hands `parts` to `writeSome` (a writev-like call) until every byte is
+// written, carrying on after a partial write or an interruption.
+template <typename WriteSome>
+int WriteEvery(iovec* parts, int count, WriteSome writeSome) {
     for (;;) {
         while (count > 0 && parts->iov_len == 0) {
             ++parts;
             --count;
         }
         if (count == 0) return 0;
-        const ssize_t written = writev(descriptor, parts, std::min(count, IOV_MAX));
+        const ssize_t written = writeSome(parts, std::min(count, IOV_MAX));
         if (written < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -57,6 +61,19 @@ int WriteAll(int descriptor, iovec* parts, int count) {
             parts->iov_len -= done;
         }
     }
+}
+}  // namespace
+
+int WriteAll(int descriptor, iovec* parts, int count) {
+    return WriteEvery(parts, count, [&](iovec* some, int n) { return writev(descriptor, some, n); });
+}
+
+int WriteAllAt(int descriptor, iovec* parts, int count, std::uint64_t offset) {
+    return WriteEvery(parts, count, [&](iovec* some, int n) {
+        const ssize_t written = pwritev(descriptor, some, n, static_cast<off_t>(offset));
+        if (written > 0) offset += static_cast<std::uint64_t>(written);
+        return written;
+    });
 }
 
 }  // namespace orvane::codec

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <sys/uio.h>
 
 namespace orvane::codec {
@@ -21,5 +22,7 @@ inline int WriteAll(int descriptor, const void* bytes, std::size_t size) {
     iovec part{const_cast<void*>(bytes), size};
     return WriteAll(descriptor, &part, 1);
 }
+// The same from byte `offset` of the file on, whatever its position.
+int WriteAllAt(int descriptor, iovec* parts, int count, std::uint64_t offset);
 
 }  // namespace orvane::codec

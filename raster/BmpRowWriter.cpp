@@ -2,9 +2,9 @@
 // to its place counted from the end of the file, and the headers last.
 #include "raster/BmpRowWriter.h"
 
+#include "codec/FileOutput.h"
 #include "raster/BmpHeaders.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -18,35 +18,6 @@ namespace orvane {
 namespace {
 // The largest .bmp file: its size fields are unsigned 32-bit.
 constexpr std::uint64_t kLargestBmpFile = 0xFFFFFFFFu;
-// Rows handed to one pwritev call, within every system's IOV_MAX.
-constexpr int kRowsPerCall = 1024;
-
-// Writes every byte of `parts` at `offset`: 0 or the errno.
-int WriteAllAt(int descriptor, std::vector<iovec>& parts, std::uint64_t offset) {
-    iovec* next = parts.data();
-    int left = static_cast<int>(parts.size());
-    while (left > 0) {
-        const ssize_t written = pwritev(descriptor, next, left, static_cast<off_t>(offset));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (written == 0) return EIO;
-        offset += static_cast<std::uint64_t>(written);
-        std::size_t done = static_cast<std::size_t>(written);
-        while (left > 0 && done >= next->iov_len) {
-            done -= next->iov_len;
-            ++next;
-            --left;
-        }
-        if (left > 0) {
-            next->iov_base = static_cast<char*>(next->iov_base) + done;
-            next->iov_len -= done;
-        }
-    }
-    return 0;
-}
-
 class BmpRowWriter final : public codec::PictureWriter {
 public:
     BmpRowWriter(int descriptor, int width, int height)
@@ -62,16 +33,14 @@ public:
         if (m_error != 0) return m_error;
         if (count < 0 || count > m_height - m_rowsWritten || m_descriptor < 0) return m_error = EINVAL;
         // The rows' places run backwards: the band's last row lies lowest in the file.
-        for (int first = 0; first < count; first += kRowsPerCall) {
-            const int rowsNow = std::min(kRowsPerCall, count - first);
-            m_parts.clear();
-            for (int i = rowsNow - 1; i >= 0; --i)
-                m_parts.push_back({const_cast<std::uint32_t*>(rows + (first + i) * stride), m_rowBytes});
-            const int bottomRow = m_rowsWritten + first + rowsNow - 1;  // counted from the top
-            const std::uint64_t offset =
-                kBmpHeadersSize + static_cast<std::uint64_t>(m_height - 1 - bottomRow) * m_rowBytes;
-            if (const int error = WriteAllAt(m_descriptor, m_parts, offset); error != 0) return m_error = error;
-        }
+        m_parts.clear();
+        for (int i = count - 1; i >= 0; --i)
+            m_parts.push_back({const_cast<std::uint32_t*>(rows + i * stride), m_rowBytes});
+        const int bottomRow = m_rowsWritten + count - 1;  // counted from the top
+        const std::uint64_t offset =
+            kBmpHeadersSize + static_cast<std::uint64_t>(m_height - 1 - bottomRow) * m_rowBytes;
+        if (const int error = codec::WriteAllAt(m_descriptor, m_parts.data(), count, offset); error != 0)
+            return m_error = error;
         m_rowsWritten += count;
         return 0;
     }
@@ -82,7 +51,9 @@ public:
         const BITMAPINFOHEADER info = BmpInfoHeader(m_width, m_height);
         BITMAPFILEHEADER file = BmpFileHeader(info.biSizeImage);
         m_parts = {{&file, sizeof file}, {const_cast<BITMAPINFOHEADER*>(&info), sizeof info}};
-        if (const int error = WriteAllAt(m_descriptor, m_parts, 0); error != 0) return m_error = error;
+        if (const int error = codec::WriteAllAt(m_descriptor, m_parts.data(), static_cast<int>(m_parts.size()), 0);
+            error != 0)
+            return m_error = error;
         const int descriptor = m_descriptor;
         m_descriptor = -1;
         if (close(descriptor) != 0) return m_error = errno;
@@ -98,8 +69,6 @@ private:
     int m_error = 0;
     std::vector<iovec> m_parts;
 };
-
-bool Streams(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
 }  // namespace
 
 std::unique_ptr<codec::PictureWriter> OpenBmpWriter(const char* path, int width, int height,
@@ -115,22 +84,13 @@ std::unique_ptr<codec::PictureWriter> OpenBmpWriter(const char* path, int width,
         error = EFBIG;
         return nullptr;
     }
-    // A named pipe is refused before opening it, which would wait for a reader.
-    struct stat status {};
-    if (stat(path, &status) == 0 && Streams(status.st_mode)) {
-        error = ESPIPE;
-        return nullptr;
-    }
-    const int descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int descriptor = codec::CreateSeekableOutputFile(path);
     if (descriptor < 0) {
         error = errno;
         return nullptr;
     }
-    if (fstat(descriptor, &status) != 0 || Streams(status.st_mode) || lseek(descriptor, 0, SEEK_CUR) < 0) {
-        error = ESPIPE;
-        close(descriptor);
-        return nullptr;
-    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) status.st_mode = 0;
     // The whole file's room is asked for now, so that a full disk is told
     // before any row is made; a file system that cannot say is written anyway.
     if (S_ISREG(status.st_mode) && fallocate(descriptor, 0, 0, static_cast<off_t>(fileBytes)) != 0 &&

@@ -43,9 +43,23 @@ struct Start {
     rlim_t fileSizeLimit = 0;
 };
 
+// The command where an unprivileged user can run it: the build's own folder
+// may be closed to others (a clone in a folder of mode 0700), so a copy in a
+// folder of its own, open to all, made once for the whole test program.
+const std::string& CommandForAnyUser() {
+    static const TempDir folder;
+    static const std::string path = [] {
+        const std::string copy = folder.File("orvane-slide");
+        std::filesystem::copy_file(ORVANE_SLIDE_PATH, copy);
+        return copy;
+    }();
+    return path;
+}
+
 pid_t StartCommand(const TempDir& dir, std::vector<std::string> arguments, const Start& start,
                    const std::string& outPath, const std::string& errPath) {
-    arguments.insert(arguments.begin(), ORVANE_SLIDE_PATH);
+    const bool dropsRoot = start.unprivileged && geteuid() == 0;
+    arguments.insert(arguments.begin(), dropsRoot ? CommandForAnyUser() : std::string(ORVANE_SLIDE_PATH));
     std::vector<char*> argv;
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -57,7 +71,7 @@ pid_t StartCommand(const TempDir& dir, std::vector<std::string> arguments, const
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.Path().c_str()) != 0) _exit(127);
         for (const auto& [name, value] : start.environment)
             if (value != nullptr ? setenv(name.c_str(), value, 1) != 0 : unsetenv(name.c_str()) != 0) _exit(127);
-        if (start.unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+        if (dropsRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
         const rlimit limit{start.memoryLimit, start.memoryLimit};
         if (start.memoryLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         const rlimit fileSize{start.fileSizeLimit, start.fileSizeLimit};

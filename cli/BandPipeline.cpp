@@ -2,12 +2,14 @@
 // through queues of free and filled buffers.
 #include "cli/BandPipeline.h"
 
+#include "codec/ThreadStart.h"
 #include "slide/SlideBand.h"
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
+#include <initializer_list>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -18,26 +20,29 @@
 namespace orvane {
 namespace {
 
-// Band buffers each stage may hold: one being filled, one waiting, one in use.
-constexpr int kBuffersPerStage = 3;
+// The most band buffers a stage holds: one being filled, one waiting, one in use.
+constexpr int kMostBuffersPerStage = 3;
 
-// A queue of buffer numbers between two threads. Closing it wakes the one
+// A queue of buffer numbers between two threads, holding at most a stage's
+// buffers, so that passing one on never allocates. Closing it wakes the one
 // waiting: a closed queue gives what it holds, then nothing.
 class BufferQueue {
 public:
     void Push(int buffer) {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_buffers.push_back(buffer);
+            m_buffers[static_cast<std::size_t>((m_first + m_count) % kMostBuffersPerStage)] = buffer;
+            ++m_count;
         }
         m_ready.notify_one();
     }
     std::optional<int> Pop() {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_ready.wait(lock, [&] { return !m_buffers.empty() || m_closed; });
-        if (m_buffers.empty()) return std::nullopt;
-        const int buffer = m_buffers.front();
-        m_buffers.pop_front();
+        m_ready.wait(lock, [&] { return m_count > 0 || m_closed; });
+        if (m_count == 0) return std::nullopt;
+        const int buffer = m_buffers[static_cast<std::size_t>(m_first)];
+        m_first = (m_first + 1) % kMostBuffersPerStage;
+        --m_count;
         return buffer;
     }
     void Close() {
@@ -51,25 +56,47 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
-    std::deque<int> m_buffers;
+    std::array<int, kMostBuffersPerStage> m_buffers{};
+    int m_first = 0;
+    int m_count = 0;
     bool m_closed = false;
 };
 
-// kBuffersPerStage bands of `rows` rows `width` words wide, first all free.
+// `count` bands of `rows` rows `width` words wide, first all free.
 struct Bands {
     std::vector<std::unique_ptr<std::uint32_t[]>> buffers;
     BufferQueue free;
     BufferQueue filled;
 
-    bool Make(int rows, int width) {
+    bool Make(int count, int rows, int width) {
         const std::size_t words = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width);
-        for (int i = 0; i < kBuffersPerStage; ++i) {
+        buffers.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
             buffers.emplace_back(new (std::nothrow) std::uint32_t[words]);
             if (buffers.back() == nullptr) return false;
             free.Push(i);
         }
         return true;
     }
+};
+
+// The reader and the writer stopped and joined however RunBands is left:
+// every queue closed, so that none waits for a band that will not come.
+class Stopped {
+public:
+    Stopped(Bands& input, Bands& output, std::vector<std::thread>& threads)
+        : m_input(input), m_output(output), m_threads(threads) {}
+    ~Stopped() {
+        for (BufferQueue* queue : {&m_input.free, &m_input.filled, &m_output.free, &m_output.filled}) queue->Close();
+        codec::Joined{m_threads}.JoinAll();
+    }
+    Stopped(const Stopped&) = delete;
+    Stopped& operator=(const Stopped&) = delete;
+
+private:
+    Bands& m_input;
+    Bands& m_output;
+    std::vector<std::thread>& m_threads;
 };
 
 // A decoded pixel as a loaded picture holds it: alpha 0 is colour word 0,
@@ -90,59 +117,90 @@ BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWid
     const int bandRows = std::min(height, settings.bandRows > 0 ? settings.bandRows : BandRowsFor(width, outWidth));
     const int bandCount = (height + bandRows - 1) / bandRows;
     auto rowsOf = [&](int band) { return std::min(bandRows, height - band * bandRows); };
+    const int buffers = codec::StageBuffers(static_cast<std::size_t>(std::max(width, outWidth)) * 4);
 
     BandFailure failure;
-    Bands input;
-    Bands output;
-    if (!input.Make(bandRows, width) || !output.Make(bandRows, outWidth)) {
-        failure.outOfMemory = true;
-        return failure;
-    }
-
-    // Each failure is written by its own thread and read after the joins.
-    std::thread reader([&] {
-        for (int band = 0; band < bandCount; ++band) {
-            const std::optional<int> buffer = input.free.Pop();
-            if (!buffer) break;  // the slide has stopped
-            std::uint32_t* words = input.buffers[*buffer].get();
+    // Each stage's running out, written by its own thread and read after the joins.
+    bool readerOutOfMemory = false;
+    bool writerOutOfMemory = false;
+    try {
+        Bands input;
+        Bands output;
+        if (!input.Make(buffers, bandRows, width) || !output.Make(buffers, bandRows, outWidth)) {
+            failure.outOfMemory = true;
+            return failure;
+        }
+        auto read = [&](int buffer, int band) {
+            std::uint32_t* words = input.buffers[static_cast<std::size_t>(buffer)].get();
             const int count = rowsOf(band);
             failure.read = rows.Read(words, width, count);
-            if (failure.read.problem != codec::RowsProblem::None) break;
+            if (failure.read.problem != codec::RowsProblem::None) return false;
             const std::size_t pixels = static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
             for (std::size_t i = 0; i < pixels; ++i) words[i] = Loaded(words[i]);
-            input.filled.Push(*buffer);
-        }
-        input.filled.Close();
-    });
-    std::thread writing([&] {
-        for (int band = 0; band < bandCount; ++band) {
-            const std::optional<int> buffer = output.filled.Pop();
-            if (!buffer) break;  // the slide has stopped
-            failure.writeError = writer.Write(output.buffers[*buffer].get(), outWidth, rowsOf(band));
-            if (failure.writeError != 0) break;
-            output.free.Push(*buffer);
-        }
-        output.free.Close();
-    });
+            return true;
+        };
+        auto write = [&](int buffer, int band) {
+            failure.writeError = writer.Write(output.buffers[static_cast<std::size_t>(buffer)].get(), outWidth,
+                                              rowsOf(band));
+            return failure.writeError == 0;
+        };
 
-    int rowsDone = 0;
-    for (int band = 0; band < bandCount; ++band) {
-        const std::optional<int> from = input.filled.Pop();
-        if (!from) break;  // the reader failed
-        const std::optional<int> to = output.free.Pop();
-        if (!to) break;  // the writer failed
-        SlideBand(plan, height, band * bandRows, rowsOf(band), input.buffers[*from].get(), width, width,
-                  output.buffers[*to].get(), outWidth, outWidth, settings.threads);
-        input.free.Push(*from);
-        output.filled.Push(*to);
-        rowsDone += rowsOf(band);
-        if (settings.progress) settings.progress(rowsDone);
+        std::vector<std::thread> threads;
+        const Stopped stopped(input, output, threads);
+        const bool reading = codec::TryStartThread(threads, [&] {
+            try {
+                for (int band = 0; band < bandCount; ++band) {
+                    const std::optional<int> buffer = input.free.Pop();
+                    if (!buffer || !read(*buffer, band)) break;  // the slide has stopped, or the read failed
+                    input.filled.Push(*buffer);
+                }
+            } catch (const std::bad_alloc&) {
+                readerOutOfMemory = true;
+            }
+            input.filled.Close();
+        });
+        const bool writing = codec::TryStartThread(threads, [&] {
+            try {
+                for (int band = 0; band < bandCount; ++band) {
+                    const std::optional<int> buffer = output.filled.Pop();
+                    if (!buffer || !write(*buffer, band)) break;  // the slide has stopped, or the write failed
+                    output.free.Push(*buffer);
+                }
+            } catch (const std::bad_alloc&) {
+                writerOutOfMemory = true;
+            }
+            output.free.Close();
+        });
+
+        // A stage whose thread did not start is done here, in its turn.
+        int rowsDone = 0;
+        for (int band = 0; band < bandCount; ++band) {
+            const std::optional<int> from = reading ? input.filled.Pop() : input.free.Pop();
+            if (!from) break;  // the reader failed
+            if (!reading && !read(*from, band)) break;
+            const std::optional<int> to = output.free.Pop();
+            if (!to) break;  // the writer failed
+            SlideBand(plan, height, band * bandRows, rowsOf(band), input.buffers[static_cast<std::size_t>(*from)].get(),
+                      width, width, output.buffers[static_cast<std::size_t>(*to)].get(), outWidth, outWidth,
+                      settings.threads);
+            input.free.Push(*from);
+            if (writing) {
+                output.filled.Push(*to);
+            } else {
+                if (!write(*to, band)) break;
+                output.free.Push(*to);
+            }
+            rowsDone += rowsOf(band);
+            if (settings.progress) settings.progress(rowsDone);
+        }
+        // Whatever stopped the loop, the others stop too; the writer writes
+        // the bands already slid first.
+        input.free.Close();
+        output.filled.Close();
+    } catch (const std::bad_alloc&) {
+        failure.outOfMemory = true;
     }
-    // Whatever stopped the loop, the other two stop too.
-    input.free.Close();
-    output.filled.Close();
-    reader.join();
-    writing.join();
+    failure.outOfMemory = failure.outOfMemory || readerOutOfMemory || writerOutOfMemory;
     return failure;
 }
 

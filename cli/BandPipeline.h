@@ -1,9 +1,10 @@
 // RunBands: a picture slid as it streams. One thread reads bands of rows from
 // the top, the calling thread slides them on the cores it is given, and one
 // thread writes them, each stage a few bands ahead of the next, so memory
-// follows a band and not the picture.
+// follows a band (or a row, when a row is wider) and not the picture.
 #pragma once
 
+#include "codec/MemoryBudget.h"
 #include "codec/PictureRows.h"
 #include "codec/PictureWriter.h"
 #include "slide/SlidePlan.h"
@@ -13,8 +14,9 @@
 namespace orvane {
 
 // Bytes of rows in one band, of the input or the output, whichever row is
-// wider; the pipeline holds three bands of each.
-constexpr int kBandBytes = 2 << 20;
+// wider; the pipeline holds three bands of each, or two when a row is wider
+// than a band (codec/MemoryBudget.h, where the job's budget is).
+constexpr int kBandBytes = static_cast<int>(codec::kBandBytes);
 
 // Rows in a band of a picture `inWidth` wide slid to `outWidth`.
 int BandRowsFor(int inWidth, int outWidth);
@@ -37,7 +39,10 @@ struct BandSettings {
 // height) into rows `outWidth` wide, and writes them to `writer` top to
 // bottom; Finish is the caller's. A pixel of alpha 0 becomes colour word 0,
 // any other keeps its colour with alpha 255, as a loaded picture has it.
-// Stops at the first failure of either side.
+// Stops at the first failure of either side. The reader and the writer run
+// on threads of their own; one the system will not start is done by the
+// calling thread between the slides, so the bytes are the same either way.
+// Memory running out is a failure (outOfMemory), not an exception.
 BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWidth, codec::PictureWriter& writer,
                      const BandSettings& settings);
 

@@ -1,6 +1,8 @@
 // ShareRows: a run of independent rows shared among threads.
 #pragma once
 
+#include "codec/ThreadStart.h"
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -9,7 +11,9 @@
 namespace orvane {
 
 // Runs rows(first, end) over [0, count) in small bands, each band taken by
-// whichever of `threadCount` threads is free, so that long and short rows even out.
+// whichever of `threadCount` threads is free, so that long and short rows even
+// out. A helper the system will not start leaves its bands to those that did,
+// the calling thread at least, so every row is done whatever starts.
 template <typename Rows>
 void ShareRows(int count, int threadCount, Rows rows) {
     constexpr int kBand = 8;
@@ -20,9 +24,11 @@ void ShareRows(int count, int threadCount, Rows rows) {
         for (int band; (band = next.fetch_add(1)) < bands;) rows(band * kBand, std::min(count, (band + 1) * kBand));
     };
     std::vector<std::thread> helpers;
-    for (int i = 1; i < threadCount; ++i) helpers.emplace_back(work);
+    // Joined before `next` and `rows` go, however this is left.
+    codec::Joined joined(helpers);
+    for (int i = 1; i < threadCount; ++i)
+        if (!codec::TryStartThread(helpers, work)) break;
     work();
-    for (std::thread& helper : helpers) helper.join();
 }
 
 }  // namespace orvane

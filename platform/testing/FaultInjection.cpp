@@ -2,8 +2,10 @@
 // that everything the layer hands out from the start is counted.
 #include "platform/testing/FaultInjection.h"
 
+#include "codec/ThreadStart.h"
 #include "platform/FaultHook.h"
 
+#include <atomic>
 #include <map>
 
 namespace orvane::testing {
@@ -29,6 +31,25 @@ public:
 };
 
 Seams seams;
+
+// Thread starts to let through, then to fail. Starts may be asked for on any
+// thread.
+std::atomic<int> startsToPass{0};
+std::atomic<int> startsToFail{0};
+
+bool ThreadStartFails() {
+    for (int pass = startsToPass.load(); pass > 0;)
+        if (startsToPass.compare_exchange_weak(pass, pass - 1)) return false;
+    for (int fail = startsToFail.load(); fail > 0;)
+        if (startsToFail.compare_exchange_weak(fail, fail - 1)) return true;
+    return false;
+}
+
+// In place before main, as the layer's hook is.
+struct ThreadSeam {
+    ThreadSeam() { orvane::codec::threadStartFails = ThreadStartFails; }
+    ~ThreadSeam() { orvane::codec::threadStartFails = nullptr; }
+} threadSeam;
 }  // namespace
 
 void FailNextBitmapAllocations(int count) { seams.toFail[Fault::BitmapAllocation] = count; }
@@ -36,6 +57,11 @@ void FailNextFileReads(int count) { seams.toFail[Fault::FileRead] = count; }
 void ShortenNextFileReads(int count) { seams.toFail[Fault::ShortFileRead] = count; }
 void FailNextGlobalAllocs(int count) { seams.toFail[Fault::GlobalAlloc] = count; }
 void FailNextStreamCreations(int count) { seams.toFail[Fault::StreamCreation] = count; }
+void FailThreadStarts(int count, int after) {
+    startsToFail = 0;
+    startsToPass = after;
+    startsToFail = count;
+}
 
 int LiveBitmapCount() { return seams.held[Held::Bitmap]; }
 int OpenFileHandleCount() { return seams.held[Held::FileHandle]; }

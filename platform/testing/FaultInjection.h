@@ -24,6 +24,10 @@ void ShortenNextFileReads(int count);
 void FailNextGlobalAllocs(int count);
 // The next `count` calls of CreateStreamOnHGlobal fail as if memory were exhausted.
 void FailNextStreamCreations(int count);
+// Of the next threads started through TryStartThread (codec/ThreadStart.h),
+// `after` start and the `count` after them fail, as when the system has no
+// memory for their stacks. 0 lets every start through.
+void FailThreadStarts(int count, int after = 0);
 
 // What the layer holds now, so a test can see that an operation released
 // everything it made, or that a replaced bitmap was freed.

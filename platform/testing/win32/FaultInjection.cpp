@@ -12,6 +12,7 @@ void FailNextFileReads(int) {}
 void ShortenNextFileReads(int) {}
 void FailNextGlobalAllocs(int) {}
 void FailNextStreamCreations(int) {}
+void FailThreadStarts(int, int) {}
 
 int OpenFileHandleCount() { return 0; }
 int LiveGlobalBlockCount() { return 0; }

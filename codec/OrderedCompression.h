@@ -7,7 +7,11 @@
 // recycled) and gives it to Submit; each worker compresses with a Compressor
 // of its own, and the writer's Emit writes the compressed pieces out, always
 // on the writer's thread. At most kPiecesPerThread pieces a thread are in
-// flight, which bounds the memory whatever the picture's height.
+// flight, which bounds the memory whatever the picture's height; and no more
+// workers run than the memory budget holds with their compressors and pieces,
+// so that wide rows are compressed by fewer, or inline, whatever the thread
+// count. A worker the system will not start leaves its share to the others,
+// or to the writer's thread when none started.
 //
 // Compressor is made from the arguments given to Start, then its Init() gives
 // 0 or an errno; Compress(Piece&) gives 0 or an errno, or throws bad_alloc
@@ -15,6 +19,8 @@
 // back in the piece's turn, as a failed write's would, so that a failure on a
 // worker thread is neither lost nor reported out of order.
 #pragma once
+
+#include "codec/ThreadStart.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -24,7 +30,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -35,13 +40,34 @@ namespace orvane::codec {
 // while the rows' producer fills the next.
 inline constexpr std::size_t kPiecesPerThread = 2;
 
+// What compressing costs in memory: each worker's compressor, each piece
+// (filled, in flight or written out and kept for reuse), and the share of the
+// budget they may take together.
+struct CompressionCost {
+    std::size_t workerBytes = 0;
+    std::size_t pieceBytes = 0;
+    std::size_t budgetBytes = 0;
+};
+
+// The most workers, from 1 to `threads`, whose compressors and pieces (with
+// the one being filled) stay within the budget; 1 compresses inline.
+inline int WorkersWithin(int threads, const CompressionCost& cost) {
+    int workers = threads < 1 ? 1 : threads;
+    for (; workers > 1; --workers) {
+        const auto count = static_cast<std::size_t>(workers);
+        if (count * cost.workerBytes + (kPiecesPerThread * count + 1) * cost.pieceBytes <= cost.budgetBytes) break;
+    }
+    return workers;
+}
+
 template <typename Piece, typename Compressor>
 class OrderedCompression {
 public:
     // Writes a compressed piece out: 0 or an errno.
     using Emit = std::function<int(Piece&)>;
 
-    OrderedCompression(int threads, Emit emit) : m_threads(threads), m_emit(std::move(emit)) {}
+    OrderedCompression(int threads, const CompressionCost& cost, Emit emit)
+        : m_threads(WorkersWithin(threads, cost)), m_emit(std::move(emit)) {}
     ~OrderedCompression() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -54,25 +80,33 @@ public:
     OrderedCompression& operator=(const OrderedCompression&) = delete;
 
     // The compressors, each made of `args`, and the workers: 0 or an errno.
+    // Past the first, a compressor there is no memory for, or a worker the
+    // system will not start, only means fewer workers.
     template <typename... Args>
     int Start(const Args&... args) {
         try {
-            // A compressor a thread; with one thread, the writer's own, used
-            // inline since there is no worker to hand over to.
+            // A compressor a worker; the first is also the writer's own, used
+            // inline when no worker runs.
+            m_compressors.reserve(static_cast<std::size_t>(m_threads));
             for (int i = 0; i < m_threads; ++i) {
-                m_compressors.push_back(std::make_unique<Compressor>(args...));
-                if (const int error = m_compressors.back()->Init(); error != 0) return error;
+                auto compressor = std::make_unique<Compressor>(args...);
+                if (const int error = compressor->Init(); error != 0) {
+                    if (error == ENOMEM && i > 0) break;
+                    return error;
+                }
+                m_compressors.push_back(std::move(compressor));
             }
-            if (m_threads > 1)
-                for (int i = 0; i < m_threads; ++i)
-                    m_workers.emplace_back([this, i] { Work(*m_compressors[static_cast<std::size_t>(i)]); });
         } catch (const std::bad_alloc&) {
-            return ENOMEM;
-        } catch (const std::system_error&) {
-            return EAGAIN;
+            if (m_compressors.empty()) return ENOMEM;
         }
+        if (m_compressors.size() > 1)
+            for (std::size_t i = 0; i < m_compressors.size(); ++i)
+                if (!TryStartThread(m_workers, [this, i] { Work(*m_compressors[i]); })) break;
         return 0;
     }
+
+    // The workers running: 0 when the pieces are compressed inline.
+    int Workers() const { return static_cast<int>(m_workers.size()); }
 
     // A piece to fill: one already written out, buffers and all, or a new one.
     std::unique_ptr<Piece> Reuse() {
@@ -85,7 +119,7 @@ public:
     // Compresses the piece, after those submitted before it, and writes out
     // those done so far: 0 or the first errno of compressing or writing.
     int Submit(std::unique_ptr<Piece> piece) {
-        if (m_threads == 1) {
+        if (m_workers.empty()) {
             int error = Compress(*m_compressors.front(), *piece);
             if (error == 0) error = m_emit(*piece);
             m_spare.push_back(std::move(piece));
@@ -105,7 +139,7 @@ public:
             }
         }
         m_work.notify_one();
-        return Drain(kPiecesPerThread * static_cast<std::size_t>(m_threads));
+        return Drain(kPiecesPerThread * m_workers.size());
     }
 
     // Waits for every piece submitted and writes them out: 0 or an errno.
@@ -169,7 +203,7 @@ private:
         }
     }
 
-    const int m_threads;
+    const int m_threads;  // compressors to make: the workers the budget holds
     const Emit m_emit;
     std::vector<std::unique_ptr<Piece>> m_spare;
     std::vector<std::unique_ptr<Compressor>> m_compressors;

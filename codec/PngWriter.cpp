@@ -11,6 +11,7 @@
 #include "codec/PngWriter.h"
 
 #include "codec/FileOutput.h"
+#include "codec/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
 #include "codec/PngRowFilter.h"
 
@@ -36,7 +37,14 @@ constexpr int kStrategy = Z_RLE;
 // The filtered bytes of a band: large enough that restarting deflate's
 // history at each band costs little, small enough that a few bands in flight
 // per thread stay a few megabytes.
-constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+constexpr std::size_t kPngBandBytes = std::size_t{1} << 20;
+// Rows are turned to bytes and filtered this many pixels at a time, so that a
+// compressor's room stays small however wide the rows (deflate takes the
+// filtered bytes in any pieces and gives the same stream).
+constexpr int kFilterPixels = 16384;
+// A deflate state at level 6 with the default window and memory level, as
+// zlib's documentation counts it.
+constexpr std::size_t kDeflateStateBytes = (std::size_t{1} << (MAX_WBITS + 2)) + (std::size_t{1} << (8 + 9));
 // IDAT chunks are cut here, well within PNG's 2^31 - 1.
 constexpr std::size_t kLargestChunkData = std::size_t{1} << 30;
 // The most bytes handed to one zlib call, whose counts are 32-bit.
@@ -111,8 +119,8 @@ void ToRgba(const std::uint32_t* words, int width, std::uint8_t* out) {
 class Compressor {
 public:
     explicit Compressor(int width)
-        : m_width(width), m_rowBytes(static_cast<std::size_t>(width) * 4), m_above(m_rowBytes), m_row(m_rowBytes),
-          m_filtered(m_rowBytes + 1) {}
+        : m_width(width), m_rowBytes(static_cast<std::size_t>(width) * 4), m_above(kPieceBytes), m_row(kPieceBytes),
+          m_filtered(kPieceBytes + 1) {}
     ~Compressor() {
         if (m_ready) deflateEnd(&m_stream);
     }
@@ -133,25 +141,50 @@ public:
         band.filteredBytes = 0;
         band.compressedSize = 0;
         const std::size_t filteredBytes = (m_rowBytes + 1) * static_cast<std::size_t>(band.rows);
-        const std::size_t bound =
-            deflateBound(&m_stream, static_cast<uLong>(std::min(filteredBytes, kLargestZlibStep))) + 64;
+        // Room for a band's worth at first; a wide row's band grows as
+        // deflate fills it, rather than being claimed whole up front.
+        const std::size_t bound = deflateBound(
+            &m_stream, static_cast<uLong>(std::min({filteredBytes, kLargestZlibStep, kPngBandBytes}))) + 64;
         if (band.compressed.size() < bound) band.compressed.resize(bound);
 
-        if (band.firstRow == 0)
-            std::fill(m_above.begin(), m_above.end(), std::uint8_t{0});
-        else
-            ToRgba(band.pixels.data(), m_width, m_above.data());
         for (int r = 0; r < band.rows; ++r) {
-            ToRgba(band.pixels.data() + static_cast<std::size_t>(r + 1) * m_width, m_width, m_row.data());
-            FilterPngRowPaeth(m_above.data(), m_row.data(), m_rowBytes, m_filtered.data());
-            std::swap(m_above, m_row);
-            if (const int error = Feed(band, m_filtered.data(), m_filtered.size(), Z_NO_FLUSH); error != 0)
-                return error;
+            // The row above the first is the band's row 0, or none at the top.
+            const std::uint32_t* above =
+                band.firstRow == 0 && r == 0 ? nullptr : band.pixels.data() + static_cast<std::size_t>(r) * m_width;
+            const std::uint32_t* row = band.pixels.data() + static_cast<std::size_t>(r + 1) * m_width;
+            if (const int error = FeedRow(band, above, row); error != 0) return error;
         }
         return Feed(band, nullptr, 0, band.last ? Z_FINISH : Z_SYNC_FLUSH);
     }
 
 private:
+    // Pixels turned and filtered at a time, and their bytes.
+    static constexpr std::size_t kPieceBytes = (static_cast<std::size_t>(kFilterPixels) + 1) * 4;
+
+    // A row's filter type and filtered bytes, kFilterPixels at a time: each
+    // piece with the pixel to its left, whose own filtered bytes are the
+    // piece before's. `above` is null for the top row of the picture.
+    int FeedRow(Band& band, const std::uint32_t* above, const std::uint32_t* row) {
+        const std::uint8_t type = 4;  // Paeth, as FilterPngRowPaeth writes
+        if (const int error = Feed(band, &type, 1, Z_NO_FLUSH); error != 0) return error;
+        for (int x = 0; x < m_width; x += kFilterPixels) {
+            const int from = x == 0 ? 0 : x - 1;
+            const int end = std::min(m_width, x + kFilterPixels);
+            const auto pixels = static_cast<std::size_t>(end - from);
+            if (above == nullptr)
+                std::fill_n(m_above.begin(), pixels * 4, std::uint8_t{0});
+            else
+                ToRgba(above + from, static_cast<int>(pixels), m_above.data());
+            ToRgba(row + from, static_cast<int>(pixels), m_row.data());
+            FilterPngRowPaeth(m_above.data(), m_row.data(), pixels * 4, m_filtered.data());
+            // After the type byte, and after the left pixel's bytes but at the start.
+            const std::size_t skip = 1 + (x == 0 ? 0 : 4);
+            if (const int error = Feed(band, m_filtered.data() + skip, pixels * 4 + 1 - skip, Z_NO_FLUSH); error != 0)
+                return error;
+        }
+        return 0;
+    }
+
     // Deflates `size` bytes into the band's output, growing it as needed;
     // with a flush, until that flush is complete.
     int Feed(Band& band, const std::uint8_t* bytes, std::size_t size, int flush) {
@@ -193,8 +226,8 @@ public:
     PngWriter(int descriptor, int width, int height, int threads)
         : m_descriptor(descriptor), m_width(width), m_height(height),
           m_bandRows(static_cast<int>(std::clamp<std::size_t>(
-              kBandBytes / (static_cast<std::size_t>(width) * 4 + 1), 1, static_cast<std::size_t>(height)))),
-          m_compression(threads, [this](Band& band) { return Emit(band); }) {}
+              kPngBandBytes / (static_cast<std::size_t>(width) * 4 + 1), 1, static_cast<std::size_t>(height)))),
+          m_compression(threads, Cost(width, m_bandRows), [this](Band& band) { return Emit(band); }) {}
 
     ~PngWriter() override {
         if (m_descriptor >= 0) close(m_descriptor);
@@ -245,6 +278,17 @@ public:
     }
 
 private:
+    // A compressor holds its deflate state and a few pieces of rows; a band
+    // its rows, the one above them and, compressed, about as many again.
+    static CompressionCost Cost(int width, int bandRows) {
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        CompressionCost cost;
+        cost.workerBytes = kDeflateStateBytes + 3 * (static_cast<std::size_t>(kFilterPixels) + 1) * 4;
+        cost.pieceBytes = (2 * static_cast<std::size_t>(bandRows) + 1) * rowBytes;
+        cost.budgetBytes = CompressionBudgetBytes(rowBytes);
+        return cost;
+    }
+
     std::size_t RowWords() const { return static_cast<std::size_t>(m_width); }
 
     int Take(const std::uint32_t* row) {

@@ -11,11 +11,13 @@
 #include "codec/TiffWriter.h"
 
 #include "codec/FileOutput.h"
+#include "codec/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
 #include "codec/TiffOptions.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +48,8 @@ constexpr std::uint16_t kPredictor = PREDICTOR_HORIZONTAL;
 // 2% (6%) larger. zlib's level 6 took 1.7 times level 7's time, its
 // run-length strategy made the photograph a third larger.
 constexpr int kDeflateLevel = 1;
+// About what libdeflate's compressor at that level holds.
+constexpr std::size_t kDeflateStateBytes = std::size_t{1} << 20;
 
 struct Output {
     int descriptor = -1;
@@ -87,7 +91,10 @@ struct Strip {
     std::uint32_t index = 0;
     int rows = 0;
     std::vector<std::uint32_t> pixels;
-    std::vector<std::uint8_t> compressed;
+    // Room for the bound, left uninitialised: only the bytes deflate writes
+    // are touched, so a wide strip's room costs what it compresses to.
+    std::unique_ptr<std::uint8_t[]> compressed;
+    std::size_t compressedRoom = 0;
     std::size_t compressedSize = 0;
 };
 
@@ -99,7 +106,7 @@ struct CompressorFree {
 // differenced samples.
 class Compressor {
 public:
-    explicit Compressor(int width) : m_width(width), m_rowBytes(static_cast<std::size_t>(width) * 4), m_row(m_rowBytes) {}
+    explicit Compressor(int width) : m_width(width), m_rowBytes(static_cast<std::size_t>(width) * 4) {}
 
     // 0, or ENOMEM when deflate has no room.
     int Init() {
@@ -116,9 +123,14 @@ public:
             Difference(strip.pixels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width),
                        m_samples.data() + static_cast<std::size_t>(r) * m_rowBytes);
         const std::size_t bound = libdeflate_zlib_compress_bound(m_deflate.get(), bytes);
-        if (strip.compressed.size() < bound) strip.compressed.resize(bound);
+        if (strip.compressedRoom < bound) {
+            strip.compressed.reset();
+            strip.compressedRoom = 0;
+            strip.compressed.reset(new std::uint8_t[bound]);
+            strip.compressedRoom = bound;
+        }
         strip.compressedSize =
-            libdeflate_zlib_compress(m_deflate.get(), m_samples.data(), bytes, strip.compressed.data(), bound);
+            libdeflate_zlib_compress(m_deflate.get(), m_samples.data(), bytes, strip.compressed.get(), bound);
         // (Within the bound it always fits.)
         return strip.compressedSize != 0 ? 0 : EIO;
     }
@@ -127,23 +139,21 @@ private:
     // A row's red, green, blue, alpha samples, each but the first pixel's
     // less the same sample of the pixel to its left (modulo 256), as the
     // horizontal predictor undoes.
-    void Difference(const std::uint32_t* words, std::uint8_t* out) {
-        std::uint8_t* row = m_row.data();
+    void Difference(const std::uint32_t* words, std::uint8_t* out) const {
+        std::uint32_t left = 0;  // the first pixel is less nothing
         for (int x = 0; x < m_width; ++x) {
             const std::uint32_t word = words[x];
-            row[4 * x] = static_cast<std::uint8_t>(word >> 16);
-            row[4 * x + 1] = static_cast<std::uint8_t>(word >> 8);
-            row[4 * x + 2] = static_cast<std::uint8_t>(word);
-            row[4 * x + 3] = static_cast<std::uint8_t>(word >> 24);
+            out[4 * x] = static_cast<std::uint8_t>((word >> 16) - (left >> 16));
+            out[4 * x + 1] = static_cast<std::uint8_t>((word >> 8) - (left >> 8));
+            out[4 * x + 2] = static_cast<std::uint8_t>(word - left);
+            out[4 * x + 3] = static_cast<std::uint8_t>((word >> 24) - (left >> 24));
+            left = word;
         }
-        std::copy_n(row, 4, out);
-        for (std::size_t i = 4; i < m_rowBytes; ++i) out[i] = static_cast<std::uint8_t>(row[i] - row[i - 4]);
     }
 
     const int m_width;
     const std::size_t m_rowBytes;
     std::unique_ptr<libdeflate_compressor, CompressorFree> m_deflate;
-    std::vector<std::uint8_t> m_row;      // one row's samples
     std::vector<std::uint8_t> m_samples;  // the strip's differenced samples
 };
 
@@ -153,7 +163,7 @@ public:
         : m_width(width), m_height(height),
           m_stripRows(static_cast<int>(
               std::clamp<std::uint64_t>(kStripBytes / (static_cast<std::uint64_t>(width) * 4), 1, height))),
-          m_compression(threads, [this](Strip& strip) { return Emit(strip); }) {
+          m_compression(threads, Cost(width, m_stripRows), [this](Strip& strip) { return Emit(strip); }) {
         m_output.descriptor = descriptor;
     }
     ~TiffWriter() override {
@@ -218,6 +228,17 @@ public:
     }
 
 private:
+    // A compressor holds libdeflate's state and a strip's samples; a strip
+    // its rows and, compressed, at most about as many bytes again.
+    static CompressionCost Cost(int width, int stripRows) {
+        const std::size_t stripBytes = static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(stripRows);
+        CompressionCost cost;
+        cost.workerBytes = kDeflateStateBytes + stripBytes;
+        cost.pieceBytes = 2 * stripBytes;
+        cost.budgetBytes = CompressionBudgetBytes(static_cast<std::size_t>(width) * 4);
+        return cost;
+    }
+
     std::size_t RowWords() const { return static_cast<std::size_t>(m_width); }
 
     int Take(const std::uint32_t* row) {
@@ -240,7 +261,7 @@ private:
     // libtiff appends the strip's bytes to the file and notes where they lie.
     int Emit(Strip& strip) {
         const auto size = static_cast<tmsize_t>(strip.compressedSize);
-        if (TIFFWriteRawStrip(m_tiff, strip.index, strip.compressed.data(), size) != size) return Failed();
+        if (TIFFWriteRawStrip(m_tiff, strip.index, strip.compressed.get(), size) != size) return Failed();
         return 0;
     }
 

@@ -4,10 +4,15 @@
 #include "cli/BandPipeline.h"
 #include "slide/SlidePicture.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -146,6 +151,87 @@ TEST(BandPipelineFailure, AWriteFailureStopsItAndSaysSo) {
         EXPECT_EQ(failure.read.problem, RowsProblem::None);
         EXPECT_EQ(static_cast<int>(writer.m_rows.size()), failAt);
     }
+}
+
+// The reader, the writer and the slide's helpers start in that order; a
+// stage whose thread the system will not start is done on the calling
+// thread, giving the same rows.
+TEST(BandPipelineThreads, StartsRefusedGiveTheSameRows) {
+    ORVANE_SKIP_WITHOUT_SEAMS();
+    const Case& c = kCases[0];
+    const auto expected = SlidWhole(c.width, c.height, c.latitudes);
+    const orvane::SlidePlan plan(c.width, c.height, c.latitudes.top, c.latitudes.bottom, c.latitudes.outTop);
+    struct Refusal {
+        int after, count;
+        const char* what;
+    };
+    const Refusal refusals[] = {{0, 1, "the reader"},        {1, 1, "the writer"},
+                                {0, 2, "reader and writer"}, {2, 1, "a helper of the slide"},
+                                {0, 10000, "every thread"}};
+    for (const Refusal& refusal : refusals)
+        for (int threads : {1, 3}) {
+            SCOPED_TRACE(::testing::Message() << refusal.what << " refused, " << threads << " threads");
+            orvane::testing::FailThreadStarts(refusal.count, refusal.after);
+            MadeRows rows(c.width, c.height);
+            KeptRows writer(plan.OutputWidth());
+            orvane::BandSettings settings;
+            settings.threads = threads;
+            settings.bandRows = 4;
+            EXPECT_FALSE(orvane::RunBands(rows, plan, plan.OutputWidth(), writer, settings).Any());
+            orvane::testing::FailThreadStarts(0);
+            EXPECT_TRUE(writer.m_rows == expected);
+        }
+}
+
+// Memory running out on any of the three threads ends the run as out of
+// memory, every thread joined, rather than ending the process.
+class ThrowingRows : public MadeRows {
+public:
+    using MadeRows::MadeRows;
+    RowsStatus Read(std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
+        if (++m_reads == 3) throw std::bad_alloc();
+        return MadeRows::Read(rows, stride, count);
+    }
+
+private:
+    int m_reads = 0;
+};
+class ThrowingWriter : public KeptRows {
+public:
+    using KeptRows::KeptRows;
+    int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
+        if (++m_writes == 3) throw std::bad_alloc();
+        return KeptRows::Write(rows, stride, count);
+    }
+
+private:
+    int m_writes = 0;
+};
+
+TEST(BandPipelineThreads, MemoryRunningOutOnAnyThreadIsSaid) {
+    const orvane::SlidePlan plan(20, 40, 30, -35, 10);
+    for (const char* where : {"reader", "writer", "calling thread"})
+        for (int refused : {0, 2}) {  // on their threads, or all on the calling one
+            if (refused != 0 && !orvane::testing::kSeamsAvailable) continue;
+            SCOPED_TRACE(::testing::Message() << "the " << where << ", " << refused << " threads refused");
+            orvane::testing::FailThreadStarts(refused);
+            std::unique_ptr<MadeRows> rows = std::string(where) == "reader" ? std::make_unique<ThrowingRows>(20, 40)
+                                                                            : std::make_unique<MadeRows>(20, 40);
+            std::unique_ptr<KeptRows> writer = std::string(where) == "writer"
+                                                   ? std::make_unique<ThrowingWriter>(plan.OutputWidth())
+                                                   : std::make_unique<KeptRows>(plan.OutputWidth());
+            orvane::BandSettings settings;
+            settings.threads = 2;
+            settings.bandRows = 3;
+            if (std::string(where) == "calling thread")
+                settings.progress = [](int done) {
+                    if (done >= 9) throw std::bad_alloc();
+                };
+            const orvane::BandFailure failure = orvane::RunBands(*rows, plan, plan.OutputWidth(), *writer, settings);
+            orvane::testing::FailThreadStarts(0);
+            EXPECT_TRUE(failure.outOfMemory);
+            EXPECT_LT(writer->m_rows.size(), 40u);
+        }
 }
 
 TEST(BandPipelineBands, HoldAboutTheirBytesOfTheWiderRow) {

@@ -350,6 +350,38 @@ TEST(PictureWriters, CompressedSameBytesForAnyThreadsAndBands) {
                 ASSERT_EQ(WriteThrough(format, path, picture, width, height, bandRows, settings), 0);
                 EXPECT_TRUE(ReadBytes(path) == expected);
             }
+        // Workers the system will not start: one, after the first, or every one.
+        for (const int startsFirst : {1, 0}) {
+            if (!orvane::testing::kSeamsAvailable) break;
+            SCOPED_TRACE(::testing::Message() << NameOf(format) << ", worker starts refused after " << startsFirst);
+            orvane::testing::FailThreadStarts(1000, startsFirst);
+            WriterSettings settings;
+            settings.threads = 3;
+            const std::string path = dir.File("refused");
+            const int written = WriteThrough(format, path, picture, width, height, 7, settings);
+            orvane::testing::FailThreadStarts(0);
+            ASSERT_EQ(written, 0);
+            EXPECT_TRUE(ReadBytes(path) == expected);
+        }
+    }
+}
+
+// Rows wider than the pieces the PNG writer filters at a time (16384 pixels)
+// read back as written, and give the same bytes on any thread count.
+TEST(PictureWriters, CompressedWideRows) {
+    TempDir dir;
+    const int width = 40000, height = 3;
+    const Words picture = Picture(width, height);
+    for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff}) {
+        SCOPED_TRACE(NameOf(format));
+        const std::string first = dir.File("first");
+        ASSERT_EQ(WriteThrough(format, first, picture, width, height, 1), 0);
+        ExpectPicture(format, dir, first, picture, width, height);
+        WriterSettings settings;
+        settings.threads = 3;
+        const std::string path = dir.File("again");
+        ASSERT_EQ(WriteThrough(format, path, picture, width, height, 2, settings), 0);
+        EXPECT_TRUE(ReadBytes(path) == ReadBytes(first));
     }
 }
 

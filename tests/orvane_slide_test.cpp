@@ -500,6 +500,28 @@ TEST(OrvaneSlide, AFileSizeLimitLeavesTheOldOutput) {
     EXPECT_EQ(TemporaryFiles(dir), 0);
 }
 
+// Threads by the hundred under a limit on address space (ulimit -v 150000):
+// those the system will not start leave their share to the others, and each
+// format's picture is the one written without the limit.
+TEST(OrvaneSlide, ManyThreadsUnderAnAddressSpaceLimitGiveThePicture) {
+    if (UnderAddressSanitizer()) GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+    TempDir dir;
+    CopyEarthTo(dir.File("earth.jpg"));
+    for (const char* name : {"out.bmp", "out.png", "out.tif", "out.jpg"}) {
+        SCOPED_TRACE(name);
+        const std::string expected = std::string("expected-") + name;
+        ASSERT_EQ(RunCommand(dir, {"-q", "--threads", "2", "earth.jpg", expected}).status, 0);
+        WriteOld(dir.File(name), 0640);
+        Start start;
+        start.memoryLimit = rlim_t{150000} << 10;
+        const Finished run = RunCommand(dir, {"-q", "--threads", "256", "earth.jpg", name}, start);
+        EXPECT_EQ(run.signal, 0);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(ReadBytes(dir.File(name)) == ReadBytes(dir.File(expected))) << "not the same picture";
+        EXPECT_EQ(TemporaryFiles(dir), 0);
+    }
+}
+
 // A job ended by SIGTERM while it writes: status 128 + 15 from a shell, the
 // temporary file gone, the old OUTPUT byte for byte.
 TEST(OrvaneSlide, KilledWhileWritingLeavesTheOldOutput) {

@@ -4,6 +4,7 @@
 #include "cli/HelpText.h"
 #include "cli/SlideCommand.h"
 #include "cli/SlideOptions.h"
+#include "codec/ThreadStart.h"
 
 #include <cstdio>
 
@@ -16,6 +17,9 @@ int main(int argc, char* argv[]) {
         case ParseOutcome::Invalid: PrintUsageProblem(stderr, problem); return kExitUsage;
         case ParseOutcome::Run: break;
     }
+    // Small stacks and one heap, so that threads by the hundred fit under a
+    // limit on address space.
+    orvane::codec::PrepareThreadStarts();
     const SlideOutcome outcome = RunSlide(options);
     if (!outcome.message.empty()) std::fprintf(stderr, "%s\n", outcome.message.c_str());
     return outcome.code;

@@ -8,7 +8,8 @@
 // threadStartFails is the seam through which a test makes starts fail on
 // demand; nothing in the programs sets it (the tests' library does,
 // platform/testing/FaultInjection.cpp), so there every start is tried as
-// written.
+// written. PrepareThreadStarts gives the batch command's threads small
+// stacks and one heap, so that many fit under a limit on address space.
 #pragma once
 
 #include <cstddef>
@@ -25,32 +26,28 @@
 
 namespace orvane::codec {
 
-// The stack of a thread started here. The slide, the codecs' libraries and
+// The stack of the batch command's threads. The slide, the codecs' libraries and
 // the compressors need tens of KiB (every format, read and written, ran with
 // 128 KiB); the system's usual 8 MiB would let stacks alone take a limit on
 // address space (ulimit -v) once a few dozen threads run, leaving the rows
 // no room.
 inline constexpr std::size_t kThreadStackBytes = std::size_t{1} << 20;
 
-// Before the first thread starts: kThreadStackBytes the stack of the threads
-// started from now on, and one heap for all of them, where the C library lets
-// a program choose. The C library would give each thread that allocates a
+// For a program whose threads all start here, before the first one does (the
+// batch command's main): kThreadStackBytes the stack of the threads started
+// from then on, and one heap for all of them, where the C library lets a
+// program choose. The C library would give each thread that allocates a
 // heap of its own, reserving 64 MiB of address space apiece, which under a
 // limit on address space leaves the rows' allocations none; these threads
 // allocate seldom (their buffers are reused), so sharing one costs nothing.
 // Elsewhere threads keep the system's stacks and heaps.
 inline void PrepareThreadStarts() noexcept {
 #if defined(__GLIBC__)
-    static const bool prepared = [] {
-        mallopt(M_ARENA_MAX, 1);
-        pthread_attr_t attributes;
-        if (pthread_attr_init(&attributes) != 0) return false;
-        const bool done = pthread_attr_setstacksize(&attributes, kThreadStackBytes) == 0 &&
-                          pthread_setattr_default_np(&attributes) == 0;
-        pthread_attr_destroy(&attributes);
-        return done;
-    }();
-    static_cast<void>(prepared);
+    mallopt(M_ARENA_MAX, 1);
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return;
+    if (pthread_attr_setstacksize(&attributes, kThreadStackBytes) == 0) pthread_setattr_default_np(&attributes);
+    pthread_attr_destroy(&attributes);
 #endif
 }
 
@@ -62,7 +59,6 @@ inline bool (*threadStartFails)() = nullptr;
 template <typename Body>
 bool TryStartThread(std::vector<std::thread>& threads, Body&& body) noexcept {
     if (threadStartFails != nullptr && threadStartFails()) return false;
-    PrepareThreadStarts();
     try {
         // Room first, so that a thread once started is always held.
         threads.reserve(threads.size() + 1);

@@ -616,8 +616,10 @@ TEST(OrvaneSlide, HelpTellsTheUsageAndTheExitStatuses) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("Usage: orvane-slide [OPTION]... INPUT [OUTPUT]\n", 0), 0u);
     for (const char* line : {"  --lat-top DEG ", "  --lat-bottom DEG ", "  --out-lat-top DEG ", "  --threads N ",
-                             "  --format FORMAT ", "  --quality N ", "  -q, --quiet ", "(default 30)",
-                             "(default -35)", "(default 10)", "(default 90)", ".tif or .tiff, .jpg or .jpeg",
+                             "  --format FORMAT ", "  --quality N ", "  -q, --quiet ", "  -v, --verbose ",
+                             "without one, 30)", "without one, -35)", "(default 10)",
+                             "A latitude not typed comes from INPUT's georeference",
+                             "OUTPUT carries no georeference", "(default 90)", ".tif or .tiff, .jpg or .jpeg",
                              "  1  INPUT could not be read",
                              "  2  the command line was wrong", "  3  the slide made no picture",
                              "  4  OUTPUT could not be written", "  5  there was not enough memory",

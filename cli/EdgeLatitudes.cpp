@@ -47,11 +47,11 @@ std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const 
     if (file.bottom) latitudes.bottom = file.firstRowTop - file.rowDegrees * height;
     if ((file.top && !OnTheGlobe(latitudes.top)) || (file.bottom && !OnTheGlobe(latitudes.bottom))) {
         const double bottom = file.firstRowTop - file.rowDegrees * height;
-        return SlideOutcome{kExitUsage, GeoreferenceRefusal(options, "the latitudes from " + file.source + " run from " +
-                                                                         Degrees(file.firstRowTop) + " to " +
-                                                                         Degrees(bottom) + " degrees over its " +
-                                                                         std::to_string(height) +
-                                                                         " rows, beyond a pole")};
+        return SlideOutcome{
+            kExitUsage,
+            GeoreferenceRefusal(options, "the latitudes from " + file.source + " run from " +
+                                             Degrees(file.firstRowTop) + " to " + Degrees(bottom) +
+                                             " degrees over its " + std::to_string(height) + " rows, beyond a pole")};
     }
     if (job.verbose)
         std::fprintf(stderr, "orvane-slide: %s: top edge at %s degrees (%s), bottom edge at %s (%s), moved to %s\n",

@@ -12,8 +12,8 @@ struct SlideJob;
 
 // What INPUT's georeference says, for the edges whose latitude is not typed.
 struct FileLatitudes {
-    bool top = false;     // the top edge's latitude comes from the file
-    bool bottom = false;  // the bottom edge's latitude comes from the file
+    bool top = false;          // the top edge's latitude comes from the file
+    bool bottom = false;       // the bottom edge's latitude comes from the file
     double firstRowTop = 0.0;  // the latitude of the top edge of the first row
     double rowDegrees = 0.0;   // a row's height, southwards
     std::string source;        // "its GeoTIFF tags" or "the world file PATH"

@@ -105,7 +105,7 @@ GeoReference ReadGeoTiffTags(const std::string& path) {
     if (!HasTiffSignature(path)) return GeoReference{};
     TiffOptions options = QuietTiffOptions();
     if (options == nullptr) return GeoReference{};
-    TiffFile tiff(TIFFOpenExt(path.c_str(), "r", options.get()));
+    TiffFile tiff(TIFFOpenExt(path.c_str(), "rm", options.get()));
     if (tiff == nullptr) return GeoReference{};  // the picture's reader says what is wrong with it
 
     std::vector<double> scale, tiepoints, transformation;
@@ -120,7 +120,9 @@ GeoReference ReadGeoTiffTags(const std::string& path) {
     if (!AllFinite(scale) || !AllFinite(tiepoints) || !AllFinite(transformation))
         return Refused(GeoProblem::Malformed, "hold a placement that is not a finite number");
 
-    if (keyTag == Tag::Absent) return Refused(GeoProblem::NotGeographic, "have no GeoKey directory, so their coordinates are of no known kind");
+    if (keyTag == Tag::Absent)
+        return Refused(GeoProblem::NotGeographic,
+                       "have no GeoKey directory, so their coordinates are of no known kind");
     std::map<std::uint16_t, int> keys;
     if (keyTag == Tag::OtherType || !ReadKeys(directory, keys))
         return Refused(GeoProblem::Malformed, "hold a GeoKey directory that cannot be read");
@@ -129,7 +131,8 @@ GeoReference ReadGeoTiffTags(const std::string& path) {
     const auto raster = keys.find(kGTRasterTypeGeoKey);
     const int rasterType = raster == keys.end() ? kRasterPixelIsArea : raster->second;
     if (rasterType != kRasterPixelIsArea && rasterType != kRasterPixelIsPoint)
-        return Refused(GeoProblem::Malformed, "give the raster type " + std::to_string(rasterType) + ", neither pixel-is-area (1) nor pixel-is-point (2)");
+        return Refused(GeoProblem::Malformed, "give the raster type " + std::to_string(rasterType) +
+                                                  ", neither pixel-is-area (1) nor pixel-is-point (2)");
     // Pixel-is-point places the centres of pixels: the first row's top edge is
     // then half a row above the place its pixels' coordinates name.
     const double halfRow = rasterType == kRasterPixelIsPoint ? 0.5 : 0.0;
@@ -141,22 +144,27 @@ GeoReference ReadGeoTiffTags(const std::string& path) {
         if (scaleTag == Tag::Read)
             return Refused(GeoProblem::Malformed, "place it twice, by ModelTransformation and by ModelPixelScale");
         if (transformation.size() != 16)
-            return Refused(GeoProblem::Malformed, "hold a ModelTransformation of " + std::to_string(transformation.size()) + " numbers, not 16");
+            return Refused(GeoProblem::Malformed, "hold a ModelTransformation of " +
+                                                      std::to_string(transformation.size()) + " numbers, not 16");
         // Row by row: longitude = m[0] i + m[1] j + m[3], latitude = m[4] i + m[5] j + m[7].
         const std::vector<double>& m = transformation;
         if (m[1] != 0.0 || m[4] != 0.0)
-            return Refused(GeoProblem::Rotated, "turn the picture (its ModelTransformation mixes rows and columns): its rows do not run along parallels");
-        if (m[0] == 0.0 || m[5] == 0.0)
-            return Refused(GeoProblem::Malformed, "give its pixels no width or no height");
+            return Refused(GeoProblem::Rotated,
+                           "turn the picture (its ModelTransformation mixes rows and columns): its rows do not run "
+                           "along parallels");
+        if (m[0] == 0.0 || m[5] == 0.0) return Refused(GeoProblem::Malformed, "give its pixels no width or no height");
         reference.rows.rowDegrees = -m[5];
         reference.rows.top = m[7] - halfRow * m[5];
         return reference;
     }
     if (tiepoints.size() < 6 || tiepoints.size() % 6 != 0)
-        return Refused(GeoProblem::Malformed, "hold a ModelTiepoint of " + std::to_string(tiepoints.size()) + " numbers, not six for each tiepoint");
+        return Refused(GeoProblem::Malformed, "hold a ModelTiepoint of " + std::to_string(tiepoints.size()) +
+                                                  " numbers, not six for each tiepoint");
     if (scaleTag == Tag::Absent) {
         if (tiepoints.size() > 6)
-            return Refused(GeoProblem::Rotated, "place it by several tiepoints and no scale, a warp whose rows need not run along parallels");
+            return Refused(
+                GeoProblem::Rotated,
+                "place it by several tiepoints and no scale, a warp whose rows need not run along parallels");
         return Refused(GeoProblem::Malformed, "hold a tiepoint but no ModelPixelScale");
     }
     if (scale.size() < 2 || scale[0] == 0.0 || scale[1] == 0.0)

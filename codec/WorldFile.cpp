@@ -117,7 +117,8 @@ GeoReference ReadWorldFile(const std::string& path) {
     std::string why;
     if (!ReadWords(path, words, why)) return Refused(GeoProblem::Malformed, path, why);
     if (words.size() != 6)
-        return Refused(GeoProblem::Malformed, path, "holds " + std::to_string(words.size()) + " words, not the six numbers A, D, B, E, C, F");
+        return Refused(GeoProblem::Malformed, path,
+                       "holds " + std::to_string(words.size()) + " words, not the six numbers A, D, B, E, C, F");
     double value[6];
     for (int i = 0; i < 6; ++i)
         if (!ReadNumber(words[i], value[i]))
@@ -125,9 +126,11 @@ GeoReference ReadWorldFile(const std::string& path) {
                            "has '" + words[i] + "' on line " + std::to_string(i + 1) + ", where a number belongs");
     const double a = value[0], d = value[1], b = value[2], e = value[3], f = value[5];
     if (d != 0.0 || b != 0.0)
-        return Refused(GeoProblem::Rotated, path, "turns the picture (its second and third lines are not 0): its rows do not run along parallels");
+        return Refused(GeoProblem::Rotated, path,
+                       "turns the picture (its second and third lines are not 0): its rows do not run along parallels");
     if (a == 0.0 || e == 0.0)
-        return Refused(GeoProblem::Malformed, path, "gives its pixels no width or no height (its first or fourth line is 0)");
+        return Refused(GeoProblem::Malformed, path,
+                       "gives its pixels no width or no height (its first or fourth line is 0)");
     GeoReference reference;
     reference.problem = GeoProblem::None;
     reference.source = "the world file '" + path + "'";

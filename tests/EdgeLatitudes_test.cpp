@@ -112,7 +112,8 @@ const SameAsTyped kSameAsTyped[] = {
      {"--lat-top", "60", "--lat-bottom", "-60"}, kBand},
     {"both typed over a malformed world file", WithWorldFile("png", "map.png", "map.pgw", "north\n"),
      {"--lat-top", "60", "--lat-bottom", "-60"}, kBand},
-    {"no georeference: the defaults", WithWorldFile("png", "map.png", "", ""), {}, {"--lat-top", "30", "--lat-bottom", "-35"}},
+    {"no georeference: the defaults", WithWorldFile("png", "map.png", "", ""), {},
+     {"--lat-top", "30", "--lat-bottom", "-35"}},
     {"a world file of another picture's name", WithWorldFile("png", "map.png", "map.tfw", "1\n0\n0\n-1\n0\n0\n"), {},
      {"--lat-top", "30", "--lat-bottom", "-35"}},
     // Six rows a degree, written to ten or twelve places: the top edge adds up
@@ -193,7 +194,8 @@ TEST(EdgeLatitudes, VerboseTellsWhereTheLatitudesCameFrom) {
     const std::string world = "from the world file '" + dir.File("map.pgw") + "'";
     const Case cases[] = {
         {{"--verbose"}, "top edge at 60 degrees (" + world + "), bottom edge at -60 (" + world + "), moved to 10\n"},
-        {{"-v", "--lat-top", "45.5"}, "top edge at 45.5 degrees (typed), bottom edge at -60 (" + world + "), moved to 10\n"},
+        {{"-v", "--lat-top", "45.5"},
+         "top edge at 45.5 degrees (typed), bottom edge at -60 (" + world + "), moved to 10\n"},
         {{"-v", "--lat-top=1", "--lat-bottom=-1", "--out-lat-top=2"},
          "top edge at 1 degrees (typed), bottom edge at -1 (typed), moved to 2\n"},
     };

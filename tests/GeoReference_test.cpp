@@ -47,7 +47,8 @@ const GeoTiffCase kGeoTiffCases[] = {
      GeoProblem::None, 60, 5, ""},
     {"area, tiepoint inside", {16, 8, {1.5, 5, 0}, {3, 2, 0, -175.5, 50, 0}, {}, Geographic(kRasterPixelIsArea)},
      GeoProblem::None, 60, 5, ""},
-    {"point: the tiepoint is a centre", {16, 8, {1.5, 5, 0}, {0, 0, 0, -180, 57.5, 0}, {}, Geographic(kRasterPixelIsPoint)},
+    {"point: the tiepoint is a centre",
+     {16, 8, {1.5, 5, 0}, {0, 0, 0, -180, 57.5, 0}, {}, Geographic(kRasterPixelIsPoint)},
      GeoProblem::None, 60, 5, ""},
     {"area, transformation", {16, 8, {}, {}, Transformation(60, 5), Geographic(kRasterPixelIsArea)},
      GeoProblem::None, 60, 5, ""},
@@ -135,8 +136,8 @@ struct WorldFileCase {
 
 const WorldFileCase kWorldFileCases[] = {
     {"north up", "1.5\n0\n0\n-5\n-179.25\n57.5\n", GeoProblem::None, 60, 5, ""},
-    {"spaces, CRLF, signs, exponents", "  1.5\r\n0.0\r\n-0\r\n-5E0\r\n-179.25\r\n+57.5\r\n\r\n", GeoProblem::None, 60, 5,
-     ""},
+    {"spaces, CRLF, signs, exponents", "  1.5\r\n0.0\r\n-0\r\n-5E0\r\n-179.25\r\n+57.5\r\n\r\n",
+     GeoProblem::None, 60, 5, ""},
     {"south up", "1.5\n0\n0\n5\n-179.25\n-57.5\n", GeoProblem::None, -60, -5, ""},
     {"rotated rows", "1.5\n0.1\n0\n-5\n-179.25\n57.5\n", GeoProblem::Rotated, 0, 0, "do not run along parallels"},
     {"rotated columns", "1.5\n0\n-0.1\n-5\n-179.25\n57.5\n", GeoProblem::Rotated, 0, 0, "do not run along parallels"},

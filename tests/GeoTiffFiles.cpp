@@ -33,7 +33,8 @@ bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& spec) {
     bool written = TIFFMergeFieldInfo(tiff, kGeoTiffFields, 4) == 0;
     written = written && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.width) == 1 &&
               TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, spec.height) == 1 &&
-              TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1 && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) == 1 &&
+              TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1 &&
+              TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) == 1 &&
               TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1 &&
               TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
               TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4) == 1;

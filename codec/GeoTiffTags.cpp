@@ -61,19 +61,27 @@ Tag ReadTag(TIFF* tiff, std::uint32_t tag, TIFFDataType type, std::vector<Value>
     return Tag::Read;
 }
 
-// A key whose value is not one short held in the directory itself.
-constexpr int kNotAShort = -1;
-
-// The directory's keys, each with its value; false when the directory is no
-// version 1 directory or holds fewer keys than its header counts.
+// The directory's keys read here, each with its value; false when the
+// directory is no version 1 directory, holds fewer keys than its header
+// counts, or keeps one of those keys anywhere but in its entry (location 0),
+// where GeoTIFF keeps every short.
 bool ReadKeys(const std::vector<std::uint16_t>& directory, std::map<std::uint16_t, int>& keys) {
     if (directory.size() < 4 || directory[0] != 1) return false;
     const std::size_t count = directory[3];
     if (4 + 4 * count > directory.size()) return false;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint16_t* key = directory.data() + 4 + 4 * i;
-        // Location 0: the value is the short in the entry itself.
-        keys[key[0]] = key[1] == 0 && key[2] == 1 ? key[3] : kNotAShort;
+        switch (key[0]) {
+            case kGTModelTypeGeoKey:
+            case kGTRasterTypeGeoKey:
+            case kGeographicTypeGeoKey:
+            case kGeogAngularUnitsGeoKey:
+            case kProjectedCSTypeGeoKey:
+                if (key[1] != 0 || key[2] != 1) return false;
+                keys[key[0]] = key[3];
+                break;
+            default: break;  // citations, datums, ellipsoids: not needed for the latitudes
+        }
     }
     return true;
 }

@@ -73,7 +73,9 @@ bool ReadWords(const std::string& path, std::vector<std::string>& words, std::st
         return false;
     }
     std::string word;
-    for (std::size_t i = 0; i <= size; ++i) {
+    // A byte-order mark, as some editors start a text file with, is no word.
+    const std::size_t start = size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    for (std::size_t i = start; i <= size; ++i) {
         if (i < size && !std::isspace(static_cast<unsigned char>(text[i]))) {
             word += text[i];
         } else if (!word.empty()) {

@@ -43,14 +43,13 @@ std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const 
                                              orvane::Latitudes& latitudes) {
     latitudes = job.latitudes;
     const FileLatitudes& file = job.fromFile;
-    if (file.top) latitudes.top = file.firstRowTop;
-    if (file.bottom) latitudes.bottom = file.firstRowTop - file.rowDegrees * height;
+    if (file.top) latitudes.top = file.rows.top;
+    if (file.bottom) latitudes.bottom = file.rows.BottomOf(height);
     if ((file.top && !OnTheGlobe(latitudes.top)) || (file.bottom && !OnTheGlobe(latitudes.bottom))) {
-        const double bottom = file.firstRowTop - file.rowDegrees * height;
         return SlideOutcome{
             kExitUsage,
             GeoreferenceRefusal(options, "the latitudes from " + file.source + " run from " +
-                                             Degrees(file.firstRowTop) + " to " + Degrees(bottom) +
+                                             Degrees(file.rows.top) + " to " + Degrees(file.rows.BottomOf(height)) +
                                              " degrees over its " + std::to_string(height) + " rows, beyond a pole")};
     }
     if (job.verbose)

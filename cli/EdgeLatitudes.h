@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/SlideCommand.h"
+#include "codec/GeoReference.h"  // RowLatitudes, header only: the Windows build has no codec library
 #include "slide/Latitudes.h"
 
 #include <optional>
@@ -14,9 +15,8 @@ struct SlideJob;
 struct FileLatitudes {
     bool top = false;          // the top edge's latitude comes from the file
     bool bottom = false;       // the bottom edge's latitude comes from the file
-    double firstRowTop = 0.0;  // the latitude of the top edge of the first row
-    double rowDegrees = 0.0;   // a row's height, southwards
-    std::string source;        // "its GeoTIFF tags" or "the world file PATH"
+    orvane::codec::RowLatitudes rows;
+    std::string source;  // "its GeoTIFF tags" or "the world file 'PATH'"
 };
 
 // INPUT's georeference read into job.fromFile when --lat-top or --lat-bottom

@@ -16,8 +16,7 @@ std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, Slide
     }
     job.fromFile.top = !options.latTop;
     job.fromFile.bottom = !options.latBottom;
-    job.fromFile.firstRowTop = reference.rows.top;
-    job.fromFile.rowDegrees = reference.rows.rowDegrees;
+    job.fromFile.rows = reference.rows;
     job.fromFile.source = reference.source;
     return std::nullopt;
 }

@@ -23,6 +23,10 @@ constexpr const char* kFormatOption =
     "                      no JPEG, and takes it for scripts made elsewhere\n"
     "  -q, --quiet         no progress line; this build draws none anyway\n";
 constexpr const char* kProgress = "";
+constexpr const char* kLatitudeOptions =
+    "  --lat-top DEG       latitude of INPUT's top edge, in degrees (default %g)\n"
+    "  --lat-bottom DEG    latitude of INPUT's bottom edge (default %g)\n";
+constexpr const char* kGeoreference = "";
 #else
 constexpr const char* kInput =
     "may be a BMP, JPEG, PNG, GIF, ICO, TIFF, WebP or TGA picture; it must be a\n"
@@ -53,6 +57,25 @@ constexpr const char* kProgress =
     "On a terminal, a job that runs longer than a second tells how many rows are\n"
     "done in one line on standard error, redrawn in place and erased at the end;\n"
     "nothing is drawn with --quiet or when standard error is not a terminal.\n"
+    "\n";
+constexpr const char* kLatitudeOptions =
+    "  --lat-top DEG       latitude of INPUT's top edge, in degrees (default: from\n"
+    "                      INPUT's georeference, below; without one, %g)\n"
+    "  --lat-bottom DEG    latitude of INPUT's bottom edge (default: from INPUT's\n"
+    "                      georeference; without one, %g)\n";
+constexpr const char* kGeoreference =
+    "A latitude not typed comes from INPUT's georeference, when it has one: its\n"
+    "own GeoTIFF tags (a geographic coordinate system in degrees; ModelTiepoint\n"
+    "with ModelPixelScale, or ModelTransformation; pixel-is-area or\n"
+    "pixel-is-point), or else a world file beside it, read as degrees: for map.png\n"
+    "the first of map.pgw, map.pngw and map.wld (the extension's first and last\n"
+    "letters and \"w\", the whole extension and \"w\", or \"wld\"; in the\n"
+    "extension's case, then in lower case). The top edge is then the top of the\n"
+    "first row, the bottom edge the bottom of the last: the slide is the one those\n"
+    "latitudes typed would give. A typed latitude always wins. A georeference that\n"
+    "is projected, rotated, unreadable or reaches beyond a pole is refused (status\n"
+    "2) unless both latitudes are typed; without a georeference the defaults\n"
+    "apply. OUTPUT carries no georeference: its rows no longer share one scale.\n"
     "\n";
 #endif
 // How OUTPUT is written (cli/OutputReplacement.h): replaced whole, through a
@@ -87,24 +110,27 @@ void PrintHelp(std::FILE* out) {
     std::fprintf(out, "\n%s", kOutputReplacement);
     std::fprintf(out,
                  "\n"
-                 "Options:\n"
-                 "  --lat-top DEG       latitude of INPUT's top edge, in degrees (default %g)\n"
-                 "  --lat-bottom DEG    latitude of INPUT's bottom edge (default %g)\n"
+                 "Options:\n");
+    std::fprintf(out, kLatitudeOptions, defaults.top, defaults.bottom);
+    std::fprintf(out,
                  "  --out-lat-top DEG   latitude the top edge moves to (default %g)\n"
                  "  --threads N         threads sharing the slide, 1 to %d (default: one per core)\n",
-                 defaults.top, defaults.bottom, defaults.outTop, kMostThreads);
+                 defaults.outTop, kMostThreads);
     std::fprintf(out, kFormatOption, kDefaultQuality);
     std::fprintf(out,
+                 "  -v, --verbose       tell on standard error the latitudes of the slide and\n"
+                 "                      where they came from\n"
                  "  -h, --help          show this help and exit\n"
                  "  -V, --version       show the version and exit\n"
                  "A value may follow its option as the next argument, negative ones too\n"
                  "(--lat-bottom -35), or after an equals sign (--lat-bottom=-35).\n"
                  "\n"
-                 "%s"
+                 "%s%s"
                  "Exit status:\n"
                  "  %d  the picture was written\n"
                  "  %d  INPUT could not be read as a picture (the line says why)\n"
-                 "  %d  the command line was wrong\n"
+                 "  %d  the command line was wrong, or INPUT's georeference gives no latitudes\n"
+                 "     and they were not typed\n"
                  "  %d  the slide made no picture: every row lies beyond the latitude limit near\n"
                  "     the poles, the output would be narrower than 2 pixels or larger than a\n"
                  "     picture may be, or a latitude is not a finite number\n"
@@ -114,7 +140,8 @@ void PrintHelp(std::FILE* out) {
                  "Example: a map of the band from 60 degrees north to 60 degrees south, moved\n"
                  "ten degrees north:\n"
                  "  orvane-slide --lat-top 60 --lat-bottom -60 --out-lat-top 70 band.jpg band-north.bmp\n",
-                 kProgress, kExitSuccess, kExitRead, kExitUsage, kExitNoPicture, kExitWrite, kExitMemory);
+                 kGeoreference, kProgress, kExitSuccess, kExitRead, kExitUsage, kExitNoPicture, kExitWrite,
+                 kExitMemory);
 }
 
 void PrintVersion(std::FILE* out) { std::fprintf(out, "orvane-slide %s\n", ORVANE_VERSION); }

@@ -4,6 +4,7 @@
 // read, slid and written whole.
 #include "cli/SlideCommand.h"
 
+#include "cli/EdgeLatitudes.h"
 #include "cli/OutputReplacement.h"
 #include "cli/ProgressLine.h"
 #include "cli/SlideJob.h"
@@ -46,6 +47,7 @@ SlideJob JobOf(const SlideOptions& options) {
     job.writer.jpegQuality = options.quality;
     job.writer.threads = job.threads;
     job.quiet = options.quiet;
+    job.verbose = options.verbose;
     return job;
 }
 
@@ -56,7 +58,9 @@ SlideOutcome Load(const std::string& path, VideoBuffer& input) {
 }
 
 SlideOutcome Slide(const SlideOptions& options, const SlideJob& job, const VideoBuffer& input, VideoBuffer& output) {
-    switch (SlidePicture(input, job.latitudes, job.threads, output)) {
+    Latitudes latitudes;
+    if (std::optional<SlideOutcome> refused = EdgeLatitudesFor(options, job, input.m_height, latitudes)) return *refused;
+    switch (SlidePicture(input, latitudes, job.threads, output)) {
         case SlideResult::Made: return {kExitSuccess, ""};
         case SlideResult::NoPicture: return NothingToSlide();
         case SlideResult::TooLarge:
@@ -105,7 +109,8 @@ SlideOutcome SlideWhole(const SlideOptions& options, const SlideJob& job) {
 SlideOutcome RunSlide(const SlideOptions& options) {
     if (IsOtherThanFileOrFolder(options.input))
         return {kExitRead, kReadErrorText + options.input + ": not a regular file (pipes and devices are not read)"};
-    const SlideJob job = JobOf(options);
+    SlideJob job = JobOf(options);
+    if (std::optional<SlideOutcome> refused = FindFileLatitudes(options, job)) return *refused;
     if (std::optional<SlideOutcome> streamed = SlideStreamed(options, job)) return *streamed;
     return SlideWhole(options, job);
 }

@@ -16,6 +16,7 @@ enum OptionId : int {
     kHelp = 'h',
     kVersion = 'V',
     kQuiet = 'q',
+    kVerbose = 'v',
 };
 
 const option kLongOptions[] = {
@@ -26,13 +27,14 @@ const option kLongOptions[] = {
     {"format", required_argument, nullptr, kFormat},
     {"quality", required_argument, nullptr, kQuality},
     {"quiet", no_argument, nullptr, kQuiet},
+    {"verbose", no_argument, nullptr, kVerbose},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
 // Leading ':': a missing value is told apart from an unknown option. Options
 // may come before or after the operands; after "--" everything is an operand.
-constexpr char kShortOptions[] = ":hVq";
+constexpr char kShortOptions[] = ":hVqv";
 
 // The whole text as a number (strtod's forms, "nan" and "inf" included: the
 // slide itself decides what to make of those).
@@ -115,6 +117,7 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
                 problem = Problem(id, given);
                 return ParseOutcome::Invalid;
             case kQuiet: options.quiet = true; break;
+            case kVerbose: options.verbose = true; break;
             case kThreads:
                 if (!ReadWholeNumber(optarg, 1, kMostThreads, options.threads)) {
                     problem = "--threads needs a whole number from 1 to " + std::to_string(kMostThreads) + ", not '" +

@@ -35,6 +35,8 @@ struct SlideOptions {
     int quality = kDefaultQuality;
     // --quiet: no progress line on standard error.
     bool quiet = false;
+    // --verbose: a line on standard error with the latitudes and where they came from.
+    bool verbose = false;
 };
 
 enum class ParseOutcome { Run, Help, Version, Invalid };

@@ -3,6 +3,7 @@
 #include "cli/StreamedSlide.h"
 
 #include "cli/BandPipeline.h"
+#include "cli/EdgeLatitudes.h"
 #include "cli/OutputReplacement.h"
 #include "cli/PictureWriters.h"
 #include "cli/ProgressLine.h"
@@ -56,7 +57,8 @@ std::optional<SlideOutcome> SlideStreamed(const SlideOptions& options, const Sli
     if (height >= kMostBandedRows) return std::nullopt;
     if (width < 2 || height < 2) return ReadFailed(options.input, {ReadProblem::PictureTooSmall, 0, width, height});
 
-    const Latitudes& latitudes = job.latitudes;
+    Latitudes latitudes;
+    if (std::optional<SlideOutcome> refused = EdgeLatitudesFor(options, job, height, latitudes)) return refused;
     const SlidePlan plan(width, height, latitudes.top, latitudes.bottom, latitudes.outTop);
     const int outWidth = plan.OutputWidth();
     if (outWidth < 2) return NothingToSlide();

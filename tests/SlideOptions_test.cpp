@@ -98,6 +98,31 @@ TEST(ParseSlideOptions, ReadsHowOutputIsWritten) {
     }
 }
 
+// --verbose, which tells the latitudes of the slide and where they came from.
+struct VerboseCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool verbose, quiet;
+};
+
+const VerboseCase kVerboseCases[] = {
+    {"none given", {"m"}, false, false},
+    {"--verbose", {"--verbose", "m"}, true, false},
+    {"-v after the operands", {"m", "o", "-v"}, true, false},
+    {"a prefix of --verbose", {"--verb", "m"}, true, false},
+    {"with --quiet, in one short option", {"-qv", "m"}, true, true},
+};
+
+TEST(ParseSlideOptions, ReadsVerbose) {
+    for (const VerboseCase& c : kVerboseCases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = Parse(c.arguments);
+        ASSERT_EQ(parsed.outcome, ParseOutcome::Run) << parsed.problem;
+        EXPECT_EQ(parsed.options.verbose, c.verbose);
+        EXPECT_EQ(parsed.options.quiet, c.quiet);
+    }
+}
+
 #ifndef _WIN32
 using orvane::codec::OutputFormat;
 
@@ -173,6 +198,7 @@ const BadCase kBadCases[] = {
     {"a missing quality", {"m", "--quality"}, "option '--quality' needs a value"},
     {"a value for --quiet", {"--quiet=yes", "m"}, "option '--quiet' takes no value"},
     {"a value for --help", {"--help=1", "m"}, "option '--help' takes no value"},
+    {"a value for --verbose", {"--verbose=yes", "m"}, "option '--verbose' takes no value"},
     {"a missing format", {"m", "--format"}, "option '--format' needs a value"},
 #ifdef _WIN32
     {"a format other than bmp", {"--format", "png", "m"}, "this build writes BMP only: --format takes bmp, not 'png'"},

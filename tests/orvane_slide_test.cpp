@@ -381,6 +381,27 @@ const ErrorCase kErrorCases[] = {
          MakeFile(dir, "wide.tga", TgaFile(5000, 1000, 24, [](int x, int y) { return 0xFF000000u | (x ^ y); }));
      },
      {{}, false, 400000 * 1024}},
+    // A georeference that gives no latitudes is refused, not slid as 30 to -35.
+    {"world_file_rotated",
+     {"map.png", "out.bmp"},
+     2,
+     "orvane-slide: map.png: the world file 'map.pgw' turns the picture (its second and third lines are not 0): its "
+     "rows do not run along parallels; give --lat-top and --lat-bottom to slide it all the same\n",
+     true,
+     [](const TempDir& dir) {
+         const std::string world = "1\n0.5\n0\n-1\n0\n60\n";
+         MakeFile(dir, "map.pgw", Bytes(world.begin(), world.end()));
+     }},
+    {"world_file_malformed",
+     {"a map.png", "out.bmp"},
+     2,
+     "orvane-slide: a map.png: the world file 'a map.pgw' holds 2 words, not the six numbers A, D, B, E, C, F; give "
+     "--lat-top and --lat-bottom to slide it all the same\n",
+     true,
+     [](const TempDir& dir) {
+         MakeFile(dir, "a map.png", Encoded("png", 8, 4, [](int, int) { return 0xFF808080u; }));
+         MakeFile(dir, "a map.pgw", Bytes{'1', '\n', '2', '\n'});
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Errors, OrvaneSlideFails, ::testing::ValuesIn(kErrorCases),
@@ -638,8 +659,10 @@ TEST(OrvaneSlide, HelpTellsTheUsageAndTheExitStatuses) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("Usage: orvane-slide [OPTION]... INPUT [OUTPUT]\n", 0), 0u);
     for (const char* line : {"  --lat-top DEG ", "  --lat-bottom DEG ", "  --out-lat-top DEG ", "  --threads N ",
-                             "  --format FORMAT ", "  --quality N ", "  -q, --quiet ", "(default 30)",
-                             "(default -35)", "(default 10)", "(default 90)", ".tif or .tiff, .jpg or .jpeg",
+                             "  --format FORMAT ", "  --quality N ", "  -q, --quiet ", "  -v, --verbose ",
+                             "without one, 30)", "without one, -35)", "(default 10)",
+                             "A latitude not typed comes from INPUT's georeference",
+                             "OUTPUT carries no georeference", "(default 90)", ".tif or .tiff, .jpg or .jpeg",
                              "  1  INPUT could not be read",
                              "  2  the command line was wrong", "  3  the slide made no picture",
                              "  4  OUTPUT could not be written", "  5  there was not enough memory",

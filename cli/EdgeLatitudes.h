@@ -1,0 +1,34 @@
+// The latitudes of INPUT's edges: typed, read from INPUT's georeference when
+// one is not typed, or the defaults when INPUT has none.
+#pragma once
+
+#include "cli/SlideCommand.h"
+#include "codec/GeoReference.h"  // RowLatitudes, header only: the Windows build has no codec library
+#include "slide/Latitudes.h"
+
+#include <optional>
+#include <string>
+
+struct SlideJob;
+
+// What INPUT's georeference says, for the edges whose latitude is not typed.
+struct FileLatitudes {
+    bool top = false;          // the top edge's latitude comes from the file
+    bool bottom = false;       // the bottom edge's latitude comes from the file
+    orvane::codec::RowLatitudes rows;
+    std::string source;  // "its GeoTIFF tags" or "the world file 'PATH'"
+};
+
+// INPUT's georeference read into job.fromFile when --lat-top or --lat-bottom
+// is not typed; a failure (the command line's status) when INPUT has one
+// that gives no latitudes, so that it is never slid with the defaults.
+std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, SlideJob& job);
+
+// The latitudes of the slide of an INPUT of `height` rows; a failure when
+// those from its file lie beyond a pole. With --verbose, one line on standard
+// error says what they are and where they came from.
+std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const SlideJob& job, int height,
+                                             orvane::Latitudes& latitudes);
+
+// The line a refusal starts with, naming the command and INPUT.
+std::string GeoreferenceRefusal(const SlideOptions& options, const std::string& reason);

@@ -1,0 +1,22 @@
+// FindFileLatitudes over the codec's georeference readers: a GeoTIFF's tags or
+// a world file beside INPUT.
+#include "cli/EdgeLatitudes.h"
+
+#include "cli/SlideJob.h"
+#include "codec/GeoReference.h"
+
+std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, SlideJob& job) {
+    // Typed latitudes win: the file is not even read when both are given.
+    if (options.latTop && options.latBottom) return std::nullopt;
+    const orvane::codec::GeoReference reference = orvane::codec::ReadGeoReference(options.input);
+    switch (reference.problem) {
+        case orvane::codec::GeoProblem::Absent: return std::nullopt;  // the defaults, as without georeferences
+        case orvane::codec::GeoProblem::None: break;
+        default: return SlideOutcome{kExitUsage, GeoreferenceRefusal(options, reference.reason)};
+    }
+    job.fromFile.top = !options.latTop;
+    job.fromFile.bottom = !options.latBottom;
+    job.fromFile.rows = reference.rows;
+    job.fromFile.source = reference.source;
+    return std::nullopt;
+}

@@ -1,0 +1,5 @@
+// The Windows build reads no georeference (it has no codec libraries): its
+// latitudes are those typed, or the defaults.
+#include "cli/EdgeLatitudes.h"
+
+std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions&, SlideJob&) { return std::nullopt; }

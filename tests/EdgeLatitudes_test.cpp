@@ -1,0 +1,213 @@
+// The command's latitudes taken from INPUT's georeference: the slide is the one
+// those latitudes typed give, typed ones win, and a georeference that gives no
+// latitudes is refused rather than slid with the defaults.
+#include "cli/EdgeLatitudes.h"
+
+#include "GeoTiffFiles.h"
+#include "PictureFiles.h"
+#include "TestSupport.h"
+#include "cli/SlideCommand.h"
+#include "codec/GeoTiffTags.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace orvane::codec;
+using namespace orvane::test;
+
+namespace {
+
+constexpr int kWidth = 48;
+constexpr int kHeight = 24;
+
+struct Finished {
+    int code;
+    std::string message;
+    Bytes output;  // empty when none was written
+};
+
+// orvane-slide's command line, parsed and run as main runs it.
+Finished RunArguments(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"orvane-slide", "--quiet"});
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    SlideOptions options;
+    std::string problem;
+    if (ParseSlideOptions(static_cast<int>(arguments.size()), argv.data(), options, problem) != ParseOutcome::Run)
+        return {-1, problem, {}};
+    const SlideOutcome outcome = RunSlide(options);
+    return {outcome.code, outcome.message, FileExists(options.output) ? ReadBytes(options.output) : Bytes{}};
+}
+
+Argb Pattern(int x, int y) { return 0xFF000000u | (x * 5) << 16 | (y * 10) << 8 | ((x + y) & 0xFF); }
+
+std::vector<std::uint16_t> Geographic(std::uint16_t rasterType) {
+    return GeoKeys({{kGTModelTypeGeoKey, kModelTypeGeographic},
+                    {kGTRasterTypeGeoKey, rasterType},
+                    {kGeographicTypeGeoKey, 4326}});
+}
+
+// INPUT made in `dir`; its path.
+using MakeInput = std::function<std::string(const TempDir& dir)>;
+
+MakeInput GeoTiff(const std::vector<double>& scale, const std::vector<double>& tiepoint,
+                  const std::vector<double>& transformation, const std::vector<std::uint16_t>& keys) {
+    return [=](const TempDir& dir) {
+        const std::string path = dir.File("map.tif");
+        EXPECT_TRUE(WriteGeoTiff(path, {kWidth, kHeight, scale, tiepoint, transformation, keys}));
+        return path;
+    };
+}
+
+// A picture of `format` named `name`, with the world file `world` beside it
+// holding `text` (none when `world` is empty).
+MakeInput WithWorldFile(const std::string& format, const std::string& name, const std::string& world,
+                        const std::string& text) {
+    return [=](const TempDir& dir) {
+        WriteBytes(dir.File(name), format == "gif" ? GifFile(kWidth, kHeight, {0xFF0000FF, 0xFF00FF00, 0xFFFF0000},
+                                                             [](int x, int y) { return std::uint32_t((x + y) % 3); })
+                                                   : Encoded(format, kWidth, kHeight, Pattern, 100));
+        if (!world.empty()) WriteBytes(dir.File(world), Bytes(text.begin(), text.end()));
+        return dir.File(name);
+    };
+}
+
+// 48 x 24 pixels of 1.5 x 5 degrees, from 60 north to 60 south.
+const std::string kWorld = "1.5\n0\n0\n-5\n-179.25\n57.5\n";
+const std::vector<double> kScale = {1.5, 5, 0};
+const std::vector<double> kCorner = {0, 0, 0, -180, 60, 0};
+const std::vector<double> kCentre = {0, 0, 0, -180, 57.5, 0};
+const std::vector<double> kTransformation = {1.5, 0, 0, -180, 0, -5, 0, 60, 0, 0, 0, 0, 0, 0, 0, 1};
+const std::vector<std::string> kBand = {"--lat-top", "60", "--lat-bottom", "-60"};
+
+struct SameAsTyped {
+    const char* name;
+    MakeInput input;
+    std::vector<std::string> options;  // typed with INPUT
+    std::vector<std::string> typed;    // the latitudes the slide must equal
+};
+
+const SameAsTyped kSameAsTyped[] = {
+    {"GeoTIFF, pixel-is-area, tiepoint and scale", GeoTiff(kScale, kCorner, {}, Geographic(kRasterPixelIsArea)), {},
+     kBand},
+    {"GeoTIFF, pixel-is-point, tiepoint and scale", GeoTiff(kScale, kCentre, {}, Geographic(kRasterPixelIsPoint)), {},
+     kBand},
+    {"GeoTIFF, pixel-is-area, transformation", GeoTiff({}, {}, kTransformation, Geographic(kRasterPixelIsArea)), {},
+     kBand},
+    {"PNG with a world file, a space in its name", WithWorldFile("png", "a map.png", "a map.pgw", kWorld), {}, kBand},
+    {"PNG with a .pngw", WithWorldFile("png", "map.png", "map.pngw", kWorld), {}, kBand},
+    {"JPEG with a .jgw", WithWorldFile("jpg", "map.jpg", "map.jgw", kWorld), {}, kBand},
+    {"BMP with a .wld", WithWorldFile("bmp", "map.bmp", "map.wld", kWorld), {}, kBand},
+    {"GIF, read whole, with a .gfw", WithWorldFile("gif", "map.gif", "map.gfw", kWorld), {}, kBand},
+    {"the top typed, the bottom from the file", WithWorldFile("png", "map.png", "map.pgw", kWorld),
+     {"--lat-top", "50"}, {"--lat-top", "50", "--lat-bottom", "-60"}},
+    {"the bottom typed, the top from the file", GeoTiff(kScale, kCorner, {}, Geographic(kRasterPixelIsArea)),
+     {"--lat-bottom=-10"}, {"--lat-top", "60", "--lat-bottom", "-10"}},
+    {"both typed over a projected GeoTIFF",
+     GeoTiff({1000, 1000, 0}, {0, 0, 0, 500000, 6600000, 0}, {}, GeoKeys({{kGTModelTypeGeoKey, kModelTypeProjected}})),
+     {"--lat-top", "60", "--lat-bottom", "-60"}, kBand},
+    {"both typed over a malformed world file", WithWorldFile("png", "map.png", "map.pgw", "north\n"),
+     {"--lat-top", "60", "--lat-bottom", "-60"}, kBand},
+    {"no georeference: the defaults", WithWorldFile("png", "map.png", "", ""), {},
+     {"--lat-top", "30", "--lat-bottom", "-35"}},
+    {"a world file of another picture's name", WithWorldFile("png", "map.png", "map.tfw", "1\n0\n0\n-1\n0\n0\n"), {},
+     {"--lat-top", "30", "--lat-bottom", "-35"}},
+    // Six rows a degree, written to ten or twelve places: the top edge adds up
+    // to 90.0000000000335, the pole.
+    {"the top at the pole, but for rounding",
+     WithWorldFile("png", "map.png", "map.pgw", "1.5\n0\n0\n-0.166666666667\n0\n89.9166666667\n"),
+     {"--out-lat-top", "80"}, {"--lat-top", "90", "--lat-bottom", "86.0000000000255", "--out-lat-top", "80"}},
+};
+
+TEST(EdgeLatitudes, FromTheFileSlideAsTheSameLatitudesTyped) {
+    for (const SameAsTyped& c : kSameAsTyped) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string input = c.input(dir);
+        std::vector<std::string> fromFile = c.options, typed = c.typed;
+        fromFile.insert(fromFile.end(), {input, dir.File("from-file.bmp")});
+        typed.insert(typed.end(), {input, dir.File("typed.bmp")});
+        const Finished file = RunArguments(fromFile);
+        const Finished given = RunArguments(typed);
+        EXPECT_EQ(file.code, 0) << file.message;
+        EXPECT_EQ(given.code, 0) << given.message;
+        EXPECT_FALSE(file.output.empty());
+        EXPECT_TRUE(file.output == given.output);
+    }
+}
+
+struct Refused {
+    const char* name;
+    MakeInput input;
+    std::vector<std::string> options;
+    const char* reason;  // a part of the line
+};
+
+const Refused kRefused[] = {
+    {"a projected GeoTIFF",
+     GeoTiff({1000, 1000, 0}, {0, 0, 0, 500000, 6600000, 0}, {},
+             GeoKeys({{kGTModelTypeGeoKey, kModelTypeProjected}, {kProjectedCSTypeGeoKey, 32633}})),
+     {}, "its GeoTIFF tags place it in a projected coordinate system"},
+    {"a projected GeoTIFF, one latitude typed",
+     GeoTiff({1000, 1000, 0}, {0, 0, 0, 500000, 6600000, 0}, {}, GeoKeys({{kGTModelTypeGeoKey, kModelTypeProjected}})),
+     {"--lat-top", "60"}, "projected"},
+    {"a rotated GeoTIFF",
+     GeoTiff({}, {}, {1.5, 0.5, 0, -180, 0, -5, 0, 60, 0, 0, 0, 0, 0, 0, 0, 1}, Geographic(kRasterPixelIsArea)), {},
+     "do not run along parallels"},
+    {"a GeoTIFF beyond the south pole", GeoTiff({1.5, 10, 0}, kCorner, {}, Geographic(kRasterPixelIsArea)), {},
+     "from 60 to -180 degrees over its 24 rows, beyond a pole"},
+    {"a rotated world file", WithWorldFile("png", "a map.png", "a map.pgw", "1.5\n0.2\n0\n-5\n-179.25\n57.5\n"), {},
+     "the world file '"},
+    {"a malformed world file", WithWorldFile("jpg", "map.jpg", "map.jgw", "1.5\n0\n0\n-5\n"), {},
+     "map.jgw' holds 4 words, not the six numbers"},
+    {"a world file beyond the north pole", WithWorldFile("png", "map.png", "map.pgw", "1.5\n0\n0\n-5\n-179.25\n89.5\n"),
+     {}, "from 92 to -28 degrees over its 24 rows, beyond a pole"},
+};
+
+TEST(EdgeLatitudes, AGeoreferenceThatGivesNoLatitudesIsRefused) {
+    for (const Refused& c : kRefused) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string input = c.input(dir);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {input, dir.File("out.bmp")});
+        const Finished run = RunArguments(arguments);
+        EXPECT_EQ(run.code, 2);
+        EXPECT_EQ(run.message.rfind("orvane-slide: " + input + ": ", 0), 0u) << run.message;
+        EXPECT_NE(run.message.find(c.reason), std::string::npos) << run.message;
+        EXPECT_NE(run.message.find("give --lat-top and --lat-bottom"), std::string::npos) << run.message;
+        EXPECT_TRUE(run.output.empty());
+    }
+}
+
+TEST(EdgeLatitudes, VerboseTellsWhereTheLatitudesCameFrom) {
+    TempDir dir;
+    const std::string input = WithWorldFile("png", "map.png", "map.pgw", kWorld)(dir);
+    struct Case {
+        std::vector<std::string> options;
+        std::string line;
+    };
+    const std::string world = "from the world file '" + dir.File("map.pgw") + "'";
+    const Case cases[] = {
+        {{"--verbose"}, "top edge at 60 degrees (" + world + "), bottom edge at -60 (" + world + "), moved to 10\n"},
+        {{"-v", "--lat-top", "45.5"},
+         "top edge at 45.5 degrees (typed), bottom edge at -60 (" + world + "), moved to 10\n"},
+        {{"-v", "--lat-top=1", "--lat-bottom=-1", "--out-lat-top=2"},
+         "top edge at 1 degrees (typed), bottom edge at -1 (typed), moved to 2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {input, dir.File("out.bmp")});
+        testing::internal::CaptureStderr();
+        const Finished run = RunArguments(arguments);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "orvane-slide: " + input + ": " + c.line);
+        EXPECT_EQ(run.code, 0) << run.message;
+    }
+}
+
+}  // namespace

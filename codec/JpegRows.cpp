@@ -2,36 +2,64 @@
 // into 0xAARRGGBB words, CMYK brought to colours in place.
 #include "codec/JpegRows.h"
 
+#include "codec/DecodeLimits.h"
+
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared first
 #include <new>
 
-#include <jerror.h>
 #include <jpeglib.h>
+// After jpeglib.h, whose jconfig.h says that arithmetic coding is read, so
+// that its warning is listed.
+#include <jerror.h>
 
 namespace orvane::codec {
 namespace {
 struct ErrorManager {
     jpeg_error_mgr standard;
     std::jmp_buf failed;
+    // Past the header: the entropy-coded data of the scans is being read.
+    bool inScans;
 };
 
 [[noreturn]] void Fail(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->failed, 1); }
 
-// Warnings about data lost or broken fail the reading; the harmless ones
-// (stray bytes between segments, unknown versions) and every message meant
-// only for tracing are let pass, and nothing is printed.
-void Message(j_common_ptr info, int level) {
-    if (level >= 0) return;
-    switch (info->err->msg_code) {
+// libjpeg goes on past broken data with a warning and rows it made up (grey,
+// or what the broken codes happen to decode to); these warnings fail the
+// reading instead. Damage:
+//   JWRN_ARITH_BAD_CODE, JWRN_HUFF_BAD_CODE  a code that means nothing: the
+//       rest of the restart interval is lost;
+//   JWRN_HIT_MARKER, JWRN_JPEG_EOF  the scan's data ends before its last
+//       block (a cut file; libjpeg pads it with an end marker of its own);
+//   JWRN_MUST_RESYNC  a restart marker missing or out of order: the intervals
+//       between are lost;
+//   JWRN_BOGUS_PROGRESSION, JWRN_NOT_SEQUENTIAL  scans that do not add up to
+//       the picture's coefficients, so that some stay zero;
+//   JWRN_EXTRANEOUS_DATA inside the scans, before any marker but the end of
+//       the picture: the interval held bytes its blocks did not use, so they
+//       were decoded from the wrong bits (zeroed or flipped bytes do this).
+// Harmless, and let pass: stray bytes between the header's segments or
+// before the end marker once every block is decoded (some writers pad),
+// JWRN_ADOBE_XFORM and JWRN_JFIF_MAJOR (versions this decoder reads as the
+// known ones), JWRN_BOGUS_ICC (a colour profile, which is not used) and
+// JWRN_TOO_MUCH_DATA (the writer's side only). Trace messages (level 0 and
+// above) are ignored; nothing is printed.
+bool MeansDamage(const jpeg_error_mgr& errors, bool inScans) {
+    switch (errors.msg_code) {
+        case JWRN_ARITH_BAD_CODE:
         case JWRN_BOGUS_PROGRESSION:
         case JWRN_HIT_MARKER:
         case JWRN_HUFF_BAD_CODE:
         case JWRN_JPEG_EOF:
         case JWRN_MUST_RESYNC:
-        case JWRN_NOT_SEQUENTIAL: Fail(info);
-        default: return;
+        case JWRN_NOT_SEQUENTIAL: return true;
+        case JWRN_EXTRANEOUS_DATA: return inScans && errors.msg_parm.i[1] != JPEG_EOI;
+        default: return false;
     }
+}
+
+void Message(j_common_ptr info, int level) {
+    if (level < 0 && MeansDamage(*info->err, reinterpret_cast<ErrorManager*>(info->err)->inScans)) Fail(info);
 }
 
 // Four bytes C, M, Y, K become one word, in place. Files with an Adobe marker
@@ -60,6 +88,7 @@ public:
         jpeg_create_decompress(&m_info);
         jpeg_stdio_src(&m_info, m_file.get());
         if (jpeg_read_header(&m_info, TRUE) != JPEG_HEADER_OK) return Failed();
+        m_errors.inScans = true;
         m_cmyk = m_info.jpeg_color_space == JCS_CMYK || m_info.jpeg_color_space == JCS_YCCK;
         m_info.out_color_space = m_cmyk ? JCS_CMYK : JCS_EXT_BGRA;
         return RowsStatus{};
@@ -120,11 +149,17 @@ std::unique_ptr<JpegDecoder> JpegDecoder::Open(RowFile file, RowsStatus& status)
     return jpeg;
 }
 
-std::unique_ptr<PictureRows> OpenJpegRows(RowFile file, RowsStatus& status) {
+std::unique_ptr<PictureRows> OpenJpegRows(RowFile file, std::uint64_t size, RowsStatus& status) {
     std::unique_ptr<JpegDecoder> jpeg = JpegDecoder::Open(std::move(file), status);
     if (jpeg == nullptr) return nullptr;
     if (jpeg->MultipleScans()) {
         status = Problem(RowsProblem::Whole);
+        return nullptr;
+    }
+    // A header claims what it likes: decoding sets rows aside only for a
+    // picture the file's bytes can describe.
+    if (!CostBounded(jpeg->Width(), jpeg->Height(), size, kJpegPixelsPerByte)) {
+        status = Problem(RowsProblem::Damaged);
         return nullptr;
     }
     status = jpeg->Start();

@@ -3,14 +3,13 @@
 #include "codec/JpegRows.h"
 
 #include "codec/DecodeLimits.h"
+#include "codec/JpegWarnings.h"
 
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared first
 #include <new>
 
 #include <jpeglib.h>
-// After jpeglib.h, whose jconfig.h says that arithmetic coding is read, so
-// that its warning is listed.
 #include <jerror.h>
 
 namespace orvane::codec {
@@ -24,42 +23,12 @@ struct ErrorManager {
 
 [[noreturn]] void Fail(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->failed, 1); }
 
-// libjpeg goes on past broken data with a warning and rows it made up (grey,
-// or what the broken codes happen to decode to); these warnings fail the
-// reading instead. Damage:
-//   JWRN_ARITH_BAD_CODE, JWRN_HUFF_BAD_CODE  a code that means nothing: the
-//       rest of the restart interval is lost;
-//   JWRN_HIT_MARKER, JWRN_JPEG_EOF  the scan's data ends before its last
-//       block (a cut file; libjpeg pads it with an end marker of its own);
-//   JWRN_MUST_RESYNC  a restart marker missing or out of order: the intervals
-//       between are lost;
-//   JWRN_BOGUS_PROGRESSION, JWRN_NOT_SEQUENTIAL  scans that do not add up to
-//       the picture's coefficients, so that some stay zero;
-//   JWRN_EXTRANEOUS_DATA inside the scans, before any marker but the end of
-//       the picture: the interval held bytes its blocks did not use, so they
-//       were decoded from the wrong bits (zeroed or flipped bytes do this).
-// Harmless, and let pass: stray bytes between the header's segments or
-// before the end marker once every block is decoded (some writers pad),
-// JWRN_ADOBE_XFORM and JWRN_JFIF_MAJOR (versions this decoder reads as the
-// known ones), JWRN_BOGUS_ICC (a colour profile, which is not used) and
-// JWRN_TOO_MUCH_DATA (the writer's side only). Trace messages (level 0 and
-// above) are ignored; nothing is printed.
-bool MeansDamage(const jpeg_error_mgr& errors, bool inScans) {
-    switch (errors.msg_code) {
-        case JWRN_ARITH_BAD_CODE:
-        case JWRN_BOGUS_PROGRESSION:
-        case JWRN_HIT_MARKER:
-        case JWRN_HUFF_BAD_CODE:
-        case JWRN_JPEG_EOF:
-        case JWRN_MUST_RESYNC:
-        case JWRN_NOT_SEQUENTIAL: return true;
-        case JWRN_EXTRANEOUS_DATA: return inScans && errors.msg_parm.i[1] != JPEG_EOI;
-        default: return false;
-    }
-}
-
+// The warnings that mean damage (JpegWarnings.h) fail the reading; trace
+// messages (level 0 and above) are ignored, and nothing is printed.
 void Message(j_common_ptr info, int level) {
-    if (level < 0 && MeansDamage(*info->err, reinterpret_cast<ErrorManager*>(info->err)->inScans)) Fail(info);
+    if (level < 0 && JpegWarningMeansDamage(info->err->msg_code, info->err->msg_parm.i,
+                                            reinterpret_cast<ErrorManager*>(info->err)->inScans))
+        Fail(info);
 }
 
 // Four bytes C, M, Y, K become one word, in place. Files with an Adobe marker

@@ -2,6 +2,7 @@
 // disk: every layout that streams gives, band by band, exactly the rows the
 // dialog's whole-picture decoder gives; the others are sent the whole way;
 // damaged, cut short, missing and over-large files fail with their reason.
+#include "codec/JpegWarnings.h"
 #include "codec/PictureRows.h"
 #include "platform/ole/PictureDecoder.h"
 
@@ -442,9 +443,10 @@ Bytes JpegWithHeaderSize(Bytes jpeg, int width, int height) {
     return jpeg;
 }
 
-// Headers that claim far more than the file holds: the reader opens with
-// memory for a band at most, and fails as damaged where the data ends, never
-// asking for the whole picture's memory (tens of gigabytes here).
+// Headers that claim far more than the file holds: the reader refuses them
+// from the header, or opens with memory for a band at most and fails as
+// damaged where the data ends, never asking for the whole picture's memory
+// (tens of gigabytes here).
 TEST(PictureRows, AHeaderClaimingAHugePictureFailsAtItsData) {
     const PictureCase cases[] = {
         {"png", [] { return orvane::test::PngWithHeaderSize(LibPng(PNG_COLOR_TYPE_RGB, 8, false, false), 100000, 100000); }},
@@ -474,6 +476,29 @@ TEST(PictureRows, AHeaderClaimingAHugePictureFailsAtItsData) {
         // No further rows after a failure.
         EXPECT_STREQ(NameOf(rows->Read(band.data(), rows->Width(), 1).problem), "Damaged") << c.name;
     }
+}
+
+// libjpeg's warnings known only by their text, as libtiff's JPEG codec
+// passes them on, judged as the JPEG reader judges their codes.
+TEST(PictureRows, LibjpegWarningsByTheirTextAreJudgedAsByTheirCode) {
+    const struct {
+        const char* text;
+        bool damage;
+    } cases[] = {
+        {"Premature end of JPEG file", true},
+        {"Corrupt JPEG data: bad arithmetic code", true},
+        {"Corrupt JPEG data: bad Huffman code", true},
+        {"Corrupt JPEG data: premature end of data segment", true},
+        {"Corrupt JPEG data: found marker 0xd9 instead of RST3", true},
+        {"Corrupt JPEG data: 4 extraneous bytes before marker 0xd5", true},
+        {"Corrupt JPEG data: 4 extraneous bytes before marker 0xd9", false},
+        {"Warning: unknown JFIF revision number 3.01", false},
+        {"Unknown Adobe color transform code 7", false},
+        {"Corrupt JPEG data: bad ICC marker", false},
+        {"Corrupt JPEG data: bad ICC marker, and more", true},  // not libjpeg's words: damage
+        {"", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(orvane::codec::JpegWarningTextMeansDamage(c.text), c.damage) << c.text;
 }
 
 // Headers claiming more pixels than the file's bytes can describe are refused

@@ -86,15 +86,10 @@ void RecordWarning(j_common_ptr info, int level) {
 }
 [[noreturn]] void Stop(j_common_ptr info) { std::longjmp(reinterpret_cast<Recorder*>(info->err)->failed, 1); }
 
-bool WarnsFirst(const Bytes& jpeg, int warning) {
-    const std::vector<int> warnings = LibjpegWarnings(jpeg);
-    return !warnings.empty() && warnings.front() == warning;
-}
-
 // `jpeg` broken by `breakAt` at the first place from 70% of its scan on
-// where libjpeg's first warning is `warning`.
-template <typename Break>
-Bytes BrokenWhereLibjpegWarns(const Bytes& jpeg, int warning, Break breakAt) {
+// where libjpeg's first warning is one `wanted` takes.
+template <typename Wanted, typename Break>
+Bytes BrokenWhereLibjpegWarns(const Bytes& jpeg, Wanted wanted, Break breakAt) {
     const std::size_t start = ScanStart(jpeg), end = jpeg.size() - 2;
     for (std::size_t at = start + (end - start) * 7 / 10; at + 8 < end; ++at) {
         // Markers and stuffed bytes stay as they are.
@@ -103,7 +98,8 @@ Bytes BrokenWhereLibjpegWarns(const Bytes& jpeg, int warning, Break breakAt) {
         if (nearMarker) continue;
         Bytes broken = jpeg;
         breakAt(broken, at);
-        if (WarnsFirst(broken, warning)) return broken;
+        const std::vector<int> warnings = LibjpegWarnings(broken);
+        if (!warnings.empty() && wanted(warnings.front())) return broken;
     }
     throw std::runtime_error("libjpeg never warned as wanted");
 }
@@ -160,21 +156,21 @@ std::vector<int> LibjpegWarnings(const Bytes& jpeg) {
 
 Bytes ArithmeticJpegWithAFlippedByte() {
     const Bytes jpeg = Compressed(kWidth, kHeight, 3, JCS_RGB, [](jpeg_compress_struct& c) { c.arith_code = TRUE; }, Sample);
-    return BrokenWhereLibjpegWarns(jpeg, JWRN_ARITH_BAD_CODE, [](Bytes& b, std::size_t at) { b[at] ^= 0x5A; });
+    return BrokenWhereLibjpegWarns(
+        jpeg, [](int warning) { return warning == JWRN_ARITH_BAD_CODE; }, [](Bytes& b, std::size_t at) { b[at] ^= 0x5A; });
 }
 
 Bytes JpegWithZeroedBytesInARestartInterval() {
     const Bytes jpeg = Compressed(kWidth, kHeight, 3, JCS_RGB, [](jpeg_compress_struct& c) { c.restart_in_rows = 1; }, Sample);
-    // The next marker after the interval is a restart marker, RSTn.
-    for (int n = 0; n < 8; ++n) {
-        try {
-            return BrokenWhereLibjpegWarns(jpeg, JWRN_EXTRANEOUS_DATA * 256 + JPEG_RST0 + n, [](Bytes& b, std::size_t at) {
-                for (std::size_t i = at; i < at + 4; ++i) b[i] = 0;
-            });
-        } catch (const std::runtime_error&) {
-        }
-    }
-    throw std::runtime_error("libjpeg never warned of extraneous bytes before a restart marker");
+    // Extraneous bytes before the next restart marker, RST0 to RST7.
+    return BrokenWhereLibjpegWarns(
+        jpeg,
+        [](int warning) {
+            return warning >= JWRN_EXTRANEOUS_DATA * 256 + JPEG_RST0 && warning <= JWRN_EXTRANEOUS_DATA * 256 + JPEG_RST0 + 7;
+        },
+        [](Bytes& b, std::size_t at) {
+            for (std::size_t i = at; i < at + 4; ++i) b[i] = 0;
+        });
 }
 
 Bytes JpegTiffWithAStripCutInHalf() {

@@ -96,9 +96,7 @@ public:
 
     int Width() const override { return static_cast<int>(m_width); }
     int Height() const override { return static_cast<int>(m_height); }
-    bool Interlaced() const override {
-        return png_get_interlace_type(m_png, m_info) != PNG_INTERLACE_NONE;
-    }
+    bool Interlaced() const override { return png_get_interlace_type(m_png, m_info) != PNG_INTERLACE_NONE; }
 
     RowsStatus Read(std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
         if (m_failed.problem != RowsProblem::None) return m_failed;

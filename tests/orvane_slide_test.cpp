@@ -31,6 +31,7 @@ struct Finished {
     int status;  // the exit status, or -1 when the command did not exit normally
     std::string out, err;
     int signal;  // the signal that ended it, or 0
+    long peakKiB;  // its largest resident memory
 };
 
 // How the command is started, beyond its arguments.
@@ -87,12 +88,13 @@ pid_t StartCommand(const TempDir& dir, std::vector<std::string> arguments, const
 
 Finished Collect(pid_t child, const std::string& outPath, const std::string& errPath) {
     int status = 0;
-    waitpid(child, &status, 0);
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
     const Bytes out = ReadBytes(outPath), err = ReadBytes(errPath);
     unlink(outPath.c_str());
     unlink(errPath.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()),
-            std::string(err.begin(), err.end()), WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+            std::string(err.begin(), err.end()), WIFSIGNALED(status) ? WTERMSIG(status) : 0, usage.ru_maxrss};
 }
 
 // Runs orvane-slide with `arguments` in `dir`, collecting what it prints.
@@ -438,11 +440,11 @@ void WriteOld(const std::string& path, mode_t mode) {
 // there and over an old one: status 1 and its one line, no file and no
 // temporary file left, the old OUTPUT byte for byte. Data libjpeg and libtiff
 // would decode with a warning and rows of their own is no picture; a header's
-// claim is refused before it costs memory (in 200 MiB of address space).
+// claim is refused before it costs memory (its refusal took 0.3 to 3 GB).
 struct DamagedInput {
     const char* name;
     std::function<Bytes()> make;
-    bool claim = false;  // a header's claim: run in little memory
+    bool claim = false;  // a header's claim: refused in little memory
 };
 
 const DamagedInput kDamagedInputs[] = {
@@ -464,9 +466,6 @@ TEST_P(OrvaneSlideRefusesDamage, WithStatus1AndLeavesOutputAsItWas) {
     static std::map<std::string, Bytes> made;
     if (made.count(input.name) == 0) made[input.name] = input.make();
     const Bytes& file = made[input.name];
-    Start start;
-    // AddressSanitizer reserves more address space than that by itself.
-    if (input.claim && !UnderAddressSanitizer()) start.memoryLimit = 200 << 20;
     for (bool oldOutput : {false, true}) {
         SCOPED_TRACE(oldOutput ? "over an old OUTPUT" : "no OUTPUT there");
         TempDir dir;
@@ -475,8 +474,12 @@ TEST_P(OrvaneSlideRefusesDamage, WithStatus1AndLeavesOutputAsItWas) {
         if (oldOutput) WriteOld(dir.File(output), 0640);
         const Bytes old = oldOutput ? ReadBytes(dir.File(output)) : Bytes();
 
-        const Finished run = RunCommand(dir, {"damaged", output}, start);
+        const Finished run = RunCommand(dir, {"damaged", output});
         EXPECT_EQ(run.status, 1);
+        // A few MiB, some tens under AddressSanitizer.
+        if (input.claim) {
+            EXPECT_LT(run.peakKiB, 100 * 1024);
+        }
         EXPECT_EQ(run.err, "Error reading image from damaged: damaged or cut short\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(TemporaryFiles(dir), 0);

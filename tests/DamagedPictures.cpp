@@ -138,12 +138,13 @@ std::vector<int> LibjpegWarnings(const Bytes& jpeg) {
     d.err = jpeg_std_error(&recorder.standard);
     recorder.standard.emit_message = RecordWarning;
     recorder.standard.error_exit = Stop;
+    Bytes row;  // out here: a jump back from libjpeg skips no destructor
     if (setjmp(recorder.failed) == 0) {
         jpeg_create_decompress(&d);
         jpeg_mem_src(&d, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
         jpeg_read_header(&d, TRUE);
         jpeg_start_decompress(&d);
-        Bytes row(static_cast<std::size_t>(d.output_width) * d.output_components);
+        row.resize(static_cast<std::size_t>(d.output_width) * d.output_components);
         JSAMPROW pointer = row.data();
         while (d.output_scanline < d.output_height) jpeg_read_scanlines(&d, &pointer, 1);
         jpeg_finish_decompress(&d);

@@ -2,36 +2,33 @@
 // into 0xAARRGGBB words, CMYK brought to colours in place.
 #include "codec/JpegRows.h"
 
+#include "codec/DecodeLimits.h"
+#include "codec/JpegWarnings.h"
+
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared first
 #include <new>
 
-#include <jerror.h>
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace orvane::codec {
 namespace {
 struct ErrorManager {
     jpeg_error_mgr standard;
     std::jmp_buf failed;
+    // Past the header: the entropy-coded data of the scans is being read.
+    bool inScans;
 };
 
 [[noreturn]] void Fail(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->failed, 1); }
 
-// Warnings about data lost or broken fail the reading; the harmless ones
-// (stray bytes between segments, unknown versions) and every message meant
-// only for tracing are let pass, and nothing is printed.
+// The warnings that mean damage (JpegWarnings.h) fail the reading; trace
+// messages (level 0 and above) are ignored, and nothing is printed.
 void Message(j_common_ptr info, int level) {
-    if (level >= 0) return;
-    switch (info->err->msg_code) {
-        case JWRN_BOGUS_PROGRESSION:
-        case JWRN_HIT_MARKER:
-        case JWRN_HUFF_BAD_CODE:
-        case JWRN_JPEG_EOF:
-        case JWRN_MUST_RESYNC:
-        case JWRN_NOT_SEQUENTIAL: Fail(info);
-        default: return;
-    }
+    if (level < 0 && JpegWarningMeansDamage(info->err->msg_code, info->err->msg_parm.i,
+                                            reinterpret_cast<ErrorManager*>(info->err)->inScans))
+        Fail(info);
 }
 
 // Four bytes C, M, Y, K become one word, in place. Files with an Adobe marker
@@ -60,6 +57,7 @@ public:
         jpeg_create_decompress(&m_info);
         jpeg_stdio_src(&m_info, m_file.get());
         if (jpeg_read_header(&m_info, TRUE) != JPEG_HEADER_OK) return Failed();
+        m_errors.inScans = true;
         m_cmyk = m_info.jpeg_color_space == JCS_CMYK || m_info.jpeg_color_space == JCS_YCCK;
         m_info.out_color_space = m_cmyk ? JCS_CMYK : JCS_EXT_BGRA;
         return RowsStatus{};
@@ -120,11 +118,17 @@ std::unique_ptr<JpegDecoder> JpegDecoder::Open(RowFile file, RowsStatus& status)
     return jpeg;
 }
 
-std::unique_ptr<PictureRows> OpenJpegRows(RowFile file, RowsStatus& status) {
+std::unique_ptr<PictureRows> OpenJpegRows(RowFile file, std::uint64_t size, RowsStatus& status) {
     std::unique_ptr<JpegDecoder> jpeg = JpegDecoder::Open(std::move(file), status);
     if (jpeg == nullptr) return nullptr;
     if (jpeg->MultipleScans()) {
         status = Problem(RowsProblem::Whole);
+        return nullptr;
+    }
+    // A header claims what it likes: decoding sets rows aside only for a
+    // picture the file's bytes can describe.
+    if (!CostBounded(jpeg->Width(), jpeg->Height(), size, kJpegPixelsPerByte)) {
+        status = Problem(RowsProblem::Damaged);
         return nullptr;
     }
     status = jpeg->Start();

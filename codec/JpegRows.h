@@ -10,6 +10,7 @@
 #include "codec/PictureRows.h"
 #include "codec/RowFile.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace orvane::codec {
@@ -25,7 +26,9 @@ public:
     virtual RowsStatus Start() = 0;
 };
 
-// The rows of a sequential JPEG, decoding started; Whole for a progressive one.
-std::unique_ptr<PictureRows> OpenJpegRows(RowFile file, RowsStatus& status);
+// The rows of a sequential JPEG of `size` bytes, decoding started; Whole for
+// a progressive one, Damaged when the header claims more pixels than the
+// file can describe.
+std::unique_ptr<PictureRows> OpenJpegRows(RowFile file, std::uint64_t size, RowsStatus& status);
 
 }  // namespace orvane::codec

@@ -41,8 +41,8 @@ std::unique_ptr<PictureRows> OpenPictureRows(const char* path, RowsStatus& statu
 
     switch (IdentifyPicture(FileEnds{head, headSize, tail, tailSize, size})) {
         case PictureFormat::Bmp: return OpenBmpRows(std::move(file), size, status);
-        case PictureFormat::Jpeg: return OpenJpegRows(std::move(file), status);
-        case PictureFormat::Png: return OpenPngRows(std::move(file), status);
+        case PictureFormat::Jpeg: return OpenJpegRows(std::move(file), size, status);
+        case PictureFormat::Png: return OpenPngRows(std::move(file), size, status);
         case PictureFormat::Tiff: return OpenTiffRows(std::move(file), size, status);
         case PictureFormat::Gif:
         case PictureFormat::Ico:

@@ -4,6 +4,7 @@
 // it as fast; it is the format's reference library.
 #include "codec/PngRows.h"
 
+#include "codec/DecodeLimits.h"
 #include "codec/SampleDepth.h"
 
 #include <png.h>
@@ -48,14 +49,27 @@ public:
         if (setjmp(png_jmpbuf(m_png)) != 0) return Failed();
 
         png_init_io(m_png, m_file.get());
-        // Any side a row reader can report; the whole-picture decoder judges
-        // the size itself.
+        // Any side a row reader can report; the caller judges the size
+        // against the file before anything is set aside for rows. libpng's
+        // limits on chunks stay as they are.
         png_set_user_limits(m_png, INT_MAX, INT_MAX);
+        // Even so, a chunk past libpng's 8 MB limit is only a warning when
+        // reading (a "benign error"), after which libpng sets aside the
+        // length it claims: a text chunk of 44 bytes claiming 2 GiB took 2 GB
+        // and half a minute. Of the chunks beside the pixels only the palette
+        // and tRNS change them, which libpng bounds by their own rules; every
+        // other chunk is skipped as it is read, never held, whatever it claims.
+        png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
         png_read_info(m_png, m_info);
         m_width = png_get_image_width(m_png, m_info);
         m_height = png_get_image_height(m_png, m_info);
         if (m_width > INT_MAX || m_height > INT_MAX) return m_failed = Problem(RowsProblem::TooLarge);
+        return RowsStatus{};
+    }
 
+    RowsStatus Start() override {
+        if (m_failed.problem != RowsProblem::None) return m_failed;
+        if (setjmp(png_jmpbuf(m_png)) != 0) return Failed();
         const int colourType = png_get_color_type(m_png, m_info);
         const int depth = png_get_bit_depth(m_png, m_info);
         // Palette to colours, grey below 8 bits to 8, a transparent colour or
@@ -72,19 +86,21 @@ public:
             png_set_bgr(m_png);
         }
         m_passes = png_set_interlace_handling(m_png);
+        // Sets aside libpng's two rows of the file's width.
         png_read_update_info(m_png, m_info);
         if (png_get_rowbytes(m_png, m_info) != static_cast<std::size_t>(m_width) * 4)
             return m_failed = Problem(RowsProblem::Damaged);
+        m_started = true;
         return RowsStatus{};
     }
 
     int Width() const override { return static_cast<int>(m_width); }
     int Height() const override { return static_cast<int>(m_height); }
-    bool Interlaced() const override { return m_passes > 1; }
+    bool Interlaced() const override { return png_get_interlace_type(m_png, m_info) != PNG_INTERLACE_NONE; }
 
     RowsStatus Read(std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
         if (m_failed.problem != RowsProblem::None) return m_failed;
-        if (m_passes > 1 || count < 0 || static_cast<png_uint_32>(count) > m_height - m_next)
+        if (!m_started || m_passes > 1 || count < 0 || static_cast<png_uint_32>(count) > m_height - m_next)
             return m_failed = Problem(RowsProblem::Damaged);
         if (setjmp(png_jmpbuf(m_png)) != 0) return Failed();
         for (int i = 0; i < count; ++i) {
@@ -98,7 +114,7 @@ public:
 
     RowsStatus ReadInterlaced(std::uint32_t* rows, std::ptrdiff_t stride) override {
         if (m_failed.problem != RowsProblem::None) return m_failed;
-        if (m_next != 0) return m_failed = Problem(RowsProblem::Damaged);
+        if (!m_started || m_next != 0) return m_failed = Problem(RowsProblem::Damaged);
         if (setjmp(png_jmpbuf(m_png)) != 0) return Failed();
         for (int pass = 0; pass < m_passes; ++pass)
             for (png_uint_32 y = 0; y < m_height; ++y)
@@ -119,6 +135,7 @@ private:
     png_infop m_info = nullptr;
     png_uint_32 m_width = 0, m_height = 0, m_next = 0;
     int m_passes = 1;
+    bool m_started = false;
     RowsStatus m_failed;
 };
 }  // namespace
@@ -134,13 +151,21 @@ std::unique_ptr<PngDecoder> PngDecoder::Open(RowFile file, RowsStatus& status) {
     return png;
 }
 
-std::unique_ptr<PictureRows> OpenPngRows(RowFile file, RowsStatus& status) {
+std::unique_ptr<PictureRows> OpenPngRows(RowFile file, std::uint64_t size, RowsStatus& status) {
     std::unique_ptr<PngDecoder> png = PngDecoder::Open(std::move(file), status);
     if (png == nullptr) return nullptr;
     if (png->Interlaced()) {
         status = Problem(RowsProblem::Whole);
         return nullptr;
     }
+    // A header claims what it likes: rows are set aside only for a picture
+    // the file's bytes can describe.
+    if (!CostBounded(png->Width(), png->Height(), size, kDeflatePixelsPerByte)) {
+        status = Problem(RowsProblem::Damaged);
+        return nullptr;
+    }
+    status = png->Start();
+    if (status.problem != RowsProblem::None) return nullptr;
     return png;
 }
 

@@ -8,23 +8,29 @@
 #include "codec/PictureRows.h"
 #include "codec/RowFile.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace orvane::codec {
 
 class PngDecoder : public PictureRows {
 public:
-    // The header of the PNG in `file` read and its transformations set; null
-    // with `status` saying why not.
+    // The header of the PNG in `file` read, nothing yet set aside for its
+    // rows; null with `status` saying why not.
     static std::unique_ptr<PngDecoder> Open(RowFile file, RowsStatus& status);
 
     virtual bool Interlaced() const = 0;
+    // The transformations set and libpng's rows set aside, once the caller
+    // has judged the size; the rows follow.
+    virtual RowsStatus Start() = 0;
     // Every pass of an interlaced picture into all its rows, the first at
     // `rows`, each `stride` words after the one before.
     virtual RowsStatus ReadInterlaced(std::uint32_t* rows, std::ptrdiff_t stride) = 0;
 };
 
-// The rows of a PNG stored row after row; Whole for an interlaced one.
-std::unique_ptr<PictureRows> OpenPngRows(RowFile file, RowsStatus& status);
+// The rows of a PNG stored row after row, in a file of `size` bytes; Whole
+// for an interlaced one, Damaged when the header claims more pixels than the
+// file can describe.
+std::unique_ptr<PictureRows> OpenPngRows(RowFile file, std::uint64_t size, RowsStatus& status);
 
 }  // namespace orvane::codec

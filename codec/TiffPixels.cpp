@@ -39,24 +39,32 @@ TiffPixels::~TiffPixels() {
     if (m_begun) TIFFRGBAImageEnd(&m_image);
 }
 
-bool TiffPixels::Begin(TIFF* tiff, std::uint32_t width, std::uint32_t height) {
+bool TiffPixels::Begin(TIFF* tiff, TiffWarnings& warnings, std::uint32_t width, std::uint32_t height) {
     m_tiff = tiff;
+    m_warnings = &warnings;
     m_width = width;
     if (!BeginGrey16()) return false;
-    if (m_grey16) return true;
-
-    const bool straight = KeepStraightAlpha(tiff);
-    char message[1024] = {};
-    if (TIFFRGBAImageOK(tiff, message) != 1 || TIFFRGBAImageBegin(&m_image, tiff, 1, message) != 1) return false;
-    m_begun = true;
-    m_premultiplied = m_image.alpha == EXTRASAMPLE_ASSOCALPHA && !straight;
-    m_image.req_orientation = ORIENTATION_TOPLEFT;
-    m_bottomUp = StoresBottomFirst(m_image.orientation);
-    return m_image.width == width && m_image.height == height;
+    if (!m_grey16) {
+        const bool straight = KeepStraightAlpha(tiff);
+        char message[1024] = {};
+        if (TIFFRGBAImageOK(tiff, message) != 1 || TIFFRGBAImageBegin(&m_image, tiff, 1, message) != 1) return false;
+        m_begun = true;
+        m_premultiplied = m_image.alpha == EXTRASAMPLE_ASSOCALPHA && !straight;
+        m_image.req_orientation = ORIENTATION_TOPLEFT;
+        m_bottomUp = StoresBottomFirst(m_image.orientation);
+        if (m_image.width != width || m_image.height != height) return false;
+    }
+    // The tags are read: what libtiff warns of from here is about the data.
+    warnings.decoding = true;
+    return true;
 }
 
 bool TiffPixels::Read(std::uint32_t first, std::uint32_t count, std::uint32_t* raster) {
-    if (m_grey16) return ReadGrey16(first, count, raster);
+    const bool read = m_grey16 ? ReadGrey16(first, count, raster) : ReadColours(first, count, raster);
+    return read && !m_warnings->damaged;
+}
+
+bool TiffPixels::ReadColours(std::uint32_t first, std::uint32_t count, std::uint32_t* raster) {
     m_image.row_offset = static_cast<int>(first);
     m_image.col_offset = 0;
     if (TIFFRGBAImageGet(&m_image, raster, m_width, count) != 1) return false;

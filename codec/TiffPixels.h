@@ -5,6 +5,8 @@
 // grey rounded sample by sample.
 #pragma once
 
+#include "codec/TiffOptions.h"
+
 #include <tiffio.h>
 
 #include <cstdint>
@@ -21,7 +23,9 @@ public:
 
     // Readies the current page of `tiff`, `width` x `height` as its tags say;
     // false when libtiff cannot read it as colours or the page is damaged.
-    bool Begin(TIFF* tiff, std::uint32_t width, std::uint32_t height);
+    // `warnings` are those of the options `tiff` was opened with: from here
+    // on a warning of damage fails the reading.
+    bool Begin(TIFF* tiff, TiffWarnings& warnings, std::uint32_t width, std::uint32_t height);
     // Whether the file stores the picture's bottom row first, so that its
     // last strip or row of tiles holds the picture's top.
     bool BottomUp() const { return m_bottomUp; }
@@ -29,15 +33,18 @@ public:
     // the width's words each, the picture's top one first. `first` and
     // `first + count` fall on the bounds of strips or rows of tiles (or the
     // height), the file's rows are read at most once each and, for a picture
-    // stored top row first, in order. False when the data is damaged.
+    // stored top row first, in order. False when the data is damaged, as
+    // libtiff said by failing or by a warning of damage.
     bool Read(std::uint32_t first, std::uint32_t count, std::uint32_t* raster);
 
 private:
     bool BeginGrey16();
+    bool ReadColours(std::uint32_t first, std::uint32_t count, std::uint32_t* raster);
     bool ReadGrey16(std::uint32_t first, std::uint32_t count, std::uint32_t* raster);
     void Grey16Pixels(const std::uint16_t* samples, std::uint32_t count, std::uint32_t* out) const;
 
     TIFF* m_tiff = nullptr;
+    TiffWarnings* m_warnings = nullptr;
     std::uint32_t m_width = 0;
     bool m_bottomUp = false;
     // libtiff's RGBA interface, once begun.

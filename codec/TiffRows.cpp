@@ -95,7 +95,8 @@ private:
 
     RowFile m_file;
     Source m_source;
-    TiffFile m_tiff;  // closed after m_pixels ends, before m_file
+    TiffWarnings m_warnings;  // libtiff's, kept until it is closed
+    TiffFile m_tiff;          // closed after m_pixels ends, before m_file
     TiffPixels m_pixels;
     std::uint32_t m_width = 0, m_height = 0, m_bandRows = 0, m_bands = 0;
     std::unique_ptr<std::uint32_t[]> m_band;
@@ -153,7 +154,7 @@ bool TiffRows::Open(RowsStatus& status) {
         return Refuse(status, Problem(RowsProblem::NotAPicture));
     // libtiff reads the header from where the stream stands.
     if (fseeko(m_file.get(), 0, SEEK_SET) != 0) return Refuse(status, RowsStatus{RowsProblem::System, errno});
-    const TiffOptions options = QuietTiffOptions();
+    const TiffOptions options = QuietTiffOptions(&m_warnings);
     if (options == nullptr) return Refuse(status, Problem(RowsProblem::OutOfMemory));
     // Strips are read from the stream as they are needed, never mapped.
     m_tiff.reset(TIFFClientOpenExt("picture", "rm", &m_source, ReadSource, WriteNothing, SeekSource, CloseNothing, SizeOf,
@@ -171,7 +172,7 @@ bool TiffRows::Open(RowsStatus& status) {
     if (m_bandRows == 0) return false;
     m_bands = (m_height + m_bandRows - 1) / m_bandRows;
 
-    if (!m_pixels.Begin(m_tiff.get(), m_width, m_height)) return Refuse(status, ShortRead(m_file.get()));
+    if (!m_pixels.Begin(m_tiff.get(), m_warnings, m_width, m_height)) return Refuse(status, ShortRead(m_file.get()));
     m_band.reset(new (std::nothrow) std::uint32_t[std::size_t(m_width) * m_bandRows]);
     if (m_band == nullptr) return Refuse(status, Problem(RowsProblem::OutOfMemory));
     return true;

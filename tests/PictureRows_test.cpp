@@ -2,9 +2,11 @@
 // disk: every layout that streams gives, band by band, exactly the rows the
 // dialog's whole-picture decoder gives; the others are sent the whole way;
 // damaged, cut short, missing and over-large files fail with their reason.
+#include "codec/JpegWarnings.h"
 #include "codec/PictureRows.h"
 #include "platform/ole/PictureDecoder.h"
 
+#include "DamagedPictures.h"
 #include "PictureFiles.h"
 #include "TestSupport.h"
 
@@ -387,11 +389,16 @@ Bytes BmpWithOddMasks() {
     return BmpOf(spec);
 }
 
+// Damaged data that libjpeg and libtiff decode anyway, warning and making up
+// rows, is damaged on both roads as well.
 TEST(PictureRows, DamagedDataIsDamaged) {
     const PictureCase cases[] = {
         {"png_checksum", PngWithBrokenData},
         {"jpeg_short_data", JpegEndingEarlyWithItsEndMarker},
         {"bmp_masks", BmpWithOddMasks},
+        {"jpeg_arithmetic_byte_flipped", orvane::test::ArithmeticJpegWithAFlippedByte},
+        {"jpeg_restart_interval_zeroed", orvane::test::JpegWithZeroedBytesInARestartInterval},
+        {"tiff_jpeg_strip_cut_in_half", orvane::test::JpegTiffWithAStripCutInHalf},
     };
     TempDir folder;
     for (const PictureCase& c : cases) {
@@ -436,9 +443,10 @@ Bytes JpegWithHeaderSize(Bytes jpeg, int width, int height) {
     return jpeg;
 }
 
-// Headers that claim far more than the file holds: the reader opens with
-// memory for a band at most, and fails as damaged where the data ends, never
-// asking for the whole picture's memory (tens of gigabytes here).
+// Headers that claim far more than the file holds: the reader refuses them
+// from the header, or opens with memory for a band at most and fails as
+// damaged where the data ends, never asking for the whole picture's memory
+// (tens of gigabytes here).
 TEST(PictureRows, AHeaderClaimingAHugePictureFailsAtItsData) {
     const PictureCase cases[] = {
         {"png", [] { return orvane::test::PngWithHeaderSize(LibPng(PNG_COLOR_TYPE_RGB, 8, false, false), 100000, 100000); }},
@@ -467,6 +475,92 @@ TEST(PictureRows, AHeaderClaimingAHugePictureFailsAtItsData) {
         EXPECT_STREQ(NameOf(read.problem), "Damaged") << c.name;
         // No further rows after a failure.
         EXPECT_STREQ(NameOf(rows->Read(band.data(), rows->Width(), 1).problem), "Damaged") << c.name;
+    }
+}
+
+// libjpeg's warnings known only by their text, as libtiff's JPEG codec
+// passes them on, judged as the JPEG reader judges their codes.
+TEST(PictureRows, LibjpegWarningsByTheirTextAreJudgedAsByTheirCode) {
+    const struct {
+        const char* text;
+        bool damage;
+    } cases[] = {
+        {"Premature end of JPEG file", true},
+        {"Corrupt JPEG data: bad arithmetic code", true},
+        {"Corrupt JPEG data: bad Huffman code", true},
+        {"Corrupt JPEG data: premature end of data segment", true},
+        {"Corrupt JPEG data: found marker 0xd9 instead of RST3", true},
+        {"Corrupt JPEG data: 4 extraneous bytes before marker 0xd5", true},
+        {"Corrupt JPEG data: 4 extraneous bytes before marker 0xd9", false},
+        {"Warning: unknown JFIF revision number 3.01", false},
+        {"Unknown Adobe color transform code 7", false},
+        {"Corrupt JPEG data: bad ICC marker", false},
+        {"Corrupt JPEG data: bad ICC marker, and more", true},  // not libjpeg's words: damage
+        {"", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(orvane::codec::JpegWarningTextMeansDamage(c.text), c.damage) << c.text;
+}
+
+// Headers claiming more pixels than the file's bytes can describe are refused
+// as damaged before anything is set aside for their rows (libpng's two rows
+// of 100,000,000 pixels alone are 1.6 GB), as the whole-picture decoder
+// refuses them; so is a chunk claiming more than the file holds.
+TEST(PictureRows, AHeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeItsRows) {
+    const PictureCase cases[] = {
+        {"png_8bit_100000000_by_2", [] { return orvane::test::PngClaiming(100000000, 2, 8); }},
+        {"png_16bit_100000000_by_2", [] { return orvane::test::PngClaiming(100000000, 2, 16); }},
+        {"png_text_chunk_of_2_gib", [] { return orvane::test::PngWithATextChunkClaiming(0x7FFFFFF0u); }},
+        {"jpeg_30000_by_20000", [] { return JpegWithHeaderSize(LibJpeg(3, false), 30000, 20000); }},
+    };
+    TempDir folder;
+    for (const PictureCase& c : cases) {
+        const Bytes file = c.make();
+        RowsStatus status;
+        EXPECT_EQ(OpenPictureRows(Written(folder, c.name, file).c_str(), status), nullptr) << c.name;
+        EXPECT_STREQ(NameOf(status.problem), "Damaged") << c.name;
+        HRESULT result = S_OK;
+        EXPECT_EQ(DecodePicture(file.data(), file.size(), &result), nullptr) << c.name;
+    }
+}
+
+// The same inks come out as the same colours from files libjpeg writes with
+// the Adobe marker (inks stored inverted) and without it (stored as they
+// are), through the row reader and the whole-picture decoder alike.
+TEST(PictureRows, CmykInksBecomeTheirColoursWithAndWithoutTheAdobeMarker) {
+    struct Expected {
+        orvane::test::Inks inks;
+        Argb colour;
+    };
+    const Expected blocks[] = {
+        {{0, 0, 0, 0}, 0xFFFFFFFF},          // no ink: white
+        {{0, 0, 0, 255}, 0xFF000000},        // black
+        {{255, 0, 0, 0}, 0xFF00FFFF},        // cyan
+        {{0, 255, 0, 0}, 0xFFFF00FF},        // magenta
+        {{0, 0, 255, 0}, 0xFFFFFF00},        // yellow
+        {{0, 128, 255, 64}, 0xFFBF5F00},     // 191 = 255 * 191 / 255, 95 = 127 * 191 / 255
+        {{200, 30, 100, 0}, 0xFF37E19B},     // 55, 225, 155
+    };
+    std::vector<orvane::test::Inks> inks;
+    for (const Expected& e : blocks) inks.push_back(e.inks);
+    TempDir folder;
+    for (bool adobe : {true, false}) {
+        SCOPED_TRACE(adobe ? "with the Adobe marker" : "without the Adobe marker");
+        const Bytes file = orvane::test::CmykJpeg(inks, adobe);
+        const AllRows rows = ReadAll(Written(folder, "cmyk.jpg", file), 7);
+        ASSERT_STREQ(NameOf(rows.problem), "None");
+        HRESULT result = E_FAIL;
+        const std::unique_ptr<DecodedPicture> whole = DecodePicture(file.data(), file.size(), &result);
+        ASSERT_NE(whole, nullptr) << Hex(result);
+        for (std::size_t i = 0; i < std::size(blocks); ++i) {
+            const int x = 16 * static_cast<int>(i) + 8, y = 8;
+            for (const std::uint32_t got : {rows.words[static_cast<std::size_t>(y) * (rows.width + 3) + x], whole->Row(y)[x]})
+                for (int shift : {0, 8, 16, 24}) {
+                    const int want = static_cast<int>(blocks[i].colour >> shift & 0xFF);
+                    const int have = static_cast<int>(got >> shift & 0xFF);
+                    // Quality 100 on flat blocks: within a step or two of rounding.
+                    EXPECT_NEAR(have, want, 2) << "block " << i << ": " << Hex(got) << ", expected " << Hex(blocks[i].colour);
+                }
+        }
     }
 }
 

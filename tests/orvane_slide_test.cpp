@@ -1,6 +1,7 @@
 // orvane-slide run as a user runs it, as a separate process.
 #include "app/OrvaneDlg.h"
 
+#include "DamagedPictures.h"
 #include "PictureFiles.h"
 #include "TestSupport.h"
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <utility>
 #include <fcntl.h>
 #include <regex>
@@ -19,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 using namespace orvane::test;
 
@@ -28,6 +31,7 @@ struct Finished {
     int status;  // the exit status, or -1 when the command did not exit normally
     std::string out, err;
     int signal;  // the signal that ended it, or 0
+    long peakKiB;  // its largest resident memory
 };
 
 // How the command is started, beyond its arguments.
@@ -84,12 +88,13 @@ pid_t StartCommand(const TempDir& dir, std::vector<std::string> arguments, const
 
 Finished Collect(pid_t child, const std::string& outPath, const std::string& errPath) {
     int status = 0;
-    waitpid(child, &status, 0);
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
     const Bytes out = ReadBytes(outPath), err = ReadBytes(errPath);
     unlink(outPath.c_str());
     unlink(errPath.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(out.begin(), out.end()),
-            std::string(err.begin(), err.end()), WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+            std::string(err.begin(), err.end()), WIFSIGNALED(status) ? WTERMSIG(status) : 0, usage.ru_maxrss};
 }
 
 // Runs orvane-slide with `arguments` in `dir`, collecting what it prints.
@@ -271,6 +276,20 @@ void MakeFile(const TempDir& dir, const char* name, const Bytes& bytes) { WriteB
 Bytes HugePng() {
     return PngWithHeaderSize(Encoded("png", 4, 4, [](int, int) { return 0xFF808080u; }), 60000, 60000);
 }
+// The same with a private chunk after its header that makes the file as
+// large as deflate needs for so many pixels (one bit each, 1032 times packed):
+// its size is plausible, and only its rows are missing.
+Bytes HugePngOfAPlausibleSize() {
+    Bytes png = HugePng();
+    const std::uint32_t length = 440000;
+    Bytes chunk = {static_cast<unsigned char>(length >> 24), static_cast<unsigned char>(length >> 16),
+                   static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length), 'p', 'a', 'D', 'd'};
+    chunk.resize(chunk.size() + length, 0);
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, length + 4));
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<unsigned char>(crc >> shift));
+    png.insert(png.begin() + 33, chunk.begin(), chunk.end());  // signature and IHDR: 33 bytes
+    return png;
+}
 // A GIF whose screen and frame claim 60000 x 60000 pixels.
 Bytes HugeGif() {
     Bytes gif = GifFile(4, 4, std::vector<Argb>(256, 0xFF808080u), [](int, int) { return 0u; });
@@ -339,9 +358,16 @@ const ErrorCase kErrorCases[] = {
      "Error writing to file huge.png.bmp: 85687 x 60000 pixels is too large: a BMP file holds at most 4 GiB, at 4 "
      "bytes a pixel; write it as .png or .tif instead\n",
      true,
-     [](const TempDir& dir) { MakeFile(dir, "huge.png", HugePng()); }},
+     [](const TempDir& dir) { MakeFile(dir, "huge.png", HugePngOfAPlausibleSize()); }},
     // Its rows are read, and found missing.
     {"png_output_of_a_header_without_rows",
+     {"huge.png", "out.png"},
+     1,
+     "Error reading image from huge.png: damaged or cut short\n",
+     true,
+     [](const TempDir& dir) { MakeFile(dir, "huge.png", HugePngOfAPlausibleSize()); }},
+    // Claiming more than its bytes can describe, refused from the header.
+    {"png_header_claiming_more_than_the_file_holds",
      {"huge.png", "out.png"},
      1,
      "Error reading image from huge.png: damaged or cut short\n",
@@ -430,6 +456,66 @@ void WriteOld(const std::string& path, mode_t mode) {
     WriteBytes(path, Bytes(5000, 'o'));
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
 }
+
+// Damaged files as a user meets them, to each output format, with no OUTPUT
+// there and over an old one: status 1 and its one line, no file and no
+// temporary file left, the old OUTPUT byte for byte. Data libjpeg and libtiff
+// would decode with a warning and rows of their own is no picture; a header's
+// claim is refused before it costs memory (its refusal took 0.3 to 3 GB).
+struct DamagedInput {
+    const char* name;
+    std::function<Bytes()> make;
+    bool claim = false;  // a header's claim: refused in little memory
+};
+
+const DamagedInput kDamagedInputs[] = {
+    {"jpeg_arithmetic_byte_flipped", ArithmeticJpegWithAFlippedByte},
+    {"jpeg_restart_interval_zeroed", JpegWithZeroedBytesInARestartInterval},
+    {"tiff_jpeg_strip_cut_in_half", JpegTiffWithAStripCutInHalf},
+    {"png_8bit_claiming_100000000_by_2", [] { return PngClaiming(100000000, 2, 8); }, true},
+    {"png_16bit_claiming_100000000_by_2", [] { return PngClaiming(100000000, 2, 16); }, true},
+    {"png_text_chunk_claiming_2_gib", [] { return PngWithATextChunkClaiming(0x7FFFFFF0u); }, true},
+};
+
+void PrintTo(const DamagedInput& input, std::ostream* out) { *out << input.name; }
+
+class OrvaneSlideRefusesDamage : public ::testing::TestWithParam<std::tuple<DamagedInput, const char*>> {};
+
+TEST_P(OrvaneSlideRefusesDamage, WithStatus1AndLeavesOutputAsItWas) {
+    const auto& [input, extension] = GetParam();
+    // Made once for all the formats: the JPEGs' makers search for their place.
+    static std::map<std::string, Bytes> made;
+    if (made.count(input.name) == 0) made[input.name] = input.make();
+    const Bytes& file = made[input.name];
+    for (bool oldOutput : {false, true}) {
+        SCOPED_TRACE(oldOutput ? "over an old OUTPUT" : "no OUTPUT there");
+        TempDir dir;
+        WriteBytes(dir.File("damaged"), file);
+        const std::string output = std::string("out.") + extension;
+        if (oldOutput) WriteOld(dir.File(output), 0640);
+        const Bytes old = oldOutput ? ReadBytes(dir.File(output)) : Bytes();
+
+        const Finished run = RunCommand(dir, {"damaged", output});
+        EXPECT_EQ(run.status, 1);
+        // A few MiB, some tens under AddressSanitizer.
+        if (input.claim) {
+            EXPECT_LT(run.peakKiB, 100 * 1024);
+        }
+        EXPECT_EQ(run.err, "Error reading image from damaged: damaged or cut short\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(TemporaryFiles(dir), 0);
+        if (oldOutput)
+            EXPECT_TRUE(ReadBytes(dir.File(output)) == old) << "the old OUTPUT changed";
+        else
+            EXPECT_FALSE(FileExists(dir.File(output)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damaged, OrvaneSlideRefusesDamage,
+                         ::testing::Combine(::testing::ValuesIn(kDamagedInputs), ::testing::Values("bmp", "png", "tif", "jpg")),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_to_" + std::get<1>(info.param);
+                         });
 
 int g_fifoReader = -1;  // the FIFO case's reader, open before the command writes
 

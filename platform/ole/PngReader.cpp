@@ -15,6 +15,7 @@ std::unique_ptr<DecodedPicture> ReadPng(const BYTE* bytes, std::size_t size) {
     if (png == nullptr) return nullptr;
     const std::int64_t width = png->Width(), height = png->Height();
     if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kDeflatePixelsPerByte)) return nullptr;
+    if (png->Start().problem != orvane::codec::RowsProblem::None) return nullptr;
     if (!png->Interlaced()) return Drained(*png);
     std::unique_ptr<PixelPicture> picture = PixelPicture::Make(png->Width(), png->Height());
     if (picture == nullptr || png->ReadInterlaced(picture->MutableRow(0), png->Width()).problem != orvane::codec::RowsProblem::None)

@@ -53,7 +53,8 @@ struct TiffCloser {
 }  // namespace
 
 std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size) {
-    const orvane::codec::TiffOptions options = orvane::codec::QuietTiffOptions();
+    orvane::codec::TiffWarnings warnings;  // outlives the file
+    const orvane::codec::TiffOptions options = orvane::codec::QuietTiffOptions(&warnings);
     if (options == nullptr) return nullptr;
     Input input{bytes, size, 0};
     std::unique_ptr<TIFF, TiffCloser> tiff(
@@ -66,7 +67,7 @@ std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size) {
     if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kDeflatePixelsPerByte)) return nullptr;
 
     orvane::codec::TiffPixels pixels;
-    if (!pixels.Begin(tiff.get(), width, height)) return nullptr;
+    if (!pixels.Begin(tiff.get(), warnings, width, height)) return nullptr;
     std::unique_ptr<PixelPicture> picture = PixelPicture::Make(static_cast<int>(width), static_cast<int>(height));
     if (picture == nullptr || !pixels.Read(0, height, picture->MutableRow(0))) return nullptr;
     return picture;

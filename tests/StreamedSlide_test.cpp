@@ -304,6 +304,18 @@ TEST(StreamedSlideFaults, AWritersOutOfMemoryIsStatus5AndOtherWriteErrors4) {
 // the job ends with status 5 and a line that says memory ran out, and the
 // old OUTPUT is kept; a writer's own allocations are among them.
 TEST(StreamedSlideFaults, AnAllocationThatFailsAnywhereIsStatus5) {
+    g_largeBeforeFailure = 0;
+    const bool injected = [] {
+        try {
+            // Called, not a new-expression, which the compiler may leave out.
+            ::operator delete(::operator new(kLargeAllocation));
+            return false;
+        } catch (const std::bad_alloc&) {
+            return true;
+        }
+    }();
+    g_largeBeforeFailure = -1;
+    if (!injected) GTEST_SKIP() << "new is not this test's here (Valgrind's memcheck puts in its own)";
     // Rows of 6 KiB and more: every buffer of rows counts as large.
     const Bytes input = Encoded("png", 1500, 301, Opaque);
     for (const FaultJob& fault : kFaultJobs) {

@@ -20,8 +20,8 @@ namespace {
 void Quiet(png_structp, png_const_charp) {}
 
 // libpng's memory (zlib's inside it too) comes through these, so that an
-// allocation that fails is noted: libpng then only says "out of memory" in
-// words, as a complaint about the file would come.
+// allocation that fails is noted: libpng reports it as it reports a bad file,
+// by an error whose only mark is its words.
 void* Allocate(png_structp png, png_alloc_size_t size) {
     void* block = std::malloc(size);
     if (block == nullptr) *static_cast<bool*>(png_get_mem_ptr(png)) = true;

@@ -3,6 +3,7 @@
 #include "cli/OutputReplacement.h"
 
 #include "cli/ProgressLine.h"  // EraseProgressLineForSignal
+#include "codec/FileCalls.h"     // the writers' calls, which a test may watch
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 namespace {
+using orvane::codec::Files;
 
 // The temporary file's path, where a signal handler can reach it without
 // allocating; g_tempExists says whether it names a file of ours.
@@ -201,11 +203,11 @@ int WriteAndRename(int descriptor, const Target& target, const OutputWriter& wri
     }
     // Data on the disk before the new name points at it: a crash soon after
     // the rename then finds the old picture or the new one, never an empty file.
-    if (error == 0 && ::fsync(descriptor) != 0) error = errno;
-    if (::close(descriptor) != 0 && error == 0) error = errno;
+    if (error == 0 && Files().Fsync(descriptor) != 0) error = errno;
+    if (Files().Close(descriptor) != 0 && error == 0) error = errno;
 
     SignalsHeld held;
-    if (error == 0 && ::rename(g_tempPath, target.path.c_str()) != 0) error = errno;
+    if (error == 0 && Files().Rename(g_tempPath, target.path.c_str()) != 0) error = errno;
     if (error != 0) ::unlink(g_tempPath);
     g_tempExists = 0;
     return error;

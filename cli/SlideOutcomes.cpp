@@ -2,6 +2,7 @@
 #include "cli/SlideOutcomes.h"
 
 #include "cli/StreamedSlide.h"
+#include "platform/kernel/SystemError.h"
 #include "raster/PictureMessages.h"
 
 using namespace orvane;
@@ -22,6 +23,8 @@ SlideOutcome NothingToSlide() {
 }
 
 SlideOutcome WriteFailed(const std::string& path, const WriteError& error) {
+    // Memory, not OUTPUT, is what failed, whichever writer or library ran out.
+    if (platform::IsOutOfMemoryError(error.systemError)) return {kExitMemory, "Not enough memory to write image to " + path};
     return {kExitWrite, kWriteErrorText + path + ": " + DescribeWriteError(error)};
 }
 

@@ -2,6 +2,8 @@
 // carry on after a partial one.
 #include "codec/FileOutput.h"
 
+#include "codec/FileCalls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -65,12 +67,12 @@ int WriteEvery(iovec* parts, int count, WriteSome writeSome) {
 }  // namespace
 
 int WriteAll(int descriptor, iovec* parts, int count) {
-    return WriteEvery(parts, count, [&](iovec* some, int n) { return writev(descriptor, some, n); });
+    return WriteEvery(parts, count, [&](iovec* some, int n) { return Files().Writev(descriptor, some, n); });
 }
 
 int WriteAllAt(int descriptor, iovec* parts, int count, std::uint64_t offset) {
     return WriteEvery(parts, count, [&](iovec* some, int n) {
-        const ssize_t written = pwritev(descriptor, some, n, static_cast<off_t>(offset));
+        const ssize_t written = Files().Pwritev(descriptor, some, n, static_cast<off_t>(offset));
         if (written > 0) offset += static_cast<std::uint64_t>(written);
         return written;
     });

@@ -6,6 +6,7 @@
 // back to the call into libjpeg, in functions holding nothing to destroy.
 #include "codec/JpegWriter.h"
 
+#include "codec/FileCalls.h"
 #include "codec/FileOutput.h"
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include <jerror.h>  // JERR_OUT_OF_MEMORY
 #include <jpeglib.h>
 
 namespace orvane::codec {
@@ -69,7 +71,7 @@ public:
     }
     ~JpegWriter() override {
         if (m_created) jpeg_destroy_compress(&m_info);
-        if (m_sink.descriptor >= 0) close(m_sink.descriptor);
+        if (m_sink.descriptor >= 0) Files().Close(m_sink.descriptor);
     }
     JpegWriter(const JpegWriter&) = delete;
     JpegWriter& operator=(const JpegWriter&) = delete;
@@ -113,14 +115,17 @@ public:
         jpeg_finish_compress(&m_info);
         const int descriptor = m_sink.descriptor;
         m_sink.descriptor = -1;
-        if (close(descriptor) != 0) return m_error = errno;
+        if (Files().Close(descriptor) != 0) return m_error = errno;
         return 0;
     }
 
 private:
-    // After a jump: the write's errno, or EIO for libjpeg's own complaint.
+    // After a jump: the write's errno, ENOMEM when libjpeg found no memory,
+    // or EIO for its other complaints.
     int Failed() {
-        m_error = m_sink.error != 0 ? m_sink.error : EIO;
+        m_error = m_sink.error != 0                                  ? m_sink.error
+                  : m_failure.manager.msg_code == JERR_OUT_OF_MEMORY ? ENOMEM
+                                                                     : EIO;
         return m_error;
     }
 
@@ -154,7 +159,7 @@ std::unique_ptr<PictureWriter> OpenJpegWriter(const char* path, int width, int h
     try {
         writer = std::make_unique<JpegWriter>(descriptor, height);
     } catch (const std::bad_alloc&) {
-        close(descriptor);
+        Files().Close(descriptor);
         error = ENOMEM;
         return nullptr;
     }

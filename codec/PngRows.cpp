@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <climits>
+#include <cstdlib>  // malloc, free
 #include <new>
 
 namespace orvane::codec {
@@ -18,6 +19,16 @@ namespace {
 // jumps back to the reading, a warning is let pass unprinted.
 [[noreturn]] void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void Quiet(png_structp, png_const_charp) {}
+
+// libpng's memory (zlib's inside it too) comes through these, so that an
+// allocation that fails is noted: libpng reports it as it reports a bad file,
+// by an error whose only mark is its words.
+void* Allocate(png_structp png, png_alloc_size_t size) {
+    void* block = std::malloc(size);
+    if (block == nullptr) *static_cast<bool*>(png_get_mem_ptr(png)) = true;
+    return block;
+}
+void Release(png_structp, png_voidp block) { std::free(block); }
 
 // 16-bit red, green, blue and alpha (big-endian, as PNG stores them) become
 // 8-bit blue, green, red, alpha by the one rounding every reader uses; libpng
@@ -42,7 +53,8 @@ public:
     // The functions that call setjmp hold nothing with a destructor, so that
     // a jump back from libpng skips no clean-up.
     RowsStatus ReadHeader() {
-        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
+        m_png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet, &m_outOfMemory, Allocate,
+                                         Release);
         if (m_png == nullptr) return m_failed = Problem(RowsProblem::OutOfMemory);
         m_info = png_create_info_struct(m_png);
         if (m_info == nullptr) return m_failed = Problem(RowsProblem::OutOfMemory);
@@ -126,7 +138,7 @@ public:
 
 private:
     RowsStatus Failed() {
-        m_failed = ShortRead(m_file.get());
+        m_failed = m_outOfMemory ? Problem(RowsProblem::OutOfMemory) : ShortRead(m_file.get());
         return m_failed;
     }
 
@@ -136,6 +148,7 @@ private:
     png_uint_32 m_width = 0, m_height = 0, m_next = 0;
     int m_passes = 1;
     bool m_started = false;
+    bool m_outOfMemory = false;  // an allocation of libpng's failed
     RowsStatus m_failed;
 };
 }  // namespace

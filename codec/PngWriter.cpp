@@ -10,6 +10,7 @@
 // caller hands the rows over, so the file is the same bytes.
 #include "codec/PngWriter.h"
 
+#include "codec/FileCalls.h"
 #include "codec/FileOutput.h"
 #include "codec/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
@@ -103,6 +104,9 @@ struct Band {
     std::uint64_t filteredBytes = 0;
 };
 
+// The errno of a zlib failure: out of memory is told apart from the rest.
+int ZlibError(int result) { return result == Z_MEM_ERROR ? ENOMEM : EIO; }
+
 // A pixel word's bytes in PNG's order: red, green, blue, alpha.
 void ToRgba(const std::uint32_t* words, int width, std::uint8_t* out) {
     for (int x = 0; x < width; ++x) {
@@ -127,10 +131,11 @@ public:
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
 
-    // 0, or ENOMEM when deflate has no room.
+    // 0, or ENOMEM when deflate has no room (EIO for a zlib that refuses).
     int Init() {
-        m_ready = deflateInit2(&m_stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, kStrategy) == Z_OK;
-        return m_ready ? 0 : ENOMEM;
+        const int result = deflateInit2(&m_stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, kStrategy);
+        m_ready = result == Z_OK;
+        return m_ready ? 0 : ZlibError(result);
     }
 
     // The band's rows filtered and deflated into its compressed bytes: 0 or
@@ -204,7 +209,7 @@ private:
                 const int result = deflate(&m_stream, pass);
                 band.compressedSize += room - m_stream.avail_out;
                 if (result == Z_STREAM_END) break;
-                if (result != Z_OK && result != Z_BUF_ERROR) return EIO;
+                if (result != Z_OK && result != Z_BUF_ERROR) return ZlibError(result);
                 // Done once deflate took everything and had room to spare.
                 if (m_stream.avail_in == 0 && m_stream.avail_out != 0 && pass != Z_FINISH) break;
             }
@@ -230,7 +235,7 @@ public:
           m_compression(threads, Cost(width, m_bandRows), [this](Band& band) { return Emit(band); }) {}
 
     ~PngWriter() override {
-        if (m_descriptor >= 0) close(m_descriptor);
+        if (m_descriptor >= 0) Files().Close(m_descriptor);
     }
     PngWriter(const PngWriter&) = delete;
     PngWriter& operator=(const PngWriter&) = delete;
@@ -273,7 +278,7 @@ public:
         if (const int error = WriteChunk(m_descriptor, "IEND", {}); error != 0) return m_error = error;
         const int descriptor = m_descriptor;
         m_descriptor = -1;
-        if (close(descriptor) != 0) return m_error = errno;
+        if (Files().Close(descriptor) != 0) return m_error = errno;
         return 0;
     }
 
@@ -367,7 +372,7 @@ std::unique_ptr<PictureWriter> OpenPngWriter(const char* path, int width, int he
         return writer;
     } catch (const std::bad_alloc&) {
         // Only the writer's making can throw, before it holds the file.
-        close(descriptor);
+        Files().Close(descriptor);
         error = ENOMEM;
         return nullptr;
     }

@@ -63,7 +63,7 @@ public:
         // Rows past the bottom are no part of the file.
         if (count < 0 || std::uint32_t(count) > m_height - m_next) return m_failed = Problem(RowsProblem::Damaged);
         while (count > 0) {
-            if (m_next == m_bandTop + m_bandCount && !NextBand()) return m_failed = ShortRead(m_file.get());
+            if (m_next == m_bandTop + m_bandCount && !NextBand()) return m_failed = LibtiffFailed();
             const std::uint32_t held = m_bandTop + m_bandCount - m_next;
             const std::uint32_t n = held < std::uint32_t(count) ? held : std::uint32_t(count);
             for (std::uint32_t i = 0; i < n; ++i, rows += stride)
@@ -80,9 +80,17 @@ private:
         return false;
     }
 
+    // Why libtiff failed: its memory ran out (it says so only in words, but
+    // its failed allocation leaves errno ENOMEM, cleared before each call
+    // into it), or the file is short or damaged.
+    RowsStatus LibtiffFailed() {
+        return errno == ENOMEM ? Problem(RowsProblem::OutOfMemory) : ShortRead(m_file.get());
+    }
+
     // The band holding row m_next: the file's next band, or its band before
     // when the file stores the bottom row first.
     bool NextBand() {
+        errno = 0;
         const std::uint32_t band = m_pixels.BottomUp() ? m_bands - 1 - m_bandsRead : m_bandsRead;
         const std::uint32_t first = band * m_bandRows;
         const std::uint32_t count = m_height - first < m_bandRows ? m_height - first : m_bandRows;
@@ -157,10 +165,11 @@ bool TiffRows::Open(RowsStatus& status) {
     const TiffOptions options = QuietTiffOptions(&m_warnings);
     if (options == nullptr) return Refuse(status, Problem(RowsProblem::OutOfMemory));
     // Strips are read from the stream as they are needed, never mapped.
+    errno = 0;
     m_tiff.reset(TIFFClientOpenExt("picture", "rm", &m_source, ReadSource, WriteNothing, SeekSource, CloseNothing, SizeOf,
                                    MapNothing, UnmapNothing, options.get()));
     // A TIFF's first bytes, but no page libtiff reads.
-    if (m_tiff == nullptr) return Refuse(status, ShortRead(m_file.get()));
+    if (m_tiff == nullptr) return Refuse(status, LibtiffFailed());
 
     if (TIFFGetField(m_tiff.get(), TIFFTAG_IMAGEWIDTH, &m_width) != 1 || TIFFGetField(m_tiff.get(), TIFFTAG_IMAGELENGTH, &m_height) != 1 ||
         m_width == 0 || m_height == 0)
@@ -172,7 +181,8 @@ bool TiffRows::Open(RowsStatus& status) {
     if (m_bandRows == 0) return false;
     m_bands = (m_height + m_bandRows - 1) / m_bandRows;
 
-    if (!m_pixels.Begin(m_tiff.get(), m_warnings, m_width, m_height)) return Refuse(status, ShortRead(m_file.get()));
+    errno = 0;
+    if (!m_pixels.Begin(m_tiff.get(), m_warnings, m_width, m_height)) return Refuse(status, LibtiffFailed());
     m_band.reset(new (std::nothrow) std::uint32_t[std::size_t(m_width) * m_bandRows]);
     if (m_band == nullptr) return Refuse(status, Problem(RowsProblem::OutOfMemory));
     return true;

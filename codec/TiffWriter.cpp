@@ -10,6 +10,7 @@
 // is the same bytes.
 #include "codec/TiffWriter.h"
 
+#include "codec/FileCalls.h"
 #include "codec/FileOutput.h"
 #include "codec/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
@@ -168,7 +169,7 @@ public:
     }
     ~TiffWriter() override {
         if (m_tiff != nullptr) TIFFCleanup(m_tiff);
-        if (m_output.descriptor >= 0) close(m_output.descriptor);
+        if (m_output.descriptor >= 0) Files().Close(m_output.descriptor);
     }
     TiffWriter(const TiffWriter&) = delete;
     TiffWriter& operator=(const TiffWriter&) = delete;
@@ -179,10 +180,12 @@ public:
         const TiffOptions options = QuietTiffOptions();
         if (options == nullptr) return ENOMEM;
         const char* mode = TiffNeedsBigTiff(m_width, m_height) ? "w8" : "w";
+        errno = 0;
         m_tiff = TIFFClientOpenExt("output", mode, &m_output, ReadNothing, WriteOut, SeekOut, CloseNothing, SizeOf,
                                    MapNothing, UnmapNothing, options.get());
         if (m_tiff == nullptr) return Failed();
         const std::uint16_t extraSamples[] = {EXTRASAMPLE_UNASSALPHA};
+        errno = 0;
         const bool set = TIFFSetField(m_tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(m_width)) == 1 &&
                          TIFFSetField(m_tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(m_height)) == 1 &&
                          TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1 &&
@@ -218,12 +221,13 @@ public:
             return m_error = ENOMEM;
         }
         // The directory; TIFFClose would do the same but say nothing of a failure.
+        errno = 0;
         if (TIFFFlush(m_tiff) != 1) return Failed();
         TIFFCleanup(m_tiff);
         m_tiff = nullptr;
         const int descriptor = m_output.descriptor;
         m_output.descriptor = -1;
-        if (close(descriptor) != 0) return m_error = errno;
+        if (Files().Close(descriptor) != 0) return m_error = errno;
         return 0;
     }
 
@@ -261,12 +265,17 @@ private:
     // libtiff appends the strip's bytes to the file and notes where they lie.
     int Emit(Strip& strip) {
         const auto size = static_cast<tmsize_t>(strip.compressedSize);
+        errno = 0;
         if (TIFFWriteRawStrip(m_tiff, strip.index, strip.compressed.get(), size) != size) return Failed();
         return 0;
     }
 
-    // libtiff refused: a write's or seek's errno, else EIO.
-    int Failed() { return m_error = m_output.error != 0 ? m_output.error : EIO; }
+    // libtiff refused: a write's or seek's errno; ENOMEM when its memory ran
+    // out (libtiff says so only in words, but its failed allocation leaves
+    // errno ENOMEM, and errno is cleared before each call into it); else EIO.
+    int Failed() {
+        return m_error = m_output.error != 0 ? m_output.error : errno == ENOMEM ? ENOMEM : EIO;
+    }
 
     const int m_width;
     const int m_height;
@@ -303,7 +312,7 @@ std::unique_ptr<PictureWriter> OpenTiffWriter(const char* path, int width, int h
     try {
         writer = std::make_unique<TiffWriter>(descriptor, width, height, std::clamp(settings.threads, 1, 64));
     } catch (const std::bad_alloc&) {
-        close(descriptor);
+        Files().Close(descriptor);
         error = ENOMEM;
         return nullptr;
     }

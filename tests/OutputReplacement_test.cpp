@@ -3,6 +3,7 @@
 #include "cli/OutputReplacement.h"
 
 #include "cli/ProgressLine.h"
+#include "FileCallsStandIn.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -536,6 +537,67 @@ TEST(ReplaceOutput, LeavesSignalActionsAsItFoundThem) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(ReadText(old.path), "new picture");
     EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+}
+
+// The calls that end the temporary file and put it in OUTPUT's place, in
+// order, each with the path of the file it reached; a flush can be made to fail.
+class EndingCalls final : public FileCallsStandIn {
+public:
+    explicit EndingCalls(int fsyncError) : m_fsyncError(fsyncError) {}
+    int Fsync(int descriptor) override {
+        calls.push_back("fsync " + PathOf(descriptor));
+        if (m_fsyncError == 0) return FileCalls::Fsync(descriptor);
+        errno = m_fsyncError;
+        return -1;
+    }
+    int Close(int descriptor) override {
+        calls.push_back("close " + PathOf(descriptor));
+        return FileCalls::Close(descriptor);
+    }
+    int Rename(const char* from, const char* to) override {
+        calls.push_back("rename " + std::filesystem::weakly_canonical(from).string() + " " +
+                        std::filesystem::weakly_canonical(to).string());
+        return FileCalls::Rename(from, to);
+    }
+    std::vector<std::string> calls;
+
+private:
+    static std::string PathOf(int descriptor) {
+        std::error_code error;
+        return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error).string();
+    }
+    const int m_fsyncError;
+};
+
+// The new picture is on the disk before its name replaces OUTPUT's, so that
+// a crash just after the rename finds the old picture or the new one, never
+// an empty file; a flush that fails is a failed write, and nothing is renamed.
+TEST(ReplaceOutput, FlushesTheNewFileBeforeItTakesOutputsName) {
+    for (const bool existing : {false, true})
+        for (const int fsyncError : {0, EIO}) {
+            SCOPED_TRACE(::testing::Message() << (existing ? "over an old OUTPUT" : "a new OUTPUT") << ", flush "
+                                              << (fsyncError == 0 ? "works" : "fails"));
+            TempDir dir;
+            const OldOutput old = existing ? MakeOldOutput(dir) : OldOutput{dir.File("out.bmp"), "", {}};
+            const std::string target = std::filesystem::canonical(dir.Path()).string() + "/out.bmp";
+            std::string temporary;
+            EndingCalls calls(fsyncError);
+            const int error = ReplaceOutput(old.path, [&](const char* path) {
+                temporary = std::filesystem::canonical(path).string();
+                return WriteText(path, "new picture");
+            });
+            EXPECT_EQ(error, fsyncError);
+            std::vector<std::string> expected = {"fsync " + temporary, "close " + temporary};
+            if (fsyncError == 0) expected.push_back("rename " + temporary + " " + target);
+            EXPECT_EQ(calls.calls, expected);
+            if (fsyncError == 0)
+                EXPECT_EQ(ReadText(old.path), "new picture");
+            else if (existing)
+                ExpectUntouched(dir, old);
+            else
+                EXPECT_FALSE(FileExists(old.path));
+            EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+        }
 }
 
 // OUTPUT may be INPUT: the old file stays readable, whole, until the rename.

@@ -2,16 +2,19 @@
 // library (libpng, libtiff, libjpeg; not our decoders) and BMP compared with
 // WriteBmpFile's bytes, over odd sizes and bands of rows of every height.
 #include "codec/JpegWriter.h"
+#include "codec/OrderedCompression.h"
 #include "codec/PngWriter.h"
 #include "codec/TiffWriter.h"
 #include "raster/BmpRowWriter.h"
 #include "raster/PictureIo.h"
 
+#include "FileCallsStandIn.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include <sys/resource.h>  // setrlimit(RLIMIT_FSIZE)
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -439,13 +443,14 @@ TEST(JpegWriter, QualityTradesSizeForLikeness) {
 
 // A BMP of 3 GiB: its rows' places pass 2^31 bytes. Only the top rows are
 // written (to the end of the file) and read back, the rest left a hole; the
-// writer asks for the whole file's room, so the folder must be on a disk.
+// writer reserves room a step (64 MiB) ahead of those rows, so the folder
+// must be on a disk with some room.
 TEST(BmpRowWriter, PlacesRowsPastTwoGibibytes) {
     TempDir dir;
     struct statfs disk {};
     ASSERT_EQ(statfs(dir.Path().c_str(), &disk), 0);
-    if (disk.f_type == TMPFS_MAGIC || static_cast<std::uint64_t>(disk.f_bavail) * disk.f_bsize < (16ull << 30))
-        GTEST_SKIP() << "needs 16 GiB free on a disk for the temporary folder";
+    if (disk.f_type == TMPFS_MAGIC || static_cast<std::uint64_t>(disk.f_bavail) * disk.f_bsize < (1ull << 30))
+        GTEST_SKIP() << "needs 1 GiB free on a disk for the temporary folder";
     const int width = 32768, height = 24576;
     const Words top = Picture(width, 2);
     const std::string path = dir.File("large.bmp");
@@ -592,4 +597,158 @@ TEST(PictureWriters, RefuseRowsOutOfTurn) {
         EXPECT_EQ(early->Write(picture.data(), 5, 3), 0);
         EXPECT_EQ(early->Finish(), EINVAL);
     }
+}
+
+namespace {
+// Writes that take at most `few` bytes a call, whatever they are handed.
+class FewBytesACall final : public orvane::test::FileCallsStandIn {
+public:
+    explicit FewBytesACall(std::size_t few) : m_few(few) {}
+    ssize_t Writev(int descriptor, const iovec* parts, int count) override {
+        const std::vector<iovec> first = orvane::test::FirstBytes(parts, count, m_few);
+        return FileCalls::Writev(descriptor, first.data(), static_cast<int>(first.size()));
+    }
+    ssize_t Pwritev(int descriptor, const iovec* parts, int count, off_t offset) override {
+        const std::vector<iovec> first = orvane::test::FirstBytes(parts, count, m_few);
+        return FileCalls::Pwritev(descriptor, first.data(), static_cast<int>(first.size()), offset);
+    }
+
+private:
+    const std::size_t m_few;
+};
+}  // namespace
+
+// A write may take fewer bytes than it was handed, across the pieces of a
+// band or inside one: the rest follows at the next place, and every byte
+// lands where the file wants it (BMP's rows placed by offset included).
+TEST(PictureWriters, WriteEveryByteInPlaceWhenACallTakesOnlyAFew) {
+    TempDir dir;
+    const int width = 37, height = 23;
+    for (const OutputFormat format : kFormats)
+        for (const int threads : {1, 2}) {
+            const Words picture = format == OutputFormat::Jpeg ? SmoothPicture(width, height) : Picture(width, height);
+            WriterSettings settings;
+            settings.threads = threads;
+            const std::string whole = dir.File("whole");
+            ASSERT_EQ(WriteThrough(format, whole, picture, width, height, 5, settings), 0);
+            ExpectPicture(format, dir, whole, picture, width, height);
+            for (const std::size_t few : {1, 3, 200}) {
+                SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << threads << " threads, " << few
+                                                  << " bytes a call");
+                const std::string path = dir.File("few");
+                {
+                    FewBytesACall calls(few);
+                    ASSERT_EQ(WriteThrough(format, path, picture, width, height, 5, settings), 0);
+                }
+                EXPECT_TRUE(ReadBytes(path) == ReadBytes(whole));
+            }
+        }
+}
+
+namespace {
+// Watches the BMP writer's reservations and writes, doing neither: a
+// picture of some hundreds of megabytes costs no disk.
+class ReservationWatch final : public orvane::test::FileCallsStandIn {
+public:
+    ssize_t Pwritev(int, const iovec* parts, int count, off_t offset) override {
+        std::size_t bytes = 0;
+        for (int i = 0; i < count; ++i) bytes += parts[i].iov_len;
+        if (offset != 0) {  // a band of rows; the headers come last, at 0
+            EXPECT_GE(static_cast<std::uint64_t>(offset), reservedFrom) << "rows written before their room";
+            written += bytes;
+            EXPECT_LE(reservedBytes(), written + kStep) << "room reserved ahead of the rows by more than a step";
+        }
+        return static_cast<ssize_t>(bytes);
+    }
+    int Fallocate(int, off_t offset, off_t length) override {
+        EXPECT_EQ(static_cast<std::uint64_t>(offset + length), reservedFrom) << "room not next to what is reserved";
+        reservedFrom = static_cast<std::uint64_t>(offset);
+        ++reservations;
+        return 0;
+    }
+    std::uint64_t reservedBytes() const { return fileBytes - reservedFrom; }
+
+    static constexpr std::uint64_t kStep = std::uint64_t{64} << 20;
+    std::uint64_t fileBytes = 0;
+    std::uint64_t reservedFrom = 0;
+    std::uint64_t written = 0;
+    int reservations = 0;
+};
+}  // namespace
+
+// The BMP writer claims no room for a picture whose rows have not come (a
+// damaged file may claim any size): each step of room is reserved just before
+// the rows that fall in it, from the file's end down, and at the end the
+// whole file is.
+TEST(BmpRowWriter, ReservesRoomOnlyAsTheRowsCome) {
+    TempDir dir;
+    const int width = 8192, height = 6000;  // 187.5 MiB of rows: in three steps of 64 MiB
+    const std::uint64_t fileBytes = 54 + std::uint64_t{width} * 4 * height;
+    const Words band = Picture(width, 256);
+    ReservationWatch watch;
+    watch.fileBytes = watch.reservedFrom = fileBytes;
+    int error = 0;
+    auto writer = orvane::OpenBmpWriter(dir.File("reserved.bmp").c_str(), width, height, {}, error);
+    ASSERT_NE(writer, nullptr) << error;
+    EXPECT_EQ(watch.reservations, 0) << "room reserved before any row came";
+    for (int y = 0; y < height; y += 256) ASSERT_EQ(writer->Write(band.data(), width, std::min(256, height - y)), 0);
+    ASSERT_EQ(writer->Finish(), 0);
+    EXPECT_EQ(watch.reservedFrom, 0u) << "the whole file reserved at the end";
+    EXPECT_EQ(watch.reservations, 3);  // from 128 MiB to the end, from 64 MiB, from 0
+}
+
+namespace {
+// A piece of the test's: its place in the order, nothing to compress.
+struct NumberedPiece {
+    int number = 0;
+};
+
+// Fails one piece with an errno; the pieces before it take longer, so that
+// on several threads the later ones are done first and wait their turn.
+class FailingCompressor {
+public:
+    FailingCompressor(int failing, int error) : m_failing(failing), m_error(error) {}
+    int Init() { return 0; }
+    int Compress(NumberedPiece& piece) {
+        if (piece.number < m_failing) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return piece.number == m_failing ? m_error : 0;
+    }
+
+private:
+    const int m_failing, m_error;
+};
+}  // namespace
+
+// A piece that failed to compress is never written, nor any after it, and
+// its errno comes back in its turn, after every piece before it is written:
+// out of memory (ENOMEM) or anything else, on one thread or several.
+TEST(OrderedCompression, AFailedPieceIsNotWrittenAndItsErrorComesInItsTurn) {
+    constexpr int kPieces = 12;
+    for (const int threads : {1, 2, 4})
+        for (const int failing : {0, 5, kPieces - 1})
+            for (const int errorCode : {ENOMEM, EIO}) {
+                SCOPED_TRACE(::testing::Message() << threads << " threads, piece " << failing << " fails with "
+                                                  << std::strerror(errorCode));
+                std::vector<int> written;
+                int error = 0;
+                {
+                    orvane::codec::OrderedCompression<NumberedPiece, FailingCompressor> compression(
+                        threads, [&](NumberedPiece& piece) {
+                            written.push_back(piece.number);
+                            return 0;
+                        });
+                    ASSERT_EQ(compression.Start(failing, errorCode), 0);
+                    // As a writer does: nothing more once a piece has failed.
+                    for (int number = 0; number < kPieces && error == 0; ++number) {
+                        std::unique_ptr<NumberedPiece> piece = compression.Reuse();
+                        piece->number = number;
+                        error = compression.Submit(std::move(piece));
+                    }
+                    if (error == 0) error = compression.Finish();
+                }
+                EXPECT_EQ(error, errorCode);
+                std::vector<int> before(static_cast<std::size_t>(failing));
+                for (int i = 0; i < failing; ++i) before[static_cast<std::size_t>(i)] = i;
+                EXPECT_EQ(written, before) << "the pieces written";
+            }
 }

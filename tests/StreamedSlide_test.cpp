@@ -2,14 +2,60 @@
 // read, the .bmp written a band at a time is byte for byte the one the dialog
 // writes, across the latitude table, bands of 1 and 7 rows, odd heights and
 // 1-3 threads; the pictures that only decode whole are left to the whole road.
+// And memory or a write failing on the road: its status and line, and the old
+// OUTPUT kept.
 #include "app/OrvaneDlg.h"
 #include "cli/StreamedSlide.h"
 
+#include "FileCallsStandIn.h"
 #include "PictureFiles.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+// Allocations through new of kLargeAllocation bytes or more are counted while
+// a test arms them, and the one it picks fails: the road's buffers, not the
+// small change of strings and threads. Nothing is counted otherwise.
+namespace {
+constexpr std::size_t kLargeAllocation = 4096;
+std::atomic<long> g_largeBeforeFailure{-1};  // -1: none is to fail
+std::atomic<bool> g_allocationFailed{false};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (size >= kLargeAllocation && g_largeBeforeFailure.load() >= 0 && g_largeBeforeFailure.fetch_sub(1) == 0) {
+        g_allocationFailed = true;
+        throw std::bad_alloc();
+    }
+    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+    throw std::bad_alloc();
+}
+// Every other form of new and delete goes through these two, as the standard
+// library's do: AddressSanitizer brings forms of its own that would not.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
+    return ::operator new(size, nothrow);
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 namespace {
 using namespace orvane::test;
@@ -173,5 +219,148 @@ TEST_P(StreamedSlide, WritesTheDialogsBmpByteForByte) {
 }
 INSTANTIATE_TEST_SUITE_P(Formats, StreamedSlide, ::testing::ValuesIn(kPictures),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A job over an old OUTPUT, from a picture stored row by row, in each output
+// format on one thread or two.
+struct FaultJob {
+    const char* extension;
+    orvane::codec::OutputFormat format;
+    int threads;
+};
+const FaultJob kFaultJobs[] = {
+    {"bmp", orvane::codec::OutputFormat::Bmp, 1}, {"bmp", orvane::codec::OutputFormat::Bmp, 2},
+    {"png", orvane::codec::OutputFormat::Png, 1}, {"png", orvane::codec::OutputFormat::Png, 2},
+    {"tif", orvane::codec::OutputFormat::Tiff, 1}, {"tif", orvane::codec::OutputFormat::Tiff, 2},
+    {"jpg", orvane::codec::OutputFormat::Jpeg, 1}, {"jpg", orvane::codec::OutputFormat::Jpeg, 2},
+};
+
+const Bytes kOldOutput(3000, 'o');
+
+struct FaultRun {
+    TempDir dir;
+    SlideOptions options;
+    SlideJob job;
+
+    FaultRun(const FaultJob& fault, const Bytes& input) {
+        options.input = dir.File("in.png");
+        options.output = dir.File(std::string("out.") + fault.extension);
+        WriteBytes(options.input, input);
+        WriteBytes(options.output, kOldOutput);
+        job.latitudes = {30, -35, 10};
+        job.threads = fault.threads;
+        job.writer.format = fault.format;
+        job.writer.threads = fault.threads;
+        job.quiet = true;
+    }
+    // The old OUTPUT as it was, and nothing else beside the input.
+    void ExpectNothingWritten() const {
+        EXPECT_TRUE(ReadBytes(options.output) == kOldOutput) << "the old OUTPUT changed";
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            ++files;
+            EXPECT_TRUE(entry.path() == options.input || entry.path() == options.output) << entry.path();
+        }
+        EXPECT_EQ(files, 2);
+    }
+};
+
+// Writes that fail with one errno from the `failing`-th on (counted from 0).
+class FailingWrites final : public FileCallsStandIn {
+public:
+    FailingWrites(int failing, int error) : m_left(failing), m_error(error) {}
+    ssize_t Writev(int descriptor, const iovec* parts, int count) override {
+        if (Fails()) return -1;
+        return FileCalls::Writev(descriptor, parts, count);
+    }
+    ssize_t Pwritev(int descriptor, const iovec* parts, int count, off_t offset) override {
+        if (Fails()) return -1;
+        return FileCalls::Pwritev(descriptor, parts, count, offset);
+    }
+
+private:
+    bool Fails() {
+        if (m_left.fetch_sub(1) > 0) return false;
+        errno = m_error;
+        return true;
+    }
+    std::atomic<int> m_left;
+    const int m_error;
+};
+
+// A writer that runs out of memory is memory failing, not OUTPUT: status 5
+// and its line; any other write error is status 4 with the system's reason.
+// Either way the temporary file is gone and the old OUTPUT kept.
+TEST(StreamedSlideFaults, AWritersOutOfMemoryIsStatus5AndOtherWriteErrors4) {
+    // Large enough for several writes in every format (a JPEG's buffer is 64 KiB).
+    const Bytes input = Encoded("png", 1500, 301, Opaque);
+    for (const FaultJob& fault : kFaultJobs)
+        for (const int failing : {0, 2})
+            for (const int error : {ENOMEM, EIO}) {
+                SCOPED_TRACE(::testing::Message() << fault.extension << ", " << fault.threads << " threads, write "
+                                                  << failing << " fails with " << std::strerror(error));
+                FaultRun run(fault, input);
+                std::optional<SlideOutcome> outcome;
+                {
+                    FailingWrites writes(failing, error);
+                    outcome = SlideStreamed(run.options, run.job, 5);
+                }
+                ASSERT_TRUE(outcome.has_value());
+                if (error == ENOMEM) {
+                    EXPECT_EQ(outcome->code, kExitMemory);
+                    EXPECT_EQ(outcome->message, "Not enough memory to write image to " + run.options.output);
+                } else {
+                    EXPECT_EQ(outcome->code, kExitWrite);
+                    EXPECT_EQ(outcome->message, "Error writing to file " + run.options.output + ": Input/output error");
+                }
+                run.ExpectNothingWritten();
+            }
+}
+
+// Whichever of the road's large allocations fails (the bands, a reader's
+// rows, a writer's strips, bands, buffers and compressors, on any thread),
+// the job ends with status 5 and a line that says memory ran out, and the
+// old OUTPUT is kept; a writer's own allocations are among them.
+TEST(StreamedSlideFaults, AnAllocationThatFailsAnywhereIsStatus5) {
+    g_largeBeforeFailure = 0;
+    const bool injected = [] {
+        try {
+            // Called, not a new-expression, which the compiler may leave out.
+            ::operator delete(::operator new(kLargeAllocation));
+            return false;
+        } catch (const std::bad_alloc&) {
+            return true;
+        }
+    }();
+    g_largeBeforeFailure = -1;
+    if (!injected) GTEST_SKIP() << "new is not this test's here (Valgrind's memcheck puts in its own)";
+    // Rows of 6 KiB and more: every buffer of rows counts as large.
+    const Bytes input = Encoded("png", 1500, 301, Opaque);
+    for (const FaultJob& fault : kFaultJobs) {
+        bool writerRanOut = false;
+        for (long failing = 0;; ++failing) {
+            SCOPED_TRACE(::testing::Message() << fault.extension << ", " << fault.threads << " threads, large allocation "
+                                              << failing << " fails");
+            FaultRun run(fault, input);
+            g_allocationFailed = false;
+            g_largeBeforeFailure = failing;
+            const std::optional<SlideOutcome> outcome = SlideStreamed(run.options, run.job);
+            g_largeBeforeFailure = -1;
+            ASSERT_TRUE(outcome.has_value());
+            if (!g_allocationFailed) {
+                EXPECT_EQ(outcome->code, kExitSuccess) << outcome->message;
+                EXPECT_GT(failing, 2) << "too few large allocations to be the road's";
+                break;
+            }
+            EXPECT_EQ(outcome->code, kExitMemory) << outcome->message;
+            EXPECT_EQ(outcome->message.rfind("Not enough memory ", 0), 0u) << outcome->message;
+            writerRanOut |= outcome->message == "Not enough memory to write image to " + run.options.output;
+            run.ExpectNothingWritten();
+            if (HasFatalFailure() || failing > 200) break;
+        }
+        if (fault.format != orvane::codec::OutputFormat::Bmp) {
+            EXPECT_TRUE(writerRanOut) << fault.extension;
+        }
+    }
+}
 
 }  // namespace

@@ -302,6 +302,80 @@ Bytes HugeGif() {
     return gif;
 }
 
+// A JPEG whose header claims width x height pixels, cut 40 bytes into its
+// scan: a picture whose rows never come.
+Bytes JpegClaiming(int width, int height) {
+    Bytes jpeg = Encoded("jpg", 64, 48, [](int x, int y) { return 0xFF000000u | x << 10 | y; });
+    // Segments: FF, the marker, a 16-bit big-endian length that counts itself.
+    for (std::size_t at = 2; at + 9 < jpeg.size();) {
+        const unsigned marker = jpeg[at + 1];
+        if (marker == 0xC0) {  // the frame: precision, height, width
+            jpeg[at + 5] = static_cast<unsigned char>(height >> 8);
+            jpeg[at + 6] = static_cast<unsigned char>(height);
+            jpeg[at + 7] = static_cast<unsigned char>(width >> 8);
+            jpeg[at + 8] = static_cast<unsigned char>(width);
+        }
+        at += 2 + (std::size_t(jpeg[at + 2]) << 8 | jpeg[at + 3]);
+        if (marker == 0xDA) {
+            jpeg.resize(at + 40);
+            break;
+        }
+    }
+    return jpeg;
+}
+
+// A zlib stream of `count` zero bytes, made in no time: a deflated mebibyte
+// of zeros, ended by a flush, again and again (each piece refers only to
+// itself), then the rest, the final block and the checksum.
+Bytes DeflatedZeros(std::uint64_t count) {
+    constexpr std::size_t kPiece = 1 << 20;
+    const auto deflated = [](std::size_t size, int flush) {
+        Bytes zeros(size), out(size / 64 + 1024);
+        z_stream stream{};
+        deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+        stream.next_in = zeros.data();
+        stream.avail_in = static_cast<uInt>(size);
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        deflate(&stream, flush);
+        out.resize(out.size() - stream.avail_out);
+        deflateEnd(&stream);
+        return out;
+    };
+    Bytes stream = {0x78, 0x01};
+    const Bytes piece = deflated(kPiece, Z_SYNC_FLUSH), rest = deflated(count % kPiece, Z_FINISH);
+    for (std::uint64_t i = 0; i < count / kPiece; ++i) stream.insert(stream.end(), piece.begin(), piece.end());
+    stream.insert(stream.end(), rest.begin(), rest.end());
+    // Adler-32 of zeros: its first sum stays 1, its second counts the bytes.
+    const std::uint32_t adler = static_cast<std::uint32_t>(count % 65521) << 16 | 1;
+    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<unsigned char>(adler >> shift));
+    return stream;
+}
+
+// A sound 8-bit RGBA PNG `width` x 2 pixels, all transparent black: rows of
+// 4 x width bytes, under a megabyte of file for a width of 100 million.
+Bytes WidePng(std::uint32_t width) {
+    Bytes png = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
+    const auto bigEndian = [](Bytes& out, std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(value >> shift));
+    };
+    const auto chunk = [&](const char* type, const Bytes& data) {
+        bigEndian(png, static_cast<std::uint32_t>(data.size()));
+        const std::size_t typeAt = png.size();
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        bigEndian(png, static_cast<std::uint32_t>(crc32(0, png.data() + typeAt, static_cast<uInt>(png.size() - typeAt))));
+    };
+    Bytes header;
+    bigEndian(header, width);
+    bigEndian(header, 2);
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filter a row, not interlaced
+    chunk("IHDR", header);
+    chunk("IDAT", DeflatedZeros(2 * (1 + 4 * std::uint64_t{width})));  // a filter byte a row
+    chunk("IEND", {});
+    return png;
+}
+
 const ErrorCase kErrorCases[] = {
     {"no_input", {}, 2, "orvane-slide: no INPUT picture given (see orvane-slide --help)\n"},
     {"latitude_not_a_number",
@@ -397,6 +471,24 @@ const ErrorCase kErrorCases[] = {
     // A slid picture of about 660 MB (rows near the pole widen 33 times)
     // beside its 20 MB input, in 400 MB of address space: memory, not the
     // latitudes, is what failed.
+    // The claim of a damaged file costs nothing: no room is reserved for a
+    // BMP of 3.4 GB whose rows never come, so a file-size limit (ulimit -f
+    // 1000000) leaves the read failure what it is.
+    {"bmp_of_a_claim_without_rows_under_a_file_size_limit",
+     {"claim.jpg", "out.bmp"},
+     1,
+     "Error reading image from claim.jpg: damaged or cut short\n",
+     true,
+     [](const TempDir& dir) { MakeFile(dir, "claim.jpg", JpegClaiming(30000, 20000)); },
+     {{}, false, 0, 1000000 * 1024}},
+    // libpng's own allocation for rows of 400 MB, in 400 MB of address space.
+    {"png_reader_out_of_memory",
+     {"wide.png", "out.tif"},
+     5,
+     "Not enough memory to read image from wide.png\n",
+     true,
+     [](const TempDir& dir) { MakeFile(dir, "wide.png", WidePng(100000000)); },
+     {{}, false, 400000 * 1024}},
     {"out_of_memory",
      {"--out-lat-top", "88.5", "wide.tga", "out.bmp"},
      5,

@@ -1,4 +1,4 @@
-// LastSystemError and SystemErrorText over errno and strerror.
+// LastSystemError, SystemErrorText and IsOutOfMemoryError over errno and strerror.
 #include "platform/kernel/SystemError.h"
 
 #include <cerrno>
@@ -13,5 +13,7 @@ std::string SystemErrorText(int code) {
     // The GNU strerror_r: gives its own string or one it wrote into `text`.
     return ::strerror_r(code, text, sizeof text);
 }
+
+bool IsOutOfMemoryError(int code) { return code == ENOMEM; }
 
 }  // namespace orvane::platform

@@ -11,5 +11,7 @@ namespace orvane::platform {
 int LastSystemError();
 // The system's sentence for `code`, with no closing full stop or line break.
 std::string SystemErrorText(int code);
+// Whether `code` says that memory ran out.
+bool IsOutOfMemoryError(int code);
 
 }  // namespace orvane::platform

@@ -1,4 +1,5 @@
-// LastSystemError and SystemErrorText over GetLastError and FormatMessageA.
+// LastSystemError, SystemErrorText and IsOutOfMemoryError over GetLastError and
+// FormatMessageA.
 #include "platform/kernel/SystemError.h"
 
 #include <windows.h>
@@ -16,5 +17,7 @@ std::string SystemErrorText(int code) {
     if (length == 0) return "system error " + std::to_string(code);
     return std::string(text, length);
 }
+
+bool IsOutOfMemoryError(int code) { return code == ERROR_NOT_ENOUGH_MEMORY || code == ERROR_OUTOFMEMORY; }
 
 }  // namespace orvane::platform

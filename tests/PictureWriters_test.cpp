@@ -732,8 +732,9 @@ TEST(OrderedCompression, AFailedPieceIsNotWrittenAndItsErrorComesInItsTurn) {
                 std::vector<int> written;
                 int error = 0;
                 {
+                    // Pieces that cost nothing, so that every thread asked for works.
                     orvane::codec::OrderedCompression<NumberedPiece, FailingCompressor> compression(
-                        threads, [&](NumberedPiece& piece) {
+                        threads, orvane::codec::CompressionCost{}, [&](NumberedPiece& piece) {
                             written.push_back(piece.number);
                             return 0;
                         });

@@ -319,7 +319,9 @@ TEST(StreamedSlideFaults, AWritersOutOfMemoryIsStatus5AndOtherWriteErrors4) {
 // Whichever of the road's large allocations fails (the bands, a reader's
 // rows, a writer's strips, bands, buffers and compressors, on any thread),
 // the job ends with status 5 and a line that says memory ran out, and the
-// old OUTPUT is kept; a writer's own allocations are among them.
+// old OUTPUT is kept; a writer's own allocations are among them. A
+// compression worker's that fails leaves its share to the others: that job
+// succeeds, with the very bytes of a job where nothing failed.
 TEST(StreamedSlideFaults, AnAllocationThatFailsAnywhereIsStatus5) {
     g_largeBeforeFailure = 0;
     const bool injected = [] {
@@ -336,6 +338,12 @@ TEST(StreamedSlideFaults, AnAllocationThatFailsAnywhereIsStatus5) {
     // Rows of 6 KiB and more: every buffer of rows counts as large.
     const Bytes input = Encoded("png", 1500, 301, Opaque);
     for (const FaultJob& fault : kFaultJobs) {
+        Bytes whole;
+        {
+            FaultRun run(fault, input);
+            ASSERT_EQ(SlideStreamed(run.options, run.job).value().code, kExitSuccess);
+            whole = ReadBytes(run.options.output);
+        }
         bool writerRanOut = false;
         for (long failing = 0;; ++failing) {
             SCOPED_TRACE(::testing::Message() << fault.extension << ", " << fault.threads << " threads, large allocation "
@@ -350,6 +358,11 @@ TEST(StreamedSlideFaults, AnAllocationThatFailsAnywhereIsStatus5) {
                 EXPECT_EQ(outcome->code, kExitSuccess) << outcome->message;
                 EXPECT_GT(failing, 2) << "too few large allocations to be the road's";
                 break;
+            }
+            if (outcome->code == kExitSuccess) {
+                EXPECT_GT(fault.threads, 1) << "only a worker may be done without";
+                EXPECT_TRUE(ReadBytes(run.options.output) == whole) << "the picture changed";
+                continue;
             }
             EXPECT_EQ(outcome->code, kExitMemory) << outcome->message;
             EXPECT_EQ(outcome->message.rfind("Not enough memory ", 0), 0u) << outcome->message;

@@ -104,9 +104,11 @@ protected:
             std::ifstream pidFile(s_work->File("sshd.pid"));
             pid_t pid = 0;
             if (pidFile >> pid && pid > 0) kill(pid, SIGTERM);
-            // The shared connection removes its socket as it goes, after ssh
-            // -O exit returns: the folder is removed once that is done.
-            for (int wait = 0; wait < 100 && ControlSocketLeft(); ++wait) usleep(50 * 1000);
+            // The shared connection removes its socket, and sshd its pid file,
+            // as they go, after ssh -O exit and kill return: the folder is
+            // removed once they are done, or a file would vanish under it.
+            for (int wait = 0; wait < 100 && (ControlSocketLeft() || FileExists(s_work->File("sshd.pid"))); ++wait)
+                usleep(50 * 1000);
         }
         delete s_skip;
         delete s_problem;

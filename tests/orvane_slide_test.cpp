@@ -468,9 +468,6 @@ const ErrorCase kErrorCases[] = {
      4,
      "Error writing to file {dir}/no/such/folder/out.bmp: No such file or directory\n"},
     {"output_on_a_full_disk", {"map.png", "/dev/full"}, 4, "Error writing to file /dev/full: No space left on device\n"},
-    // A slid picture of about 660 MB (rows near the pole widen 33 times)
-    // beside its 20 MB input, in 400 MB of address space: memory, not the
-    // latitudes, is what failed.
     // The claim of a damaged file costs nothing: no room is reserved for a
     // BMP of 3.4 GB whose rows never come, so a file-size limit (ulimit -f
     // 1000000) leaves the read failure what it is.
@@ -489,6 +486,25 @@ const ErrorCase kErrorCases[] = {
      true,
      [](const TempDir& dir) { MakeFile(dir, "wide.png", WidePng(100000000)); },
      {{}, false, 400000 * 1024}},
+    // A picture read only whole, of 576 MB from 1.2 MB of runs, in 400 MB of
+    // address space: the decoder's memory ran out, the file is sound.
+    {"whole_picture_reader_out_of_memory",
+     {"runs.bmp", "out.png"},
+     5,
+     "Not enough memory to read image from runs.bmp\n",
+     true,
+     [](const TempDir& dir) {
+         BmpSpec spec;
+         spec.width = spec.height = 12000;
+         spec.bitCount = 8;
+         spec.compression = kBiRle8;
+         spec.palette.assign(256, 0xFF336699u);
+         MakeFile(dir, "runs.bmp", BmpWithPixelData(spec, RleRuns(spec, [](int, int) { return 7u; })));
+     },
+     {{}, false, 400000 * 1024}},
+    // A slid picture of about 660 MB (rows near the pole widen 33 times)
+    // beside its 20 MB input, in 400 MB of address space: memory, not the
+    // latitudes, is what failed.
     {"out_of_memory",
      {"--out-lat-top", "88.5", "wide.tga", "out.bmp"},
      5,

@@ -14,12 +14,18 @@ inline orvane::codec::RowFile InMemory(const BYTE* bytes, std::size_t size) {
     return orvane::codec::MemoryFile(bytes, size);
 }
 
+// True when the codec's reader got as far as it did; a reader out of memory
+// is noted for the decoder's answer.
+inline bool Succeeded(const orvane::codec::RowsStatus& status) {
+    if (status.problem == orvane::codec::RowsProblem::OutOfMemory) memoryRanOutInDecode = true;
+    return status.problem == orvane::codec::RowsProblem::None;
+}
+
 // Every row of `rows`, whose size the caller has judged; null when memory
 // runs out or the rows fail.
 inline std::unique_ptr<DecodedPicture> Drained(orvane::codec::PictureRows& rows) {
     std::unique_ptr<PixelPicture> picture = PixelPicture::Make(rows.Width(), rows.Height());
     if (picture == nullptr) return nullptr;
-    if (rows.Read(picture->MutableRow(0), rows.Width(), rows.Height()).problem != orvane::codec::RowsProblem::None)
-        return nullptr;
+    if (!Succeeded(rows.Read(picture->MutableRow(0), rows.Width(), rows.Height()))) return nullptr;
     return picture;
 }

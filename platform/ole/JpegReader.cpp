@@ -11,9 +11,12 @@ std::unique_ptr<DecodedPicture> ReadJpeg(const BYTE* bytes, std::size_t size) {
     orvane::codec::RowFile file = InMemory(bytes, size);
     if (file == nullptr) return nullptr;
     std::unique_ptr<orvane::codec::JpegDecoder> jpeg = orvane::codec::JpegDecoder::Open(std::move(file), status);
-    if (jpeg == nullptr) return nullptr;
+    if (jpeg == nullptr) {
+        Succeeded(status);
+        return nullptr;
+    }
     const long width = jpeg->Width(), height = jpeg->Height();
     if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kJpegPixelsPerByte)) return nullptr;
-    if (jpeg->Start().problem != orvane::codec::RowsProblem::None) return nullptr;
+    if (!Succeeded(jpeg->Start())) return nullptr;
     return Drained(*jpeg);
 }

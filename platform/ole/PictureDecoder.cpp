@@ -11,6 +11,7 @@
 #include "platform/ole/JpegReader.h"
 #include "platform/ole/Picture.h"
 #include "platform/ole/PictureChecks.h"
+#include "platform/ole/PixelPicture.h"
 #include "platform/ole/PngReader.h"
 #include "platform/ole/TgaReader.h"
 #include "platform/ole/TiffReader.h"
@@ -21,6 +22,7 @@
 namespace {
 std::unique_ptr<DecodedPicture> RefusedAs(HRESULT* result) {
     if (sizeRefusedInDecode) *result = HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW);
+    else if (memoryRanOutInDecode) *result = E_OUTOFMEMORY;
     return nullptr;
 }
 }  // namespace
@@ -34,6 +36,7 @@ std::unique_ptr<DecodedPicture> DecodePicture(const BYTE* bytes, std::size_t siz
     // or cut short, unless the size it gives is more than a picture may have.
     *result = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
     sizeRefusedInDecode = false;
+    memoryRanOutInDecode = false;
     if (!StructureHolds(format, bytes, size)) return RefusedAs(result);
 
     std::unique_ptr<DecodedPicture> picture;

@@ -10,6 +10,11 @@
 #include <memory>
 #include <new>
 
+// Set when memory ran out during the calling thread's decode (the picture's
+// own block, or a library's working memory), so that the decoder can say
+// "not enough memory" rather than "damaged".
+inline thread_local bool memoryRanOutInDecode = false;
+
 class PixelPicture final : public DecodedPicture {
 public:
     // A width x height picture with every pixel unpainted (0, alpha 0), or
@@ -21,8 +26,10 @@ public:
         std::size_t mappedBytes = 0;
         void* memory = orvane::platform::AllocatePixelMemory(bytes, mappedBytes);
         Pixels pixels(static_cast<std::uint32_t*>(memory), Release{mappedBytes});
-        if (pixels == nullptr) return nullptr;
-        return std::unique_ptr<PixelPicture>(new (std::nothrow) PixelPicture(width, height, std::move(pixels)));
+        std::unique_ptr<PixelPicture> picture;
+        if (pixels != nullptr) picture.reset(new (std::nothrow) PixelPicture(width, height, std::move(pixels)));
+        if (picture == nullptr) memoryRanOutInDecode = true;
+        return picture;
     }
 
     int Width() const override { return m_width; }

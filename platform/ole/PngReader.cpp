@@ -12,13 +12,15 @@ std::unique_ptr<DecodedPicture> ReadPng(const BYTE* bytes, std::size_t size) {
     orvane::codec::RowFile file = InMemory(bytes, size);
     if (file == nullptr) return nullptr;
     std::unique_ptr<orvane::codec::PngDecoder> png = orvane::codec::PngDecoder::Open(std::move(file), status);
-    if (png == nullptr) return nullptr;
+    if (png == nullptr) {
+        Succeeded(status);
+        return nullptr;
+    }
     const std::int64_t width = png->Width(), height = png->Height();
     if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kDeflatePixelsPerByte)) return nullptr;
-    if (png->Start().problem != orvane::codec::RowsProblem::None) return nullptr;
+    if (!Succeeded(png->Start())) return nullptr;
     if (!png->Interlaced()) return Drained(*png);
     std::unique_ptr<PixelPicture> picture = PixelPicture::Make(png->Width(), png->Height());
-    if (picture == nullptr || png->ReadInterlaced(picture->MutableRow(0), png->Width()).problem != orvane::codec::RowsProblem::None)
-        return nullptr;
+    if (picture == nullptr || !Succeeded(png->ReadInterlaced(picture->MutableRow(0), png->Width()))) return nullptr;
     return picture;
 }

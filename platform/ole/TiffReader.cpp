@@ -10,6 +10,8 @@
 
 #include <tiffio.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -50,16 +52,27 @@ void Unmap(thandle_t, tdata_t, toff_t) {}
 struct TiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
+
+// A failure of libtiff's: it names running out of memory only in its words,
+// but the C library leaves ENOMEM in errno, which is cleared before each call.
+std::nullptr_t Failed() {
+    if (errno == ENOMEM) memoryRanOutInDecode = true;
+    return nullptr;
+}
 }  // namespace
 
 std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size) {
     orvane::codec::TiffWarnings warnings;  // outlives the file
     const orvane::codec::TiffOptions options = orvane::codec::QuietTiffOptions(&warnings);
-    if (options == nullptr) return nullptr;
+    if (options == nullptr) {
+        memoryRanOutInDecode = true;
+        return nullptr;
+    }
     Input input{bytes, size, 0};
+    errno = 0;
     std::unique_ptr<TIFF, TiffCloser> tiff(
         TIFFClientOpenExt("picture", "r", &input, ReadInput, RefuseWrite, Seek, Close, Size, Map, Unmap, options.get()));
-    if (tiff == nullptr) return nullptr;
+    if (tiff == nullptr) return Failed();
 
     std::uint32_t width = 0, height = 0;
     if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1)
@@ -67,8 +80,11 @@ std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size) {
     if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kDeflatePixelsPerByte)) return nullptr;
 
     orvane::codec::TiffPixels pixels;
-    if (!pixels.Begin(tiff.get(), warnings, width, height)) return nullptr;
+    errno = 0;
+    if (!pixels.Begin(tiff.get(), warnings, width, height)) return Failed();
     std::unique_ptr<PixelPicture> picture = PixelPicture::Make(static_cast<int>(width), static_cast<int>(height));
-    if (picture == nullptr || !pixels.Read(0, height, picture->MutableRow(0))) return nullptr;
+    if (picture == nullptr) return nullptr;
+    errno = 0;
+    if (!pixels.Read(0, height, picture->MutableRow(0))) return Failed();
     return picture;
 }

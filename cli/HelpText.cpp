@@ -43,10 +43,13 @@ constexpr const char* kOutputFormats =
     "magenta.\n"
     "\n"
     "A picture stored row by row (baseline JPEG, PNG not interlaced, BMP, TIFF in\n"
-    "strips or tiles) is read, slid and written a band of rows at a time, in a few\n"
-    "MiB whatever its size; any other is read whole, up to 2 GiB of pixels. A\n"
-    "picture too large for OUTPUT's format (a BMP of more than 4 GiB, a JPEG wider\n"
-    "or higher than 65500) is refused before anything is written.\n";
+    "strips or tiles) is read, slid and written a band of rows at a time, whatever\n"
+    "its height: its rows take at most 64 MiB, or about 8 rows when one is wider\n"
+    "than that allows, on any number of threads. Any other is read whole, up to\n"
+    "2 GiB of pixels. A picture too large for OUTPUT's format (a BMP of more than\n"
+    "4 GiB, a JPEG wider or higher than 65500) is refused before anything is\n"
+    "written. A file that is damaged or cut short (the libraries' warnings of\n"
+    "data skipped or made up included) is refused, never passed off as a picture.\n";
 constexpr const char* kFormatOption =
     "  --format FORMAT     write bmp, png, tif, tiff, jpg or jpeg, whatever OUTPUT's\n"
     "                      extension\n"

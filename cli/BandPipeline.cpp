@@ -145,32 +145,28 @@ BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWid
             return failure.writeError == 0;
         };
 
+        // The reader's or the writer's thread: each band's buffer taken from
+        // `from`, worked on by `step` and handed on to `to`, which is closed
+        // at the end so that the slide stops too when this stage failed.
+        auto stage = [&](BufferQueue& from, BufferQueue& to, auto step, bool& outOfMemory) {
+            return [&, step] {
+                try {
+                    for (int band = 0; band < bandCount; ++band) {
+                        const std::optional<int> buffer = from.Pop();
+                        if (!buffer || !step(*buffer, band)) break;  // the slide has stopped, or this stage failed
+                        to.Push(*buffer);
+                    }
+                } catch (const std::bad_alloc&) {
+                    outOfMemory = true;
+                }
+                to.Close();
+            };
+        };
+
         std::vector<std::thread> threads;
         const Stopped stopped(input, output, threads);
-        const bool reading = codec::TryStartThread(threads, [&] {
-            try {
-                for (int band = 0; band < bandCount; ++band) {
-                    const std::optional<int> buffer = input.free.Pop();
-                    if (!buffer || !read(*buffer, band)) break;  // the slide has stopped, or the read failed
-                    input.filled.Push(*buffer);
-                }
-            } catch (const std::bad_alloc&) {
-                readerOutOfMemory = true;
-            }
-            input.filled.Close();
-        });
-        const bool writing = codec::TryStartThread(threads, [&] {
-            try {
-                for (int band = 0; band < bandCount; ++band) {
-                    const std::optional<int> buffer = output.filled.Pop();
-                    if (!buffer || !write(*buffer, band)) break;  // the slide has stopped, or the write failed
-                    output.free.Push(*buffer);
-                }
-            } catch (const std::bad_alloc&) {
-                writerOutOfMemory = true;
-            }
-            output.free.Close();
-        });
+        const bool reading = codec::TryStartThread(threads, stage(input.free, input.filled, read, readerOutOfMemory));
+        const bool writing = codec::TryStartThread(threads, stage(output.filled, output.free, write, writerOutOfMemory));
 
         // A stage whose thread did not start is done here, in its turn.
         int rowsDone = 0;

@@ -28,39 +28,6 @@ unsigned char Sample(int x, int y, int component) {
     return static_cast<unsigned char>((x * (3 + component) + y * (5 - component) + (x * y >> 4)) & 0xFF);
 }
 
-// `width` x `height` samples of `components` each, from `sample`, written by
-// libjpeg as `configure` sets it up after the defaults.
-template <typename Configure, typename SampleOf>
-Bytes Compressed(int width, int height, int components, J_COLOR_SPACE space, Configure configure, SampleOf sample) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr errors{};
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &data, &size);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = components;
-    c.in_color_space = space;
-    jpeg_set_defaults(&c);
-    configure(c);
-    jpeg_start_compress(&c, TRUE);
-    Bytes row(static_cast<std::size_t>(width) * components);
-    while (c.next_scanline < c.image_height) {
-        const int y = static_cast<int>(c.next_scanline);
-        for (int x = 0; x < width; ++x)
-            for (int k = 0; k < components; ++k) row[static_cast<std::size_t>(x) * components + k] = sample(x, y, k);
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&c, &pointer, 1);
-    }
-    jpeg_finish_compress(&c);
-    Bytes out(data, data + size);
-    jpeg_destroy_compress(&c);
-    std::free(data);
-    return out;
-}
-
 // Where the first scan's coded data begins: after the SOS segment.
 std::size_t ScanStart(const Bytes& jpeg) {
     std::size_t at = 2;
@@ -155,14 +122,45 @@ std::vector<int> LibjpegWarnings(const Bytes& jpeg) {
     return recorder.warnings;
 }
 
+Bytes LibjpegWritten(int width, int height, int components, const std::function<void(jpeg_compress_struct&)>& configure,
+                     const std::function<unsigned char(int x, int y, int component)>& sample) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr errors{};
+    c.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&c);
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &data, &size);
+    c.image_width = static_cast<JDIMENSION>(width);
+    c.image_height = static_cast<JDIMENSION>(height);
+    c.input_components = components;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(&c);
+    configure(c);
+    jpeg_start_compress(&c, TRUE);
+    Bytes row(static_cast<std::size_t>(width) * components);
+    while (c.next_scanline < c.image_height) {
+        const int y = static_cast<int>(c.next_scanline);
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < components; ++k) row[static_cast<std::size_t>(x) * components + k] = sample(x, y, k);
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&c, &pointer, 1);
+    }
+    jpeg_finish_compress(&c);
+    Bytes out(data, data + size);
+    jpeg_destroy_compress(&c);
+    std::free(data);
+    return out;
+}
+
 Bytes ArithmeticJpegWithAFlippedByte() {
-    const Bytes jpeg = Compressed(kWidth, kHeight, 3, JCS_RGB, [](jpeg_compress_struct& c) { c.arith_code = TRUE; }, Sample);
+    const Bytes jpeg = LibjpegWritten(kWidth, kHeight, 3, [](jpeg_compress_struct& c) { c.arith_code = TRUE; }, Sample);
     return BrokenWhereLibjpegWarns(
         jpeg, [](int warning) { return warning == JWRN_ARITH_BAD_CODE; }, [](Bytes& b, std::size_t at) { b[at] ^= 0x5A; });
 }
 
 Bytes JpegWithZeroedBytesInARestartInterval() {
-    const Bytes jpeg = Compressed(kWidth, kHeight, 3, JCS_RGB, [](jpeg_compress_struct& c) { c.restart_in_rows = 1; }, Sample);
+    const Bytes jpeg = LibjpegWritten(kWidth, kHeight, 3, [](jpeg_compress_struct& c) { c.restart_in_rows = 1; }, Sample);
     // Extraneous bytes before the next restart marker, RST0 to RST7.
     return BrokenWhereLibjpegWarns(
         jpeg,
@@ -248,8 +246,8 @@ Bytes PngWithATextChunkClaiming(std::uint32_t length) {
 
 Bytes CmykJpeg(const std::vector<Inks>& inks, bool adobeMarker) {
     const int width = 16 * static_cast<int>(inks.size());
-    return Compressed(
-        width, 16, 4, JCS_CMYK,
+    return LibjpegWritten(
+        width, 16, 4,
         [&](jpeg_compress_struct& c) {
             jpeg_set_quality(&c, 100, TRUE);
             c.write_Adobe_marker = adobeMarker ? TRUE : FALSE;

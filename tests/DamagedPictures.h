@@ -8,9 +8,18 @@
 #include "PictureFiles.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+struct jpeg_compress_struct;
+
 namespace orvane::test {
+
+// `width` x `height` samples of `components` each (1 grey, 3 RGB, 4 CMYK),
+// from `sample`, written by libjpeg to memory with its defaults as
+// `configure` changes them: the sound file each damaged JPEG starts from.
+Bytes LibjpegWritten(int width, int height, int components, const std::function<void(jpeg_compress_struct&)>& configure,
+                     const std::function<unsigned char(int x, int y, int component)>& sample);
 
 // An arithmetic-coded JPEG with one byte of its scan flipped late in the
 // picture, where libjpeg's first warning is "bad arithmetic code".

@@ -154,35 +154,13 @@ Bytes LibPng(int colourType, int depth, bool transparency, bool interlaced) {
 // A JPEG written with libjpeg: grey (1 component), YCbCr from RGB (3) or
 // CMYK (4, with the Adobe marker libjpeg writes), baseline or progressive.
 Bytes LibJpeg(int components, bool progressive, int width = kWidth, int height = kHeight) {
-    jpeg_compress_struct c{};
-    jpeg_error_mgr errors{};
-    c.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&c);
-    unsigned char* data = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &data, &size);
-    c.image_width = static_cast<JDIMENSION>(width);
-    c.image_height = static_cast<JDIMENSION>(height);
-    c.input_components = components;
-    c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    if (progressive) jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    Bytes row(static_cast<std::size_t>(width) * components);
-    while (c.next_scanline < c.image_height) {
-        const int y = static_cast<int>(c.next_scanline);
-        for (int x = 0; x < width; ++x)
-            for (int k = 0; k < components; ++k)
-                row[static_cast<std::size_t>(x) * components + k] = static_cast<unsigned char>(Smooth(x, y) >> (8 * (k % 3)));
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&c, &pointer, 1);
-    }
-    jpeg_finish_compress(&c);
-    Bytes out(data, data + size);
-    jpeg_destroy_compress(&c);
-    std::free(data);
-    return out;
+    return orvane::test::LibjpegWritten(
+        width, height, components,
+        [&](jpeg_compress_struct& c) {
+            jpeg_set_quality(&c, 90, TRUE);
+            if (progressive) jpeg_simple_progression(&c);
+        },
+        [](int x, int y, int k) { return static_cast<unsigned char>(Smooth(x, y) >> (8 * (k % 3))); });
 }
 
 struct PictureCase {

@@ -2,6 +2,9 @@
 // a time, in the output format the batch command was asked for.
 #pragma once
 
+#include "codec/SampleFormat.h"
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,6 +30,13 @@ struct WriterSettings {
     OutputFormat format = OutputFormat::Bmp;
     int jpegQuality = 90;  // 1-100
     int threads = 1;       // cores a writer may use to compress
+    // The samples WriteSamples takes, for the formats that keep a picture's
+    // own format (PNG, TIFF); Write's words are 8-bit RGBA.
+    SampleFormat samples{4, SampleType::U8};
+    // The value that stands for "no picture here" in a picture without alpha,
+    // named in the file where the format has a place for it (TIFF's
+    // GDAL_NODATA); none when the picture has alpha.
+    std::optional<double> noData;
 };
 
 class PictureWriter {
@@ -37,6 +47,14 @@ public:
     // 0xAARRGGBB), the first at `rows` and each `stride` words after the one
     // before. 0, or the errno of the failure (EIO when there is none).
     virtual int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) = 0;
+    // The next `count` rows in WriterSettings::samples' format, each
+    // samples.RowBytes(width) bytes, the first at `rows` and each
+    // `strideBytes` bytes after the one before: 0 or an errno. Only the
+    // formats that keep samples take them (EINVAL from the others).
+    virtual int WriteSamples(const void* rows, std::ptrdiff_t strideBytes, int count) {
+        (void)rows, (void)strideBytes, (void)count;
+        return EINVAL;
+    }
     // Ends the file once every row is written: 0 or an errno.
     virtual int Finish() = 0;
 };

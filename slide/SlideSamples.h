@@ -1,0 +1,44 @@
+// SlideSampleRow and SlideSampleBand: the latitude slide over rows in a
+// picture's own sample format (8-, 16-bit, signed 16-bit, float; grey or
+// colour, with or without alpha), for the outputs that keep it.
+//
+// Output column k samples input position sx = k / ratio, divided in double
+// precision and rounded to single, as the 8-bit colour slide does: columns
+// x0 = floor(sx) and x0 + 1 blended with weights 1 - f and f, f = sx - x0.
+// Each value is v0 x (1 - f) + v1 x f in double precision, rounded to the
+// nearest integer (halves away from zero) and clamped to the type's range; a
+// float NaN counts only where its weight is not 0. With alpha, colours are
+// weighed by their alpha, so that a transparent neighbour darkens nothing.
+// Past the last column (x0 = W - 1, f > 0) the pixel keeps the last column's
+// value and, with alpha, its alpha times 1 - f: the part of it the picture
+// covers. Where the row has no picture (sx < 0 or sx >= W, or a row the plan
+// leaves unused) every sample is 0 with alpha, and `fill` without.
+#pragma once
+
+#include "codec/SampleFormat.h"
+#include "slide/SlidePlan.h"
+
+#include <cstddef>
+
+namespace orvane {
+
+// One row: `in` holds inWidth pixels and `out` gets outWidth, both in `format`.
+void SlideSampleRow(codec::SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
+                    double fill);
+
+// The same row worked pixel by pixel through the plainest code, kept as the
+// reference the fast row must match byte for byte.
+void SlideSampleRowPlain(codec::SampleFormat format, const void* in, int inWidth, double ratio, void* out,
+                         int outWidth, double fill);
+
+// A row with no picture: 0 with alpha, `fill` in every sample without.
+void FillNoPicture(codec::SampleFormat format, void* out, int outWidth, double fill);
+
+// The rows of a band read from the top of a `height`-row picture, as
+// SlideBand (slide/SlideBand.h) does for colour words, strides in bytes.
+// Shared among `threadCount` threads; the bytes are the same on any number.
+void SlideSampleBand(const SlidePlan& plan, codec::SampleFormat format, int height, int firstFromTop, int count,
+                     const void* in, std::ptrdiff_t inStrideBytes, int inWidth, void* out,
+                     std::ptrdiff_t outStrideBytes, int outWidth, double fill, int threadCount);
+
+}  // namespace orvane

@@ -1,13 +1,16 @@
-// RunBands: the reader, the slide and the writer handing bands to one another
-// through queues of free and filled buffers.
+// RunBands and RunSampleBands: the reader, the slide and the writer handing
+// bands to one another through queues of free and filled buffers, the same
+// stages for colour words and for a picture's own samples.
 #include "cli/BandPipeline.h"
 
 #include "codec/ThreadStart.h"
 #include "slide/SlideBand.h"
+#include "slide/SlideSamples.h"
 
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <functional>
 #include <initializer_list>
 #include <cstdint>
 #include <memory>
@@ -62,22 +65,24 @@ private:
     bool m_closed = false;
 };
 
-// `count` bands of `rows` rows `width` words wide, first all free.
+// `count` bands of `rowBytes`-byte rows, `rows` rows each, first all free.
+// new[] of bytes is aligned for any sample type.
 struct Bands {
-    std::vector<std::unique_ptr<std::uint32_t[]>> buffers;
+    std::vector<std::unique_ptr<unsigned char[]>> buffers;
     BufferQueue free;
     BufferQueue filled;
 
-    bool Make(int count, int rows, int width) {
-        const std::size_t words = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width);
+    bool Make(int count, int rows, std::size_t rowBytes) {
+        const std::size_t bytes = static_cast<std::size_t>(rows) * rowBytes;
         buffers.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
-            buffers.emplace_back(new (std::nothrow) std::uint32_t[words]);
+            buffers.emplace_back(new (std::nothrow) unsigned char[bytes]);
             if (buffers.back() == nullptr) return false;
             free.Push(i);
         }
         return true;
     }
+    unsigned char* operator[](int buffer) const { return buffers[static_cast<std::size_t>(buffer)].get(); }
 };
 
 // The reader and the writer stopped and joined however RunBands is left:
@@ -103,21 +108,81 @@ private:
 // anything else its colour, opaque. 0xAARRGGBB is also the stored order.
 inline std::uint32_t Loaded(std::uint32_t argb) { return (argb >> 24) == 0 ? 0 : argb | 0xFF000000u; }
 
+// What each stage does to a band of `count` rows, the first `firstFromTop`
+// rows from the top; rows lie one after another in each band's buffer.
+struct BandStages {
+    std::size_t inRowBytes = 0;
+    std::size_t outRowBytes = 0;
+    std::function<codec::RowsStatus(unsigned char* rows, int count)> read;
+    std::function<void(const unsigned char* in, unsigned char* out, int firstFromTop, int count)> slide;
+    std::function<int(const unsigned char* rows, int count)> write;
+};
+
+BandFailure RunStages(int height, const BandStages& stages, const BandSettings& settings);
+
 }  // namespace
 
 int BandRowsFor(int inWidth, int outWidth) {
-    const std::int64_t rowBytes = static_cast<std::int64_t>(std::max(inWidth, outWidth)) * 4;
-    return static_cast<int>(std::max<std::int64_t>(1, kBandBytes / rowBytes));
+    return BandRowsForBytes(static_cast<std::size_t>(std::max(inWidth, outWidth)) * 4);
+}
+
+int BandRowsForBytes(std::size_t rowBytes) {
+    return static_cast<int>(std::max<std::size_t>(1, static_cast<std::size_t>(kBandBytes) / std::max<std::size_t>(1, rowBytes)));
 }
 
 BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWidth, codec::PictureWriter& writer,
                      const BandSettings& settings) {
     const int width = rows.Width();
     const int height = rows.Height();
-    const int bandRows = std::min(height, settings.bandRows > 0 ? settings.bandRows : BandRowsFor(width, outWidth));
+    BandStages stages;
+    stages.inRowBytes = static_cast<std::size_t>(width) * 4;
+    stages.outRowBytes = static_cast<std::size_t>(outWidth) * 4;
+    stages.read = [&](unsigned char* bytes, int count) {
+        auto* words = reinterpret_cast<std::uint32_t*>(bytes);
+        const codec::RowsStatus status = rows.Read(words, width, count);
+        if (status.problem != codec::RowsProblem::None) return status;
+        const std::size_t pixels = static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
+        for (std::size_t i = 0; i < pixels; ++i) words[i] = Loaded(words[i]);
+        return status;
+    };
+    stages.slide = [&](const unsigned char* in, unsigned char* out, int firstFromTop, int count) {
+        SlideBand(plan, height, firstFromTop, count, reinterpret_cast<const std::uint32_t*>(in), width, width,
+                  reinterpret_cast<std::uint32_t*>(out), outWidth, outWidth, settings.threads);
+    };
+    stages.write = [&](const unsigned char* bytes, int count) {
+        return writer.Write(reinterpret_cast<const std::uint32_t*>(bytes), outWidth, count);
+    };
+    return RunStages(height, stages, settings);
+}
+
+BandFailure RunSampleBands(codec::SampleRows& rows, const SlidePlan& plan, int outWidth, codec::PictureWriter& writer,
+                           double fill, const BandSettings& settings) {
+    const int width = rows.Width();
+    const int height = rows.Height();
+    const codec::SampleFormat format = rows.Format();
+    BandStages stages;
+    stages.inRowBytes = format.RowBytes(width);
+    stages.outRowBytes = format.RowBytes(outWidth);
+    stages.read = [&](unsigned char* bytes, int count) {
+        return rows.Read(bytes, static_cast<std::ptrdiff_t>(stages.inRowBytes), count);
+    };
+    stages.slide = [&](const unsigned char* in, unsigned char* out, int firstFromTop, int count) {
+        SlideSampleBand(plan, format, height, firstFromTop, count, in, static_cast<std::ptrdiff_t>(stages.inRowBytes),
+                        width, out, static_cast<std::ptrdiff_t>(stages.outRowBytes), outWidth, fill, settings.threads);
+    };
+    stages.write = [&](const unsigned char* bytes, int count) {
+        return writer.WriteSamples(bytes, static_cast<std::ptrdiff_t>(stages.outRowBytes), count);
+    };
+    return RunStages(height, stages, settings);
+}
+
+namespace {
+BandFailure RunStages(int height, const BandStages& stages, const BandSettings& settings) {
+    const std::size_t rowBytes = std::max(stages.inRowBytes, stages.outRowBytes);
+    const int bandRows = std::min(height, settings.bandRows > 0 ? settings.bandRows : BandRowsForBytes(rowBytes));
     const int bandCount = (height + bandRows - 1) / bandRows;
     auto rowsOf = [&](int band) { return std::min(bandRows, height - band * bandRows); };
-    const int buffers = codec::StageBuffers(static_cast<std::size_t>(std::max(width, outWidth)) * 4);
+    const int buffers = codec::StageBuffers(rowBytes);
 
     BandFailure failure;
     // Each stage's running out, written by its own thread and read after the joins.
@@ -126,25 +191,18 @@ BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWid
     try {
         Bands input;
         Bands output;
-        if (!input.Make(buffers, bandRows, width) || !output.Make(buffers, bandRows, outWidth)) {
+        if (!input.Make(buffers, bandRows, stages.inRowBytes) || !output.Make(buffers, bandRows, stages.outRowBytes)) {
             failure.outOfMemory = true;
             return failure;
         }
         auto read = [&](int buffer, int band) {
-            std::uint32_t* words = input.buffers[static_cast<std::size_t>(buffer)].get();
-            const int count = rowsOf(band);
-            failure.read = rows.Read(words, width, count);
-            if (failure.read.problem != codec::RowsProblem::None) return false;
-            const std::size_t pixels = static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
-            for (std::size_t i = 0; i < pixels; ++i) words[i] = Loaded(words[i]);
-            return true;
+            failure.read = stages.read(input[buffer], rowsOf(band));
+            return failure.read.problem == codec::RowsProblem::None;
         };
         auto write = [&](int buffer, int band) {
-            failure.writeError = writer.Write(output.buffers[static_cast<std::size_t>(buffer)].get(), outWidth,
-                                              rowsOf(band));
+            failure.writeError = stages.write(output[buffer], rowsOf(band));
             return failure.writeError == 0;
         };
-
         // The reader's or the writer's thread: each band's buffer taken from
         // `from`, worked on by `step` and handed on to `to`, which is closed
         // at the end so that the slide stops too when this stage failed.
@@ -176,9 +234,7 @@ BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWid
             if (!reading && !read(*from, band)) break;
             const std::optional<int> to = output.free.Pop();
             if (!to) break;  // the writer failed
-            SlideBand(plan, height, band * bandRows, rowsOf(band), input.buffers[static_cast<std::size_t>(*from)].get(),
-                      width, width, output.buffers[static_cast<std::size_t>(*to)].get(), outWidth, outWidth,
-                      settings.threads);
+            stages.slide(input[*from], output[*to], band * bandRows, rowsOf(band));
             input.free.Push(*from);
             if (writing) {
                 output.filled.Push(*to);
@@ -199,5 +255,6 @@ BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWid
     failure.outOfMemory = failure.outOfMemory || readerOutOfMemory || writerOutOfMemory;
     return failure;
 }
+}  // namespace
 
 }  // namespace orvane

@@ -7,6 +7,7 @@
 #include "codec/MemoryBudget.h"
 #include "codec/PictureRows.h"
 #include "codec/PictureWriter.h"
+#include "codec/SampleRows.h"
 #include "slide/SlidePlan.h"
 
 #include <functional>
@@ -18,8 +19,10 @@ namespace orvane {
 // than a band (codec/MemoryBudget.h, where the job's budget is).
 constexpr int kBandBytes = static_cast<int>(codec::kBandBytes);
 
-// Rows in a band of a picture `inWidth` wide slid to `outWidth`.
+// Rows in a band of a picture `inWidth` wide slid to `outWidth`, in colour words.
 int BandRowsFor(int inWidth, int outWidth);
+// Rows in a band whose widest row, in or out, is `rowBytes` bytes.
+int BandRowsForBytes(std::size_t rowBytes);
 
 struct BandFailure {
     codec::RowsStatus read;  // problem None when every row was read
@@ -45,5 +48,11 @@ struct BandSettings {
 // Memory running out is a failure (outOfMemory), not an exception.
 BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWidth, codec::PictureWriter& writer,
                      const BandSettings& settings);
+
+// The same for a picture in its own sample format, written with WriteSamples
+// in that format (the writer opened for rows.Format()): the slide of samples
+// (slide/SlideSamples.h), `fill` where a picture without alpha has none.
+BandFailure RunSampleBands(codec::SampleRows& rows, const SlidePlan& plan, int outWidth, codec::PictureWriter& writer,
+                           double fill, const BandSettings& settings);
 
 }  // namespace orvane

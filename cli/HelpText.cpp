@@ -27,6 +27,7 @@ constexpr const char* kLatitudeOptions =
     "  --lat-top DEG       latitude of INPUT's top edge, in degrees (default %g)\n"
     "  --lat-bottom DEG    latitude of INPUT's bottom edge (default %g)\n";
 constexpr const char* kGeoreference = "";
+constexpr const char* kHeightMapExample = "";
 #else
 constexpr const char* kInput =
     "may be a BMP, JPEG, PNG, GIF, ICO, TIFF, WebP or TGA picture; it must be a\n"
@@ -36,9 +37,19 @@ constexpr const char* kOutputFormats =
     "The result is written to OUTPUT in the format its extension names, in any\n"
     "case: .bmp, .png, .tif or .tiff, .jpg or .jpeg; any other extension, or none,\n"
     "gives BMP. Without OUTPUT, it goes to INPUT with \".bmp\" appended (with\n"
-    "--format, \".\" and the format's name). PNG and TIFF keep transparency (RGBA,\n"
-    "unassociated alpha) and leave where the slide has no picture transparent.\n"
-    "BMP, uncompressed 32-bit, keeps alpha in its pixels; JPEG drops it, so\n"
+    "--format, \".\" and the format's name).\n"
+    "\n"
+    "PNG and TIFF keep INPUT's samples: grey, grey + alpha, RGB or RGBA, at 8 or\n"
+    "16 bits; TIFF also signed 16-bit and 32-bit float (height maps, elevation\n"
+    "rasters), with its SampleFormat. Alpha, partial alpha too, is kept (straight,\n"
+    "unassociated), and where the slide has no picture is transparent; a colour\n"
+    "picture without alpha gains one for that. A grey picture, a signed or float\n"
+    "one, or any picture given --fill, gets the fill value there instead, which a\n"
+    "TIFF names in its GDAL_NODATA tag so that GIS tools mask it. Values between\n"
+    "two columns are blended in double precision and rounded to the nearest.\n"
+    "BMP, uncompressed 32-bit, and JPEG hold 8-bit colour: 16-bit samples are\n"
+    "rounded to 8 bits, and signed or float samples are refused (status 4) with\n"
+    "the advice to write .tif. BMP keeps alpha in its pixels; JPEG drops it, so\n"
     "transparent parts show black; in both, where the slide has no picture is\n"
     "magenta.\n"
     "\n"
@@ -55,6 +66,9 @@ constexpr const char* kFormatOption =
     "                      extension\n"
     "  --quality N         JPEG quality, 1 to 100 (default %d); it applies to JPEG\n"
     "                      only, the other formats ignore it\n"
+    "  --fill VALUE        where the slide leaves no picture, in a PNG or TIFF\n"
+    "                      without alpha: a value INPUT's samples hold (default:\n"
+    "                      0 unsigned, -32768 signed 16-bit, nan for float)\n"
     "  -q, --quiet         no progress line\n";
 constexpr const char* kProgress =
     "On a terminal, a job that runs longer than a second tells how many rows are\n"
@@ -80,6 +94,10 @@ constexpr const char* kGeoreference =
     "2) unless both latitudes are typed; without a georeference the defaults\n"
     "apply. OUTPUT carries no georeference: its rows no longer share one scale.\n"
     "\n";
+constexpr const char* kHeightMapExample =
+    "A float elevation raster in a GeoTIFF, its latitudes from its tags, kept as\n"
+    "32-bit float with NaN where the slide leaves no picture:\n"
+    "  orvane-slide --out-lat-top 45 dem.tif dem-north.tif\n";
 #endif
 // How OUTPUT is written (cli/OutputReplacement.h): replaced whole, through a
 // temporary file the system names its own way on each platform.
@@ -142,9 +160,10 @@ void PrintHelp(std::FILE* out) {
                  "\n"
                  "Example: a map of the band from 60 degrees north to 60 degrees south, moved\n"
                  "ten degrees north:\n"
-                 "  orvane-slide --lat-top 60 --lat-bottom -60 --out-lat-top 70 band.jpg band-north.bmp\n",
+                 "  orvane-slide --lat-top 60 --lat-bottom -60 --out-lat-top 70 band.jpg band-north.bmp\n"
+                 "%s",
                  kGeoreference, kProgress, kExitSuccess, kExitRead, kExitUsage, kExitNoPicture, kExitWrite,
-                 kExitMemory);
+                 kExitMemory, kHeightMapExample);
 }
 
 void PrintVersion(std::FILE* out) { std::fprintf(out, "orvane-slide %s\n", ORVANE_VERSION); }

@@ -5,6 +5,9 @@
 #include "cli/SlideCommand.h"
 
 #include "cli/EdgeLatitudes.h"
+#ifndef _WIN32
+#include "cli/LoadedPictureRows.h"
+#endif
 #include "cli/OutputReplacement.h"
 #include "cli/ProgressLine.h"
 #include "cli/SlideJob.h"
@@ -90,6 +93,14 @@ SlideOutcome WriteBmp(const std::string& path, const VideoBuffer& output) {
 SlideOutcome SlideWhole(const SlideOptions& options, const SlideJob& job) {
     VideoBuffer input;
     SlideOutcome outcome = Load(options.input, input);
+#ifndef _WIN32
+    if (outcome.code == kExitRead)
+        if (std::optional<SlideOutcome> refused = SamplesRefused(options, job)) return *refused;
+    // The formats that keep samples take the loaded picture the way they take
+    // any other: through the sample slide.
+    if (outcome.code == kExitSuccess && codec::KeepsSamples(job.writer.format))
+        return SlideSamples(options, job, LoadedPictureRows(input));
+#endif
     if (outcome.code != kExitSuccess) return outcome;
     // Rows slid so far; erased on return, before main prints any line.
     ProgressLine progress(input.m_height, !options.quiet);

@@ -13,6 +13,7 @@ enum OptionId : int {
     kThreads,
     kFormat,
     kQuality,
+    kFill,
     kHelp = 'h',
     kVersion = 'V',
     kQuiet = 'q',
@@ -26,6 +27,9 @@ const option kLongOptions[] = {
     {"threads", required_argument, nullptr, kThreads},
     {"format", required_argument, nullptr, kFormat},
     {"quality", required_argument, nullptr, kQuality},
+#ifndef _WIN32
+    {"fill", required_argument, nullptr, kFill},
+#endif
     {"quiet", no_argument, nullptr, kQuiet},
     {"verbose", no_argument, nullptr, kVerbose},
     {"help", no_argument, nullptr, kHelp},
@@ -138,6 +142,14 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
                     return ParseOutcome::Invalid;
                 }
                 break;
+#ifndef _WIN32
+            case kFill:
+                if (!ReadNumber(optarg, options.fill)) {
+                    problem = std::string("--fill needs a number, not '") + optarg + "'";
+                    return ParseOutcome::Invalid;
+                }
+                break;
+#endif
             default:
                 if (!ReadNumber(optarg, *LatitudeFor(id, options))) {
                     problem = std::string("--") + kLongOptions[index].name + " needs a number of degrees, not '" +

@@ -30,6 +30,11 @@ struct SlideOptions {
     // --format; without it OUTPUT's extension decides (codec::FormatOfPath).
     // The Windows build writes BMP only, so it has nothing to choose.
     std::optional<orvane::codec::OutputFormat> format;
+    // --fill: the value a picture without alpha gets where the slide leaves
+    // no picture, in PNG and TIFF; without it, the lowest of the sample type
+    // (0 unsigned, -32768 signed) or NaN (float). Checked against INPUT's
+    // sample type once it is known.
+    std::optional<double> fill;
 #endif
     // --quality, for a JPEG OUTPUT; other formats take no quality.
     int quality = kDefaultQuality;

@@ -1,17 +1,22 @@
 // SlideStreamed: INPUT read a band of rows at a time, slid and written into
-// OUTPUT as the bands come, in the format OUTPUT asks for.
+// OUTPUT as the bands come, in the format OUTPUT asks for: as colour words
+// for the formats that hold 8-bit colour (BMP, JPEG), in the picture's own
+// samples for those that keep them (PNG, TIFF).
 #include "cli/StreamedSlide.h"
 
 #include "cli/BandPipeline.h"
 #include "cli/EdgeLatitudes.h"
+#include "cli/FillValue.h"
 #include "cli/OutputReplacement.h"
 #include "cli/PictureWriters.h"
 #include "cli/ProgressLine.h"
 #include "cli/SlideOutcomes.h"
+#include "codec/AlphaAddedRows.h"
 #include "slide/SlideBand.h"
 #include "slide/SlidePlan.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
 
 namespace {
@@ -39,49 +44,40 @@ bool OffsetsWritable(const std::string& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
-}  // namespace
 
-std::optional<SlideOutcome> SlideStreamed(const SlideOptions& options, const SlideJob& job, int bandRows) {
-    const OutputFormat format = job.writer.format;
-    if (format == OutputFormat::Bmp && !OffsetsWritable(options.output)) return std::nullopt;
-
-    codec::RowsStatus status;
-    std::unique_ptr<codec::PictureRows> rows = codec::OpenPictureRows(options.input.c_str(), status);
-    if (rows == nullptr) {
-        if (status.problem == RowsProblem::Whole) return std::nullopt;
-        return ReadFailed(options.input, AsReadError(status));
-    }
-    const int width = rows->Width();
-    const int height = rows->Height();
-    // Past 2^24 rows only the plain slide keeps the sampler's rounding.
-    if (height >= kMostBandedRows) return std::nullopt;
+// The checks both ways share before OUTPUT is touched: INPUT's size, its
+// latitudes, and an output width OUTPUT's format holds.
+std::optional<SlideOutcome> PlanSlide(const SlideOptions& options, const SlideJob& job, int width, int height,
+                                      std::optional<SlidePlan>& plan) {
     if (width < 2 || height < 2) return ReadFailed(options.input, {ReadProblem::PictureTooSmall, 0, width, height});
-
     Latitudes latitudes;
     if (std::optional<SlideOutcome> refused = EdgeLatitudesFor(options, job, height, latitudes)) return refused;
-    const SlidePlan plan(width, height, latitudes.top, latitudes.bottom, latitudes.outTop);
-    const int outWidth = plan.OutputWidth();
+    plan.emplace(width, height, latitudes.top, latitudes.bottom, latitudes.outTop);
+    const int outWidth = plan->OutputWidth();
     if (outWidth < 2) return NothingToSlide();
-    const std::string tooLarge = codec::OutputSizeProblem(format, outWidth, height);
+    const std::string tooLarge = codec::OutputSizeProblem(job.writer.format, outWidth, height);
     if (!tooLarge.empty()) return OutputTooLarge(options.output, tooLarge);
+    return std::nullopt;
+}
 
-    // Timed from here, opening OUTPUT included (a FIFO waits for its reader);
-    // drawn only inside the replacement, whose signal handlers erase it, and
-    // erased on leaving, before any line that says why the job failed.
+// OUTPUT replaced by the rows `run` slides into a writer opened with
+// `settings`. Timed from here, opening OUTPUT included (a FIFO waits for its
+// reader); the progress line is drawn only inside the replacement, whose
+// signal handlers erase it, and erased on leaving, before any line that says
+// why the job failed.
+template <typename Run>
+SlideOutcome WriteBands(const SlideOptions& options, const SlideJob& job, int outWidth, int height,
+                        const codec::WriterSettings& settings, Run run) {
     ProgressLine progress(height, !job.quiet);
     BandFailure failure;
     const int replaced = ReplaceOutput(options.output, [&](const char* file) {
         int error = 0;
-        std::unique_ptr<codec::PictureWriter> writer = OpenPictureWriter(file, outWidth, height, job.writer, error);
+        std::unique_ptr<codec::PictureWriter> writer = OpenPictureWriter(file, outWidth, height, settings, error);
         if (writer == nullptr) {
             failure.writeError = error != 0 ? error : EIO;
             return failure.writeError;
         }
-        BandSettings settings;
-        settings.threads = job.threads;
-        settings.bandRows = bandRows;
-        settings.progress = [&](int rowsDone) { progress.Advance(rowsDone); };
-        failure = RunBands(*rows, plan, outWidth, *writer, settings);
+        failure = run(*writer, [&](int rowsDone) { progress.Advance(rowsDone); });
         if (failure.Any()) return failure.writeError != 0 ? failure.writeError : EIO;
         failure.writeError = writer->Finish();
         return failure.writeError;
@@ -92,24 +88,94 @@ std::optional<SlideOutcome> SlideStreamed(const SlideOptions& options, const Sli
     return SlideOutcome{kExitSuccess, ""};
 }
 
-SlideOutcome WriteInFormat(const std::string& path, const VideoBuffer& output, const SlideJob& job) {
-    const std::string tooLarge = codec::OutputSizeProblem(job.writer.format, output.m_width, output.m_height);
-    if (!tooLarge.empty()) return OutputTooLarge(path, tooLarge);
-    const int replaced = ReplaceOutput(path, [&](const char* file) {
-        int error = 0;
-        std::unique_ptr<codec::PictureWriter> writer =
-            OpenPictureWriter(file, output.m_width, output.m_height, job.writer, error);
-        if (writer == nullptr) return error != 0 ? error : EIO;
-        // A buffer keeps its rows bottom-up; the writer takes them from the top.
-        const auto* words = reinterpret_cast<const std::uint32_t*>(output.m_pBits);
-        for (int row = output.m_height - 1; row >= 0; --row) {
-            error = writer->Write(words + static_cast<std::size_t>(row) * output.m_width, output.m_width, 1);
-            if (error != 0) return error;
-        }
-        return writer->Finish();
+BandSettings BandsOf(const SlideJob& job, int bandRows, std::function<void(int)> progress) {
+    BandSettings settings;
+    settings.threads = job.threads;
+    settings.bandRows = bandRows;
+    settings.progress = std::move(progress);
+    return settings;
+}
+
+SlideOutcome SlideWords(const SlideOptions& options, const SlideJob& job, codec::PictureRows& rows, int bandRows) {
+    std::optional<SlidePlan> plan;
+    if (std::optional<SlideOutcome> refused = PlanSlide(options, job, rows.Width(), rows.Height(), plan))
+        return *refused;
+    const int outWidth = plan->OutputWidth();
+    return WriteBands(options, job, outWidth, rows.Height(), job.writer, [&](codec::PictureWriter& writer, auto progress) {
+        return RunBands(rows, *plan, outWidth, writer, BandsOf(job, bandRows, progress));
     });
-    if (replaced != 0) return WriteFailed(path, {-2, replaced});
-    return {kExitSuccess, ""};
+}
+}  // namespace
+
+SlideOutcome SlideSamples(const SlideOptions& options, const SlideJob& job, std::unique_ptr<codec::SampleRows> rows,
+                          int bandRows) {
+    const codec::SampleFormat read = rows->Format();
+    const std::string cannotHold = codec::OutputSamplesProblem(job.writer.format, read);
+    if (!cannotHold.empty()) return OutputTooLarge(options.output, cannotHold);
+    if (options.fill) {
+        const std::string problem = FillProblem(read.type, *options.fill);
+        if (!problem.empty())
+            return {kExitUsage, "orvane-slide: " + options.input + ": " + problem + " (it holds " +
+                                    codec::Described(read) + ")"};
+    }
+    const double fill = options.fill.value_or(DefaultFill(read.type));
+    // A colour picture keeps, as it always has, a transparent outside rather
+    // than a made-up colour there, unless a fill is asked for; grey pictures
+    // (height maps) and quantities get the fill that GIS tools mask.
+    if (!read.HasAlpha() && !read.IsGrey() && !read.IsQuantity() && !options.fill)
+        rows = codec::AlphaAddedRows(std::move(rows));
+    const codec::SampleFormat written = rows->Format();
+
+    std::optional<SlidePlan> plan;
+    if (std::optional<SlideOutcome> refused = PlanSlide(options, job, rows->Width(), rows->Height(), plan))
+        return *refused;
+    const int outWidth = plan->OutputWidth();
+    codec::WriterSettings settings = job.writer;
+    settings.samples = written;
+    if (!written.HasAlpha()) settings.noData = fill;
+    if (job.verbose)
+        std::fprintf(stderr, "orvane-slide: %s: %s, written as %s%s\n", options.input.c_str(),
+                     codec::Described(read).c_str(), codec::Described(written).c_str(),
+                     written.HasAlpha() ? ", transparent where the slide leaves no picture"
+                                        : (", filled with " + FillText(fill) + " where the slide leaves no picture").c_str());
+    return WriteBands(options, job, outWidth, rows->Height(), settings, [&](codec::PictureWriter& writer, auto progress) {
+        return RunSampleBands(*rows, *plan, outWidth, writer, fill, BandsOf(job, bandRows, progress));
+    });
+}
+
+std::optional<SlideOutcome> SamplesRefused(const SlideOptions& options, const SlideJob& job) {
+    codec::RowsStatus status;
+    const std::unique_ptr<codec::SampleRows> rows = codec::OpenSampleRows(options.input.c_str(), status);
+    if (rows == nullptr) return std::nullopt;
+    const std::string cannotHold = codec::OutputSamplesProblem(job.writer.format, rows->Format());
+    if (cannotHold.empty()) return std::nullopt;
+    return OutputTooLarge(options.output, cannotHold);
+}
+
+std::optional<SlideOutcome> SlideStreamed(const SlideOptions& options, const SlideJob& job, int bandRows) {
+    const OutputFormat format = job.writer.format;
+    codec::RowsStatus status;
+    if (codec::KeepsSamples(format)) {
+        std::unique_ptr<codec::SampleRows> rows = codec::OpenSampleRows(options.input.c_str(), status);
+        if (rows == nullptr) {
+            if (status.problem == RowsProblem::Whole) return std::nullopt;
+            return ReadFailed(options.input, AsReadError(status));
+        }
+        return SlideSamples(options, job, std::move(rows), bandRows);
+    }
+
+    if (format == OutputFormat::Bmp && !OffsetsWritable(options.output)) return std::nullopt;
+    std::unique_ptr<codec::PictureRows> rows = codec::OpenPictureRows(options.input.c_str(), status);
+    if (rows == nullptr) {
+        if (status.problem == RowsProblem::Whole) return std::nullopt;
+        // Signed and float samples are no colours; the formats that keep them are named.
+        if (status.problem == RowsProblem::NotAPicture)
+            if (std::optional<SlideOutcome> refused = SamplesRefused(options, job)) return refused;
+        return ReadFailed(options.input, AsReadError(status));
+    }
+    // Past 2^24 rows only the plain slide keeps the sampler's rounding.
+    if (rows->Height() >= kMostBandedRows) return std::nullopt;
+    return SlideWords(options, job, *rows, bandRows);
 }
 
 OutputFormat OutputFormatOf(const SlideOptions& options) {

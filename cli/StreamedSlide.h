@@ -7,13 +7,32 @@
 #include "cli/SlideJob.h"
 #include "raster/VideoBuffer.h"
 
+#include <memory>
 #include <optional>
 #include <string>
+
+#ifndef _WIN32
+#include "codec/SampleRows.h"
+#endif
 
 // The job done a band at a time, or nothing when INPUT only decodes whole (or
 // OUTPUT is a BMP that cannot be written by offset): then the whole-picture
 // road takes it. `bandRows` 0 lets the pipeline choose.
 std::optional<SlideOutcome> SlideStreamed(const SlideOptions& options, const SlideJob& job, int bandRows = 0);
+
+#ifndef _WIN32
+// `rows`, in their own samples, slid a band at a time into OUTPUT in a format
+// that keeps samples (PNG, TIFF): the file's depth and channels, alpha or the
+// fill where the slide leaves no picture. Refused, with OUTPUT untouched,
+// when OUTPUT's format cannot hold the samples or --fill does not fit them.
+SlideOutcome SlideSamples(const SlideOptions& options, const SlideJob& job, std::unique_ptr<orvane::codec::SampleRows> rows,
+                          int bandRows = 0);
+
+// The refusal of INPUT when it holds samples OUTPUT's format cannot keep
+// (signed or float, to a format of colours), naming the format that would;
+// nothing otherwise.
+std::optional<SlideOutcome> SamplesRefused(const SlideOptions& options, const SlideJob& job);
+#endif
 
 // The whole slid picture in `output` written as job.writer.format, for the
 // formats other than BMP.

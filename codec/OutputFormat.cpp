@@ -85,4 +85,12 @@ std::string OutputSizeProblem(OutputFormat format, std::int64_t width, std::int6
     return reason;
 }
 
+bool KeepsSamples(OutputFormat format) { return format == OutputFormat::Png || format == OutputFormat::Tiff; }
+
+std::string OutputSamplesProblem(OutputFormat format, SampleFormat samples) {
+    if (format == OutputFormat::Tiff || !samples.IsQuantity()) return {};
+    return std::string(format == OutputFormat::Png ? "a PNG holds 8- and 16-bit samples" : "it holds 8-bit colour") +
+           ", not " + Described(samples) + "; write it as .tif instead";
+}
+
 }  // namespace orvane::codec

@@ -1,0 +1,56 @@
+// AlphaAddedRows: each band read in place into the caller's rows, whose
+// pixels are wider, then spread out from the row's end towards its start, so
+// that no sample is overwritten before it is moved.
+#include "codec/AlphaAddedRows.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace orvane::codec {
+namespace {
+
+template <typename Sample>
+void SpreadWithAlpha(unsigned char* row, int width, int channels, Sample opaque) {
+    for (int x = width - 1; x >= 0; --x) {
+        Sample pixel[4];
+        std::memcpy(pixel, row + static_cast<std::size_t>(x) * channels * sizeof(Sample), channels * sizeof(Sample));
+        pixel[channels] = opaque;
+        std::memcpy(row + static_cast<std::size_t>(x) * (channels + 1) * sizeof(Sample), pixel,
+                    (channels + 1) * sizeof(Sample));
+    }
+}
+
+class AlphaAdded final : public SampleRows {
+public:
+    explicit AlphaAdded(std::unique_ptr<SampleRows> rows) : m_rows(std::move(rows)) {}
+    int Width() const override { return m_rows->Width(); }
+    int Height() const override { return m_rows->Height(); }
+    SampleFormat Format() const override {
+        const SampleFormat inner = m_rows->Format();
+        return {inner.channels + 1, inner.type};
+    }
+    RowsStatus Read(void* rows, std::ptrdiff_t strideBytes, int count) override {
+        const RowsStatus status = m_rows->Read(rows, strideBytes, count);
+        if (status.problem != RowsProblem::None) return status;
+        const SampleFormat inner = m_rows->Format();
+        for (int i = 0; i < count; ++i) {
+            unsigned char* row = static_cast<unsigned char*>(rows) + i * strideBytes;
+            if (inner.type == SampleType::U8)
+                SpreadWithAlpha<std::uint8_t>(row, Width(), inner.channels, 0xFF);
+            else
+                SpreadWithAlpha<std::uint16_t>(row, Width(), inner.channels, 0xFFFF);
+        }
+        return status;
+    }
+
+private:
+    std::unique_ptr<SampleRows> m_rows;
+};
+
+}  // namespace
+
+std::unique_ptr<SampleRows> AlphaAddedRows(std::unique_ptr<SampleRows> rows) {
+    return std::make_unique<AlphaAdded>(std::move(rows));
+}
+
+}  // namespace orvane::codec

@@ -1,0 +1,525 @@
+// orvane-slide's road for pictures at their own depth, end to end: PNG and
+// TIFF files of every sample type and channel count, written here with libpng
+// and libtiff, slid into PNG and TIFF and read back with the same libraries,
+// against a reference worked out here in double precision; the fill value and
+// its GDAL_NODATA tag; partial alpha; 65,536 levels through a 16-bit picture;
+// and the refusals of samples an output format cannot hold.
+#include "cli/StreamedSlide.h"
+
+#include "codec/SampleFormat.h"
+#include "slide/SlidePlan.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <tiffio.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+using orvane::codec::SampleFormat;
+using orvane::codec::SampleType;
+using orvane::test::ReadBytes;
+using orvane::test::TempDir;
+
+// A picture's samples as doubles, row by row from the top, channel by channel.
+struct Samples {
+    SampleFormat format;
+    int width = 0, height = 0;
+    std::vector<double> values;
+    double& At(int x, int y, int c) {
+        return values[(static_cast<std::size_t>(y) * width + x) * format.channels + c];
+    }
+    double At(int x, int y, int c) const {
+        return values[(static_cast<std::size_t>(y) * width + x) * format.channels + c];
+    }
+};
+
+double Highest(SampleType type) {
+    switch (type) {
+        case SampleType::U8: return 255;
+        case SampleType::U16: return 65535;
+        case SampleType::I16: return 32767;
+        case SampleType::F32: return 1;
+    }
+    return 0;
+}
+
+// Varied samples: slopes that use the type's whole range, negatives where the
+// type has them, NaN in a float picture, and alpha from 0 through partial to
+// opaque.
+Samples Made(SampleFormat format, int width, int height) {
+    Samples s{format, width, height, std::vector<double>(static_cast<std::size_t>(width) * height * format.channels)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < format.channels; ++c) {
+                const bool alpha = format.HasAlpha() && c == format.channels - 1;
+                const double t = ((x * 7 + y * 13 + c * 29) % 101) / 100.0;
+                double v = 0;
+                if (alpha)
+                    v = (x + y) % 5 == 0 ? 0 : (x * y) % 3 == 0 ? std::round(Highest(format.type) / 2) : Highest(format.type);
+                else if (format.type == SampleType::U8)
+                    v = std::round(t * 255);
+                else if (format.type == SampleType::U16)
+                    v = std::round(t * 65535);
+                else if (format.type == SampleType::I16)
+                    v = std::round(-32768 + t * 65535);
+                else
+                    v = (x * 3 + y) % 23 == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                               : static_cast<float>(-420.5 + t * 8848.25);
+                s.At(x, y, c) = v;
+            }
+    return s;
+}
+
+// ---- files written and read with the formats' own libraries ----
+
+void WritePng(const std::string& path, const Samples& s) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    static const int kTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                                 PNG_COLOR_TYPE_RGB_ALPHA};
+    const int depth = s.format.type == SampleType::U8 ? 8 : 16;
+    png_set_IHDR(png, info, s.width, s.height, depth, kTypes[s.format.channels - 1], PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<unsigned char> row(static_cast<std::size_t>(s.width) * s.format.channels * (depth / 8));
+    for (int y = 0; y < s.height; ++y) {
+        for (int i = 0; i < s.width * s.format.channels; ++i) {
+            const auto v = static_cast<unsigned>(s.values[static_cast<std::size_t>(y) * s.width * s.format.channels + i]);
+            if (depth == 8) {
+                row[i] = static_cast<unsigned char>(v);
+            } else {
+                row[2 * i] = static_cast<unsigned char>(v >> 8);
+                row[2 * i + 1] = static_cast<unsigned char>(v);
+            }
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+Samples ReadPng(const std::string& path) {
+    Samples s;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return s;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    const int channels = png_get_channels(png, info);
+    s.format = {channels, depth == 16 ? SampleType::U16 : SampleType::U8};
+    s.width = static_cast<int>(png_get_image_width(png, info));
+    s.height = static_cast<int>(png_get_image_height(png, info));
+    std::vector<unsigned char> row(png_get_rowbytes(png, info));
+    for (int y = 0; y < s.height; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        for (int i = 0; i < s.width * channels; ++i)
+            s.values.push_back(depth == 16 ? row[2 * i] << 8 | row[2 * i + 1] : row[i]);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return s;
+}
+
+int TiffSampleFormat(SampleType type) {
+    return type == SampleType::F32 ? SAMPLEFORMAT_IEEEFP : type == SampleType::I16 ? SAMPLEFORMAT_INT : SAMPLEFORMAT_UINT;
+}
+
+void WriteTiff(const std::string& path, const Samples& s) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, s.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, s.height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, s.format.channels);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, s.format.SampleBytes() * 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, TiffSampleFormat(s.format.type));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, s.format.IsGrey() ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
+    if (s.format.HasAlpha()) {
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    std::vector<unsigned char> row(s.format.RowBytes(s.width));
+    for (int y = 0; y < s.height; ++y) {
+        for (int i = 0; i < s.width * s.format.channels; ++i) {
+            const double v = s.values[static_cast<std::size_t>(y) * s.width * s.format.channels + i];
+            switch (s.format.type) {
+                case SampleType::U8: row[i] = static_cast<std::uint8_t>(v); break;
+                case SampleType::U16: {
+                    const auto u = static_cast<std::uint16_t>(v);
+                    std::memcpy(&row[2 * i], &u, 2);
+                    break;
+                }
+                case SampleType::I16: {
+                    const auto u = static_cast<std::int16_t>(v);
+                    std::memcpy(&row[2 * i], &u, 2);
+                    break;
+                }
+                case SampleType::F32: {
+                    const auto f = static_cast<float>(v);
+                    std::memcpy(&row[4 * i], &f, 4);
+                    break;
+                }
+            }
+        }
+        ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0), 1);
+    }
+    TIFFClose(tiff);
+}
+
+struct ReadTiffResult {
+    Samples samples;
+    std::string noData;  // GDAL_NODATA's text, empty when absent
+    bool hasNoData = false;
+    int predictor = 0;
+};
+
+ReadTiffResult ReadTiff(const std::string& path) {
+    ReadTiffResult result;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (tiff == nullptr) return result;
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t channels = 0, bits = 0, format = SAMPLEFORMAT_UINT, predictor = 1;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &channels);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PREDICTOR, &predictor);
+    result.predictor = predictor;
+    char* noData = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &noData) == 1 && noData != nullptr) {
+        result.hasNoData = true;
+        result.noData = noData;
+    }
+    Samples& s = result.samples;
+    s.width = static_cast<int>(width);
+    s.height = static_cast<int>(height);
+    s.format.channels = channels;
+    s.format.type = format == SAMPLEFORMAT_IEEEFP ? SampleType::F32
+                    : format == SAMPLEFORMAT_INT  ? SampleType::I16
+                    : bits == 16                  ? SampleType::U16
+                                                  : SampleType::U8;
+    std::vector<unsigned char> row(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
+    for (std::uint32_t y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tiff, row.data(), y, 0) != 1) break;
+        for (int i = 0; i < s.width * channels; ++i) {
+            switch (s.format.type) {
+                case SampleType::U8: s.values.push_back(row[i]); break;
+                case SampleType::U16: {
+                    std::uint16_t u;
+                    std::memcpy(&u, &row[2 * i], 2);
+                    s.values.push_back(u);
+                    break;
+                }
+                case SampleType::I16: {
+                    std::int16_t u;
+                    std::memcpy(&u, &row[2 * i], 2);
+                    s.values.push_back(u);
+                    break;
+                }
+                case SampleType::F32: {
+                    float f;
+                    std::memcpy(&f, &row[4 * i], 4);
+                    s.values.push_back(f);
+                    break;
+                }
+            }
+        }
+    }
+    TIFFClose(tiff);
+    return result;
+}
+
+// ---- the reference ----
+
+// A value of `type` from the blend worked out in double: integers rounded
+// half away from zero and kept within the type, floats to single precision.
+double Stored(SampleType type, double v) {
+    if (type == SampleType::F32) return static_cast<float>(v);
+    const double least = type == SampleType::I16 ? -32768 : 0;
+    return std::min(Highest(type), std::max(least, std::round(v)));
+}
+
+// The slid picture, written out pixel by pixel from the rules: column k
+// samples sx = k / ratio rounded to single precision, between columns
+// floor(sx) and the next; colours weighed by alpha; the last column's value
+// past it, its alpha scaled by the part covered; alpha 0 or `fill` where the
+// row has no picture.
+Samples Reference(const Samples& in, const orvane::Latitudes& l, double fill) {
+    const orvane::SlidePlan plan(in.width, in.height, l.top, l.bottom, l.outTop);
+    Samples out{in.format, plan.OutputWidth(), in.height, {}};
+    out.values.assign(static_cast<std::size_t>(out.width) * out.height * in.format.channels, 0);
+    const int n = in.format.channels;
+    const bool alpha = in.format.HasAlpha();
+    const int colours = alpha ? n - 1 : n;
+    for (int y = 0; y < in.height; ++y) {
+        const int row = in.height - 1 - y;
+        for (int k = 0; k < out.width; ++k) {
+            const double sx = plan.Usable(row) ? static_cast<float>(k / plan.Ratio(row)) : -1;
+            if (!(sx >= 0 && sx < in.width)) {
+                for (int c = 0; c < n; ++c) out.At(k, y, c) = alpha ? 0 : Stored(in.format.type, fill);
+                continue;
+            }
+            const int x0 = static_cast<int>(sx);
+            const double f = sx - x0;
+            const bool past = x0 + 1 >= in.width;
+            // Weights of the two columns; past the last, the last alone.
+            const double w0 = past ? 1 : 1 - f, w1 = past ? 0 : f;
+            const int x1 = past ? x0 : x0 + 1;
+            auto blend = [&](double v0, double v1) {
+                double sum = 0;
+                if (w0 != 0) sum += v0 * w0;
+                if (w1 != 0) sum += v1 * w1;
+                return sum;
+            };
+            double a0 = 1, a1 = 1, cover = 1;
+            if (alpha) {
+                a0 = in.At(x0, y, n - 1);
+                a1 = in.At(x1, y, n - 1);
+                const double a = blend(a0, a1) * (past ? 1 - f : 1);
+                out.At(k, y, n - 1) = Stored(in.format.type, a);
+                cover = blend(a0, a1);
+            }
+            for (int c = 0; c < colours; ++c) {
+                const double v0 = in.At(x0, y, c), v1 = in.At(x1, y, c);
+                const double v = alpha && cover != 0 ? blend(v0 * a0, v1 * a1) / cover : blend(v0, v1);
+                out.At(k, y, c) = Stored(in.format.type, v);
+            }
+        }
+    }
+    return out;
+}
+
+bool SameValue(double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; }
+
+// Every sample equal, or the first that differs with its place.
+::testing::AssertionResult SameSamples(const Samples& expected, const Samples& actual) {
+    if (expected.format != actual.format)
+        return ::testing::AssertionFailure() << "written as " << orvane::codec::Described(actual.format) << ", not "
+                                             << orvane::codec::Described(expected.format);
+    if (expected.width != actual.width || expected.height != actual.height || expected.values.size() != actual.values.size())
+        return ::testing::AssertionFailure() << actual.width << " x " << actual.height << ", not " << expected.width
+                                             << " x " << expected.height;
+    for (std::size_t i = 0; i < expected.values.size(); ++i)
+        if (!SameValue(expected.values[i], actual.values[i])) {
+            const std::size_t pixel = i / expected.format.channels;
+            return ::testing::AssertionFailure()
+                   << "first difference at x " << pixel % expected.width << ", y " << pixel / expected.width
+                   << ", channel " << i % expected.format.channels << ": " << actual.values[i] << ", not "
+                   << expected.values[i];
+        }
+    return ::testing::AssertionSuccess();
+}
+
+struct Case {
+    const char* name;
+    SampleFormat format;
+    const char* input;  // "png" or "tif"
+    const char* output;
+};
+
+const Case kCases[] = {
+    {"png_grey8_to_png", {1, SampleType::U8}, "png", "png"},
+    {"png_grey16_to_png", {1, SampleType::U16}, "png", "png"},
+    {"png_grey_alpha16_to_tif", {2, SampleType::U16}, "png", "tif"},
+    {"png_rgba8_to_png", {4, SampleType::U8}, "png", "png"},
+    {"png_rgba16_to_png", {4, SampleType::U16}, "png", "png"},
+    {"png_rgba16_to_tif", {4, SampleType::U16}, "png", "tif"},
+    {"tif_grey8_to_tif", {1, SampleType::U8}, "tif", "tif"},
+    {"tif_grey16_to_png", {1, SampleType::U16}, "tif", "png"},
+    {"tif_grey_alpha8_to_png", {2, SampleType::U8}, "tif", "png"},
+    {"tif_signed16_to_tif", {1, SampleType::I16}, "tif", "tif"},
+    {"tif_float_to_tif", {1, SampleType::F32}, "tif", "tif"},
+    {"tif_float_rgb_to_tif", {3, SampleType::F32}, "tif", "tif"},
+    {"tif_signed16_rgb_to_tif", {3, SampleType::I16}, "tif", "tif"},
+    {"tif_rgba16_to_tif", {4, SampleType::U16}, "tif", "tif"},
+};
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+const orvane::Latitudes kLatitudeSets[] = {{30, -35, 10}, {60, -60, 70}, {80, 10, -20}};
+
+Samples Written(const std::string& path, const char* extension, ReadTiffResult* tags = nullptr) {
+    if (std::string(extension) == "png") return ReadPng(path);
+    ReadTiffResult read = ReadTiff(path);
+    if (tags != nullptr) *tags = read;
+    return read.samples;
+}
+
+class SampleSlide : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SampleSlide, KeepsTheSamplesAndMatchesTheReference) {
+    const Case& c = GetParam();
+    TempDir dir;
+    const Samples input = Made(c.format, 41, 19);
+    const std::string inPath = dir.File(std::string("in.") + c.input);
+    if (std::string(c.input) == "png")
+        WritePng(inPath, input);
+    else
+        WriteTiff(inPath, input);
+    if (HasFatalFailure()) return;
+    const double fill = c.format.type == SampleType::I16   ? -32768
+                        : c.format.type == SampleType::F32 ? std::numeric_limits<double>::quiet_NaN()
+                                                           : 0;
+    // A colour picture without alpha gains one, transparent where there is no picture.
+    Samples expectedInput = input;
+    if (!c.format.HasAlpha() && !c.format.IsGrey() && !c.format.IsQuantity()) {
+        expectedInput.format.channels += 1;
+        expectedInput.values.clear();
+        for (std::size_t i = 0; i < input.values.size(); ++i) {
+            expectedInput.values.push_back(input.values[i]);
+            if (i % input.format.channels == static_cast<std::size_t>(input.format.channels - 1))
+                expectedInput.values.push_back(Highest(c.format.type));
+        }
+    }
+    for (const orvane::Latitudes& l : kLatitudeSets)
+        for (int bandRows : {1, 7})
+            for (int threads : {1, 3}) {
+                SCOPED_TRACE(::testing::Message() << l.top << "/" << l.bottom << "/" << l.outTop << ", " << bandRows
+                                                  << "-row bands, " << threads << " threads");
+                SlideOptions options;
+                options.input = inPath;
+                options.output = dir.File(std::string("out.") + c.output);
+                SlideJob job;
+                job.latitudes = l;
+                job.threads = threads;
+                job.quiet = true;
+                job.writer.format = OutputFormatOf(options);
+                job.writer.threads = threads;
+                const std::optional<SlideOutcome> outcome = SlideStreamed(options, job, bandRows);
+                ASSERT_TRUE(outcome.has_value());
+                ASSERT_EQ(outcome->code, kExitSuccess) << outcome->message;
+                ReadTiffResult tags;
+                EXPECT_TRUE(SameSamples(Reference(expectedInput, l, fill), Written(options.output, c.output, &tags)));
+                if (std::string(c.output) == "tif") {
+                    // Where there is no alpha, the fill is named for GIS tools.
+                    EXPECT_EQ(tags.hasNoData, !expectedInput.format.HasAlpha());
+                    if (tags.hasNoData)
+                        EXPECT_EQ(tags.noData, c.format.type == SampleType::F32   ? "nan"
+                                               : c.format.type == SampleType::I16 ? "-32768"
+                                                                                  : "0");
+                    EXPECT_EQ(tags.predictor, c.format.type == SampleType::F32 ? 3 : 2);
+                }
+            }
+}
+INSTANTIATE_TEST_SUITE_P(Formats, SampleSlide, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --fill, a value of the type, instead of the type's lowest; with --fill a
+// colour picture keeps its three channels.
+TEST(SampleSlide, FillIsTheValueGivenAndTheTagSaysIt) {
+    struct FillCase {
+        SampleFormat format;
+        double fill;
+        const char* text;
+    };
+    const FillCase cases[] = {
+        {{1, SampleType::U16}, 1000, "1000"},
+        {{1, SampleType::I16}, -9999, "-9999"},
+        {{1, SampleType::F32}, -3e38, "-3e+38"},
+        {{3, SampleType::U8}, 255, "255"},
+    };
+    for (const FillCase& f : cases) {
+        SCOPED_TRACE(orvane::codec::Described(f.format));
+        TempDir dir;
+        const Samples input = Made(f.format, 23, 11);
+        WriteTiff(dir.File("in.tif"), input);
+        SlideOptions options;
+        options.input = dir.File("in.tif");
+        options.output = dir.File("out.tif");
+        options.fill = f.fill;
+        SlideJob job;
+        job.latitudes = {60, -60, 75};
+        job.quiet = true;
+        job.writer.format = orvane::codec::OutputFormat::Tiff;
+        const std::optional<SlideOutcome> outcome = SlideStreamed(options, job);
+        ASSERT_TRUE(outcome.has_value());
+        ASSERT_EQ(outcome->code, kExitSuccess) << outcome->message;
+        ReadTiffResult tags;
+        EXPECT_TRUE(SameSamples(Reference(input, job.latitudes, f.fill), Written(options.output, "tif", &tags)));
+        EXPECT_TRUE(tags.hasNoData);
+        EXPECT_EQ(tags.noData, f.text);
+    }
+}
+
+// Refused before OUTPUT is touched: samples a format cannot hold, and a fill
+// the samples cannot hold.
+TEST(SampleSlide, RefusesWhatTheOutputOrTheSamplesCannotHold) {
+    struct Refusal {
+        const char* name;
+        SampleFormat format;
+        const char* output;
+        std::optional<double> fill;
+        int status;
+        const char* says;
+    };
+    const Refusal refusals[] = {
+        {"signed_to_png", {1, SampleType::I16}, "png", {}, kExitWrite, "write it as .tif instead"},
+        {"float_to_png", {1, SampleType::F32}, "png", {}, kExitWrite, "write it as .tif instead"},
+        {"float_to_bmp", {1, SampleType::F32}, "bmp", {}, kExitWrite, "write it as .tif instead"},
+        {"signed_to_jpeg", {3, SampleType::I16}, "jpg", {}, kExitWrite, "write it as .tif instead"},
+        {"fill_past_16_bits", {1, SampleType::U16}, "tif", 65536, kExitUsage, "--fill needs a whole number from 0 to 65535"},
+        {"fill_not_whole", {1, SampleType::I16}, "tif", 0.5, kExitUsage, "--fill needs a whole number from -32768 to 32767"},
+        {"fill_nan_for_integers", {1, SampleType::U8}, "png", std::numeric_limits<double>::quiet_NaN(), kExitUsage,
+         "--fill needs a whole number from 0 to 255"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        TempDir dir;
+        WriteTiff(dir.File("in.tif"), Made(r.format, 9, 5));
+        SlideOptions options;
+        options.input = dir.File("in.tif");
+        options.output = dir.File(std::string("out.") + r.output);
+        options.fill = r.fill;
+        orvane::test::WriteBytes(options.output, {'o', 'l', 'd'});
+        SlideJob job;
+        job.latitudes = {30, -35, 10};
+        job.quiet = true;
+        job.writer.format = OutputFormatOf(options);
+        std::optional<SlideOutcome> outcome = SlideStreamed(options, job);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->code, r.status);
+        EXPECT_NE(outcome->message.find(r.says), std::string::npos) << outcome->message;
+        EXPECT_EQ(ReadBytes(options.output), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    }
+}
+
+// Slid onto its own latitude a picture keeps every column: all 65,536 levels
+// of a 16-bit ramp come out, none merged.
+TEST(SampleSlide, SixteenBitLevelsAllSurvive) {
+    TempDir dir;
+    Samples ramp{{1, SampleType::U16}, 4096, 16, {}};
+    for (int i = 0; i < 4096 * 16; ++i) ramp.values.push_back(i);
+    WritePng(dir.File("ramp.png"), ramp);
+    SlideOptions options;
+    options.input = dir.File("ramp.png");
+    options.output = dir.File("out.png");
+    SlideJob job;
+    job.latitudes = {10, -10, 10};
+    job.quiet = true;
+    job.writer.format = orvane::codec::OutputFormat::Png;
+    const std::optional<SlideOutcome> outcome = SlideStreamed(options, job);
+    ASSERT_TRUE(outcome.has_value());
+    ASSERT_EQ(outcome->code, kExitSuccess) << outcome->message;
+    const Samples out = ReadPng(options.output);
+    EXPECT_EQ(out.format, ramp.format);
+    EXPECT_EQ(std::set<double>(out.values.begin(), out.values.end()).size(), 65536u);
+}
+
+}  // namespace

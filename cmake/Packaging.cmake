@@ -142,7 +142,9 @@ every row is rescaled by cos(input latitude) / cos(output latitude), so that
 it keeps its true length on the sphere.
 .
 It reads BMP, JPEG, PNG, GIF, ICO, TIFF, WebP and TGA pictures and writes
-BMP, PNG, TIFF or JPEG, the format the output file's extension names. A map
+BMP, PNG, TIFF or JPEG, the format the output file's extension names. PNG
+and TIFF keep the picture's own samples: 16-bit height maps, and in TIFF
+signed 16-bit and 32-bit float elevation rasters, grey or colour. A map
 stored row by row is read, slid and written a band of rows at a time, in a
 few MiB whatever its size. It needs no display: it is made for scripts,
 servers and many maps at once.")

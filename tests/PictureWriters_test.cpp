@@ -753,3 +753,35 @@ TEST(OrderedCompression, AFailedPieceIsNotWrittenAndItsErrorComesInItsTurn) {
                 EXPECT_EQ(written, before) << "the pieces written";
             }
 }
+
+namespace {
+// FNV-1a over a file's bytes: a fingerprint short enough to write into a case.
+std::uint64_t Fingerprint(const Bytes& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+}  // namespace
+
+// The words' PNG and TIFF are the bytes these writers wrote before they took
+// samples of other formats (fingerprints taken then).
+TEST(PictureWriters, WordsKeepTheirBytes) {
+    TempDir dir;
+    struct Case {
+        OutputFormat format;
+        int width, height;
+        std::uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {OutputFormat::Png, 1, 1, 0xacce32835064c229ull},      {OutputFormat::Png, 37, 23, 0xdbb9d9fb6e103a82ull},
+        {OutputFormat::Png, 700, 300, 0x94114be85f5c049eull},  {OutputFormat::Png, 40000, 3, 0x4f33c549cc37ed1full},
+        {OutputFormat::Tiff, 1, 1, 0x1cd6bcb64133043dull},     {OutputFormat::Tiff, 37, 23, 0x620b760caeca4858ull},
+        {OutputFormat::Tiff, 700, 300, 0xb54f8306ff0ef6a1ull}, {OutputFormat::Tiff, 40000, 3, 0xa54435f8290ddd78ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << NameOf(c.format) << " " << c.width << " x " << c.height);
+        const std::string path = dir.File("words");
+        ASSERT_EQ(WriteThrough(c.format, path, Picture(c.width, c.height), c.width, c.height, 7), 0);
+        EXPECT_EQ(Fingerprint(ReadBytes(path)), c.fingerprint);
+    }
+}

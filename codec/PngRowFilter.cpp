@@ -1,4 +1,4 @@
-// PNG's Paeth filter over 4-byte pixels.
+// PNG's Paeth filter over pixels of 1 to 8 bytes.
 #include "codec/PngRowFilter.h"
 
 #include <cstdlib>
@@ -6,7 +6,6 @@
 namespace orvane::codec {
 
 namespace {
-constexpr std::size_t kPixelBytes = 4;
 constexpr std::uint8_t kPaethType = 4;
 
 inline int Paeth(int left, int up, int upLeft) {
@@ -20,13 +19,14 @@ inline int Paeth(int left, int up, int upLeft) {
 }
 }  // namespace
 
-void FilterPngRowPaeth(const std::uint8_t* above, const std::uint8_t* row, std::size_t bytes, std::uint8_t* out) {
+void FilterPngRowPaeth(const std::uint8_t* above, const std::uint8_t* row, std::size_t bytes, std::size_t pixelBytes,
+                       std::uint8_t* out) {
     *out++ = kPaethType;
     // The first pixel has no left neighbours: its prediction is the byte above.
-    const std::size_t first = bytes < kPixelBytes ? bytes : kPixelBytes;
+    const std::size_t first = bytes < pixelBytes ? bytes : pixelBytes;
     for (std::size_t i = 0; i < first; ++i) out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
     for (std::size_t i = first; i < bytes; ++i)
-        out[i] = static_cast<std::uint8_t>(row[i] - Paeth(row[i - kPixelBytes], above[i], above[i - kPixelBytes]));
+        out[i] = static_cast<std::uint8_t>(row[i] - Paeth(row[i - pixelBytes], above[i], above[i - pixelBytes]));
 }
 
 }  // namespace orvane::codec

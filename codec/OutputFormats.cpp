@@ -56,13 +56,13 @@ constexpr const char* kJpegNames[] = {"jpg", "jpeg", nullptr};
 
 // In the order a refusal suggests other formats: those that keep the most first.
 constexpr OutputFormatRow kRows[] = {
-    {OutputFormat::Png, "a PNG", kPngNames, Unsigned, true, "8- and 16-bit samples", PngFits,
+    {OutputFormat::Png, "PNG", "a PNG", kPngNames, Unsigned, true, "8- and 16-bit samples", PngFits,
      "a PNG is at most 2147483647 pixels a side", OpenPngWriter},
-    {OutputFormat::Tiff, "a TIFF", kTiffNames, AnyType, true, "8-, 16- and 32-bit samples, signed and float",
+    {OutputFormat::Tiff, "TIFF", "a TIFF", kTiffNames, AnyType, true, "8-, 16- and 32-bit samples, signed and float",
      TiffFits, "a TIFF is at most 4294967295 pixels a side", OpenTiffWriter},
-    {OutputFormat::Bmp, "a BMP", kBmpNames, Unsigned, false, "8-bit colour", BmpFits,
+    {OutputFormat::Bmp, "BMP", "a BMP", kBmpNames, Unsigned, false, "8-bit colour", BmpFits,
      "a BMP file holds at most 4 GiB, at 4 bytes a pixel", nullptr},
-    {OutputFormat::Jpeg, "a JPEG", kJpegNames, Unsigned, false, "8-bit colour", JpegFits,
+    {OutputFormat::Jpeg, "JPEG", "a JPEG", kJpegNames, Unsigned, false, "8-bit colour", JpegFits,
      "a JPEG is at most 65500 pixels a side", OpenJpegWriter},
 };
 
@@ -108,14 +108,17 @@ std::optional<OutputFormat> FormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::vector<const OutputFormatRow*> OutputFormatsListed() {
+    std::vector<const OutputFormatRow*> rows{&RowOf(kDefaultOutputFormat)};
+    for (const OutputFormatRow& row : kRows)
+        if (row.format != kDefaultOutputFormat) rows.push_back(&row);
+    return rows;
+}
+
 std::vector<std::string> OutputFormatNames() {
     std::vector<std::string> names;
-    const auto add = [&names](const OutputFormatRow& row) {
-        for (const char* const* each = row.names; *each != nullptr; ++each) names.emplace_back(*each);
-    };
-    add(RowOf(kDefaultOutputFormat));
-    for (const OutputFormatRow& row : kRows)
-        if (row.format != kDefaultOutputFormat) add(row);
+    for (const OutputFormatRow* row : OutputFormatsListed())
+        for (const char* const* each = row->names; *each != nullptr; ++each) names.emplace_back(*each);
     return names;
 }
 

@@ -23,6 +23,7 @@ using WriterOpener = std::unique_ptr<PictureWriter> (*)(const char* path, int wi
 
 struct OutputFormatRow {
     OutputFormat format;
+    const char* name;     // "PNG"
     const char* article;  // "a PNG", as the messages name one file of it
     // Its --format names and OUTPUT's extensions (without the dot), in any
     // case; the first is the one the messages suggest and a made-up OUTPUT
@@ -70,8 +71,11 @@ std::string OutputSamplesProblem(OutputFormat format, SampleFormat samples);
 // 8-bit RGBA words.
 SampleFormat WriterSamples(OutputFormat format, SampleFormat picture);
 
-// Every --format name, the default format's first and the rest in the
-// table's order: "bmp", "png", "tif", "tiff", "jpg", "jpeg".
+// The formats in the order the help lists them: the default first, then the
+// rest in the table's order.
+std::vector<const OutputFormatRow*> OutputFormatsListed();
+
+// Every --format name in that order: "bmp", "png", "tif", "tiff", "jpg", "jpeg".
 std::vector<std::string> OutputFormatNames();
 
 }  // namespace orvane::codec

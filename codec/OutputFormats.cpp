@@ -134,6 +134,9 @@ std::string OutputSizeProblem(OutputFormat format, std::int64_t width, std::int6
 std::string OutputSamplesProblem(OutputFormat format, SampleFormat samples) {
     const OutputFormatRow& row = RowOf(format);
     if (Takes(row, samples)) return {};
+    // (No reader gives such a picture; said rather than described.)
+    if (samples.channels < 1 || samples.channels > 4)
+        return "a picture of " + std::to_string(samples.channels) + " channels is written in no format";
     return std::string(row.article) + " holds " + row.holds + ", not " + Described(samples) +
            Suggestion(format, [&](const OutputFormatRow& other) { return Takes(other, samples); });
 }

@@ -91,6 +91,14 @@ toff_t SizeOf(thandle_t handle) {
 }
 int MapNothing(thandle_t, void**, toff_t*) { return 0; }
 
+// GDAL_NODATA, which libtiff names but does not know: ASCII, any length,
+// set without a count (as GDAL itself registers it; merged only where libtiff
+// does not know it yet).
+const TIFFFieldInfo kGdalNoDataField[] = {
+    {TIFFTAG_GDAL_NODATA, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
+     const_cast<char*>("GDALNoDataValue")},
+};
+
 // TIFF's SampleFormat for a sample type: unsigned, signed or float.
 std::uint16_t SampleFormatTag(SampleType type) {
     return type == SampleType::F32 ? SAMPLEFORMAT_IEEEFP : type == SampleType::I16 ? SAMPLEFORMAT_INT : SAMPLEFORMAT_UINT;
@@ -212,7 +220,8 @@ public:
         if (set && m_samples.type != SampleType::U8)
             set = TIFFSetField(m_tiff, TIFFTAG_SAMPLEFORMAT, SampleFormatTag(m_samples.type)) == 1;
         if (set && m_noData.has_value())
-            set = TIFFSetField(m_tiff, TIFFTAG_GDAL_NODATA, GdalNoDataText(*m_noData).c_str()) == 1;
+            set = TIFFMergeFieldInfo(m_tiff, kGdalNoDataField, 1) == 0 &&
+                  TIFFSetField(m_tiff, TIFFTAG_GDAL_NODATA, GdalNoDataText(*m_noData).c_str()) == 1;
         return set ? 0 : Failed();
     }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
@@ -1218,6 +1219,51 @@ TEST(PictureWriters, RefuseSamplesTheyCannotHold) {
             auto writer = Open(format, dir.File("samples"), 4, 4, settings, error);
             ASSERT_NE(writer, nullptr);
             EXPECT_EQ(writer->WriteSamples(words.data(), 16, 1), EINVAL);
+        }
+    }
+}
+
+// Not a check but a figure, run by hand with --gtest_also_run_disabled_tests:
+// the time to write a 16384 x 8192 16-bit grey PNG and float grey TIFF from
+// memory, a smooth height map with noise, on 1 and 2 threads.
+TEST(PictureWriters, DISABLED_LargeSamplesTimed) {
+    TempDir dir;
+    const int width = 16384, height = 8192;
+    for (const SampleFormat samples : {SampleFormat{1, SampleType::U16}, SampleFormat{1, SampleType::F32}}) {
+        const OutputFormat format = samples.type == SampleType::U16 ? OutputFormat::Png : OutputFormat::Tiff;
+        Bytes picture(samples.RowBytes(width) * height);
+        std::uint32_t state = 7;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                state = state * 1103515245u + 12345u;
+                const double height_m = 3000.0 * std::sin(x * 0.0007) * std::cos(y * 0.0011) + (state >> 28);
+                const std::size_t at = (static_cast<std::size_t>(y) * width + x) * samples.SampleBytes();
+                if (samples.type == SampleType::U16) {
+                    const auto v = static_cast<std::uint16_t>(height_m + 4000.0);
+                    std::memcpy(picture.data() + at, &v, 2);
+                } else {
+                    const auto v = static_cast<float>(height_m);
+                    std::memcpy(picture.data() + at, &v, 4);
+                }
+            }
+        for (const int threads : {1, 2}) {
+            WriterSettings settings;
+            settings.threads = threads;
+            settings.format = format;
+            settings.samples = samples;
+            const std::string path = dir.File("large");
+            int error = 0;
+            const auto start = std::chrono::steady_clock::now();
+            auto writer = Open(format, path, width, height, settings, error);
+            ASSERT_NE(writer, nullptr);
+            const auto rowBytes = static_cast<std::ptrdiff_t>(samples.RowBytes(width));
+            for (int y = 0; y < height; y += 64) ASSERT_EQ(writer->WriteSamples(picture.data() + y * rowBytes, rowBytes, 64), 0);
+            ASSERT_EQ(writer->Finish(), 0);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            struct stat status {};
+            stat(path.c_str(), &status);
+            std::printf("%s %s, %d threads: %.2f s, %.1f MiB\n", NameOf(format), orvane::codec::Described(samples).c_str(),
+                        threads, seconds, status.st_size / 1048576.0);
         }
     }
 }

@@ -42,9 +42,9 @@ constexpr int kStrategy = Z_RLE;
 // history at each band costs little, small enough that a few bands in flight
 // per thread stay a few megabytes.
 constexpr std::size_t kPngBandBytes = std::size_t{1} << 20;
-// Rows are turned to bytes and filtered this many pixels at a time, so that a
-// compressor's room stays small however wide the rows (deflate takes the
-// filtered bytes in any pieces and gives the same stream).
+// Rows are filtered this many pixels at a time, so that a compressor's room
+// stays small however wide the rows (deflate takes the filtered bytes in any
+// pieces and gives the same stream).
 constexpr int kFilterPixels = 16384;
 // A deflate state at level 6 with the default window and memory level, as
 // zlib's documentation counts it.
@@ -318,7 +318,7 @@ private:
     static CompressionCost Cost(std::size_t rowBytes, int pixelBytes, int bandRows) {
         CompressionCost cost;
         cost.workerBytes =
-            kDeflateStateBytes + 3 * (static_cast<std::size_t>(kFilterPixels) + 1) * static_cast<std::size_t>(pixelBytes);
+            kDeflateStateBytes + 2 * (static_cast<std::size_t>(kFilterPixels) + 1) * static_cast<std::size_t>(pixelBytes);
         cost.pieceBytes = (2 * static_cast<std::size_t>(bandRows) + 1) * rowBytes;
         cost.budgetBytes = CompressionBudgetBytes(rowBytes);
         return cost;

@@ -1223,6 +1223,48 @@ TEST(PictureWriters, RefuseSamplesTheyCannotHold) {
     }
 }
 
+// Rows wider than the PNG writer's filtered pieces, at every pixel size it
+// filters (1 to 8 bytes), read back as written and the same bytes on any
+// thread count.
+TEST(PictureWriters, SamplesWideRows) {
+    TempDir dir;
+    const int width = 40000, height = 3;
+    for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff})
+        for (const SampleFormat samples : {SampleFormat{1, SampleType::U8}, SampleFormat{3, SampleType::U8},
+                                           SampleFormat{1, SampleType::U16}, SampleFormat{3, SampleType::U16},
+                                           SampleFormat{4, SampleType::U16}, SampleFormat{3, SampleType::F32}}) {
+            if (format == OutputFormat::Png && samples.IsQuantity()) continue;
+            SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::codec::Described(samples));
+            const Bytes picture = SamplePicture(samples, width, height);
+            const std::string first = dir.File("first");
+            ASSERT_EQ(WriteSamplesThrough(format, first, picture, samples, width, height, 1), 0);
+            const ReadSamples read = format == OutputFormat::Png ? ReadPngSamples(first) : ReadTiffSamples(first);
+            EXPECT_EQ(FirstDifferentPixel(picture, read.samples, samples, width), "");
+            WriterSettings settings;
+            settings.threads = 3;
+            const std::string path = dir.File("again");
+            ASSERT_EQ(WriteSamplesThrough(format, path, picture, samples, width, height, 2, settings), 0);
+            EXPECT_TRUE(ReadBytes(path) == ReadBytes(first));
+        }
+}
+
+// A pixel of more bytes reaches a classic TIFF's 4 GiB in fewer pixels.
+TEST(TiffWriter, BigTiffByTheBytesOfAPixel) {
+    struct Case {
+        std::int64_t width, height;
+        int pixelBytes;
+        bool big;
+    };
+    const Case cases[] = {
+        {65536, 16127, 4, false}, {65536, 16128, 4, true},  {65536, 32255, 2, false}, {65536, 32256, 2, true},
+        {65536, 64511, 1, false}, {65536, 64512, 1, true},  {65536, 8063, 8, false},  {65536, 8064, 8, true},
+        {32768, 8064, 16, true},  {32768, 8063, 16, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(orvane::codec::TiffNeedsBigTiff(c.width, c.height, c.pixelBytes), c.big)
+            << c.width << " x " << c.height << " at " << c.pixelBytes << " bytes";
+}
+
 // Not a check but a figure, run by hand with --gtest_also_run_disabled_tests:
 // the time to write a 16384 x 8192 16-bit grey PNG and float grey TIFF from
 // memory, a smooth height map with noise, on 1 and 2 threads.

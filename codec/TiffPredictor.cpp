@@ -27,11 +27,11 @@ void Horizontal(const std::uint8_t* row, std::size_t samples, std::size_t channe
 void FloatingPoint(const std::uint8_t* row, std::size_t samples, std::size_t channels, std::uint8_t* out) {
     constexpr std::size_t kBytes = 4;
     // Plane p holds byte p of each sample counted from the most significant.
-    for (std::size_t i = 0; i < samples; ++i)
-        for (std::size_t p = 0; p < kBytes; ++p) {
-            const std::size_t inMemory = kBigEndian ? p : kBytes - 1 - p;
-            out[p * samples + i] = row[i * kBytes + inMemory];
-        }
+    for (std::size_t p = 0; p < kBytes; ++p) {
+        const std::uint8_t* from = row + (kBigEndian ? p : kBytes - 1 - p);
+        std::uint8_t* plane = out + p * samples;
+        for (std::size_t i = 0; i < samples; ++i) plane[i] = from[i * kBytes];
+    }
     // From the end, so that each byte is less the one before it as it was.
     for (std::size_t i = samples * kBytes; i-- > channels;)
         out[i] = static_cast<std::uint8_t>(out[i] - out[i - channels]);

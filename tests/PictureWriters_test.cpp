@@ -1295,6 +1295,13 @@ TEST(PictureWriters, DISABLED_LargeSamplesTimed) {
             settings.samples = samples;
             const std::string path = dir.File("large");
             int error = 0;
+            const auto cpu = [] {
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+            };
+            const double cpuStart = cpu();
             const auto start = std::chrono::steady_clock::now();
             auto writer = Open(format, path, width, height, settings, error);
             ASSERT_NE(writer, nullptr);
@@ -1304,8 +1311,9 @@ TEST(PictureWriters, DISABLED_LargeSamplesTimed) {
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             struct stat status {};
             stat(path.c_str(), &status);
-            std::printf("%s %s, %d threads: %.2f s, %.1f MiB\n", NameOf(format), orvane::codec::Described(samples).c_str(),
-                        threads, seconds, status.st_size / 1048576.0);
+            std::printf("%s %s, %d threads: %.2f s (%.2f s of processor time), %.1f MiB\n", NameOf(format),
+                        orvane::codec::Described(samples).c_str(), threads, seconds, cpu() - cpuStart,
+                        status.st_size / 1048576.0);
         }
     }
 }

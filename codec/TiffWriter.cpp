@@ -43,9 +43,6 @@ constexpr std::uint64_t kLargestClassicTiffPixelBytes = 0xFFFFFFFFull - (std::ui
 // history enough to compress well and a reader's strip buffer stays small
 // (strips of 1 MiB were under 0.5% smaller on a photograph-like map).
 constexpr std::uint64_t kStripBytes = std::uint64_t{256} << 10;
-// Each sample less the one to its left (TiffPredictorOf): on the
-// photograph-like map below, 18% smaller than plain samples, deflated in the
-// same time.
 // libdeflate's fastest level. Against level 7 (the one libtiff's own
 // deflating took for zlib's usual level 6, and at which this writer gives the
 // same bytes as libtiff did), on 8192 x 4096 maps: 5% larger for a photograph

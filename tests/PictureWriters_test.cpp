@@ -1200,6 +1200,8 @@ TEST(PictureWriters, RefuseSamplesTheyCannotHold) {
         int error = 0;
         EXPECT_EQ(Open(c.format, dir.File("refused"), 4, 4, settings, error), nullptr);
         EXPECT_EQ(error, EINVAL);
+        struct stat status {};
+        EXPECT_NE(stat(dir.File("refused").c_str(), &status), 0) << "refused before any file is made";
     }
     // Words go only to a file of 8-bit RGBA; samples only to PNG and TIFF.
     const Words words = Picture(4, 4);

@@ -5,6 +5,14 @@
 #include "cli/SlideOptions.h"
 #include "slide/Latitudes.h"
 
+#ifndef _WIN32
+#include "codec/OutputFormats.h"
+#endif
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
 namespace {
 // What the command reads and writes: on Windows whole pictures through the
 // system's decoder, and BMP alone; elsewhere our own readers and writers.
@@ -17,8 +25,10 @@ constexpr const char* kOutputFormats =
     "its extension; without OUTPUT, to INPUT with \".bmp\" appended. Alpha is kept\n"
     "in the pixels; where the slide has no picture is magenta. This build reads\n"
     "whole pictures through the system's decoder and writes BMP only.\n";
+std::string OutputFormatsParagraph() { return kOutputFormats; }
+constexpr const char* kOutputSizes = "";
+std::string FormatOptionLine() { return "  --format FORMAT     bmp: the only format this build writes\n"; }
 constexpr const char* kFormatOption =
-    "  --format FORMAT     bmp: the only format this build writes\n"
     "  --quality N         JPEG quality, 1 to 100 (default %d); this build writes\n"
     "                      no JPEG, and takes it for scripts made elsewhere\n"
     "  -q, --quiet         no progress line; this build draws none anyway\n";
@@ -33,12 +43,8 @@ constexpr const char* kInput =
     "may be a BMP, JPEG, PNG, GIF, ICO, TIFF, WebP or TGA picture; it must be a\n"
     "regular file (a pipe or a device is refused). Any number of jobs may read the\n"
     "same INPUT at once.\n";
-constexpr const char* kOutputFormats =
-    "The result is written to OUTPUT in the format its extension names, in any\n"
-    "case: .bmp, .png, .tif or .tiff, .jpg or .jpeg; any other extension, or none,\n"
-    "gives BMP. Without OUTPUT, it goes to INPUT with \".bmp\" appended (with\n"
-    "--format, \".\" and the format's name).\n"
-    "\n"
+// What PNG and TIFF keep of INPUT's samples, and what BMP and JPEG hold.
+constexpr const char* kSamplesKept =
     "PNG and TIFF keep INPUT's samples: grey, grey + alpha, RGB or RGBA, at 8 or\n"
     "16 bits; TIFF also signed 16-bit and 32-bit float (height maps, elevation\n"
     "rasters), with its SampleFormat. Alpha, partial alpha too, is kept (straight,\n"
@@ -51,7 +57,11 @@ constexpr const char* kOutputFormats =
     "rounded to 8 bits, and signed or float samples are refused (status 4) with\n"
     "the advice to write .tif. BMP keeps alpha in its pixels; JPEG drops it, so\n"
     "transparent parts show black; in both, where the slide has no picture is\n"
-    "magenta.\n"
+    "magenta.\n";
+// The first paragraph on OUTPUT's formats, its lists from the table of
+// formats (codec/OutputFormats), wrapped as the rest of the help is.
+std::string OutputFormatsParagraph();
+constexpr const char* kOutputSizes =
     "\n"
     "A picture stored row by row (baseline JPEG, PNG not interlaced, BMP, TIFF in\n"
     "strips or tiles) is read, slid and written a band of rows at a time, whatever\n"
@@ -61,9 +71,9 @@ constexpr const char* kOutputFormats =
     "4 GiB, a JPEG wider or higher than 65500) is refused before anything is\n"
     "written. A file that is damaged or cut short (the libraries' warnings of\n"
     "data skipped or made up included) is refused, never passed off as a picture.\n";
+// The --format line, its names from the table of formats.
+std::string FormatOptionLine();
 constexpr const char* kFormatOption =
-    "  --format FORMAT     write bmp, png, tif, tiff, jpg or jpeg, whatever OUTPUT's\n"
-    "                      extension\n"
     "  --quality N         JPEG quality, 1 to 100 (default %d); it applies to JPEG\n"
     "                      only, the other formats ignore it\n"
     "  --fill VALUE        where the slide leaves no picture, in a PNG or TIFF\n"
@@ -113,6 +123,66 @@ constexpr const char* kOutputReplacement =
     "A symbolic link keeps pointing at the file replaced; a device or a FIFO is\n"
     "written in place.\n";
 #endif
+
+#ifndef _WIN32
+// The help's lines are at most this long.
+constexpr std::size_t kLineLength = 79;
+
+// `words` filled into lines of at most kLineLength characters: the first
+// after `first`, the rest after `indent` spaces; each ends in a newline.
+std::string Wrapped(const std::string& first, const std::string& words, std::size_t indent) {
+    std::string text, line = first;
+    bool lineEmpty = true;
+    std::size_t at = 0;
+    while (at < words.size()) {
+        std::size_t end = words.find(' ', at);
+        if (end == std::string::npos) end = words.size();
+        const std::string word = words.substr(at, end - at);
+        at = end + 1;
+        if (!lineEmpty && line.size() + 1 + word.size() > kLineLength) {
+            text += line + "\n";
+            line = std::string(indent, ' ');
+            lineEmpty = true;
+        }
+        line += (lineEmpty ? "" : " ") + word;
+        lineEmpty = false;
+    }
+    return text + line + "\n";
+}
+
+// "a, b, c or d"; `last` goes between the last two.
+std::string Listed(const std::vector<std::string>& items, const char* last) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? last : ", ") + items[i];
+    return text;
+}
+
+std::string OutputFormatsParagraph() {
+    using orvane::codec::OutputFormatRow;
+    // ".bmp, .png, .tif or .tiff, .jpg or .jpeg": a format's names together.
+    std::vector<std::string> formats;
+    for (const OutputFormatRow* row : orvane::codec::OutputFormatsListed()) {
+        std::vector<std::string> names;
+        for (const char* const* each = row->names; *each != nullptr; ++each) names.push_back(std::string(".") + *each);
+        formats.push_back(Listed(names, " or "));
+    }
+    const OutputFormatRow& fallback = orvane::codec::RowOf(orvane::codec::kDefaultOutputFormat);
+    return Wrapped("",
+                   "The result is written to OUTPUT in the format its extension names, in any case: " +
+                       Listed(formats, ", ") + "; any other extension, or none, gives " + fallback.name +
+                       ". Without OUTPUT, it goes to INPUT with \"." + fallback.names[0] +
+                       "\" appended (with --format, \".\" and the format's name).",
+                   0) +
+           "\n" + kSamplesKept;
+}
+
+std::string FormatOptionLine() {
+    return Wrapped("  --format FORMAT     ",
+                   "write " + Listed(orvane::codec::OutputFormatNames(), " or ") + ", whatever OUTPUT's extension",
+                   22);
+}
+#endif
 }  // namespace
 
 void PrintHelp(std::FILE* out) {
@@ -126,8 +196,8 @@ void PrintHelp(std::FILE* out) {
                  "cos(output latitude), so that it keeps its true length on the sphere. INPUT\n"
                  "%s"
                  "\n"
-                 "%s",
-                 kInput, kOutputFormats);
+                 "%s%s",
+                 kInput, OutputFormatsParagraph().c_str(), kOutputSizes);
     std::fprintf(out, "\n%s", kOutputReplacement);
     std::fprintf(out,
                  "\n"
@@ -137,6 +207,7 @@ void PrintHelp(std::FILE* out) {
                  "  --out-lat-top DEG   latitude the top edge moves to (default %g)\n"
                  "  --threads N         threads sharing the slide, 1 to %d (default: one per core)\n",
                  defaults.outTop, kMostThreads);
+    std::fputs(FormatOptionLine().c_str(), out);
     std::fprintf(out, kFormatOption, kDefaultQuality);
     std::fprintf(out,
                  "  -v, --verbose       tell on standard error the latitudes of the slide and\n"

@@ -1,20 +1,15 @@
-// OpenPictureWriter: BMP from raster/, the other formats from codec/.
+// OpenPictureWriter: each format's writer as codec/OutputFormats' table opens
+// it; BMP's from raster/, which that table leaves to the command.
 #include "cli/PictureWriters.h"
 
-#include "codec/JpegWriter.h"
-#include "codec/PngWriter.h"
-#include "codec/TiffWriter.h"
+#include "codec/OutputFormats.h"
 #include "raster/BmpRowWriter.h"
 
 using namespace orvane::codec;
 
 std::unique_ptr<PictureWriter> OpenPictureWriter(const char* path, int width, int height,
                                                  const WriterSettings& settings, int& error) {
-    switch (settings.format) {
-        case OutputFormat::Bmp: return orvane::OpenBmpWriter(path, width, height, settings, error);
-        case OutputFormat::Png: return OpenPngWriter(path, width, height, settings, error);
-        case OutputFormat::Tiff: return OpenTiffWriter(path, width, height, settings, error);
-        case OutputFormat::Jpeg: return OpenJpegWriter(path, width, height, settings, error);
-    }
-    return nullptr;
+    const OutputFormatRow& row = RowOf(settings.format);
+    if (row.open != nullptr) return row.open(path, width, height, settings, error);
+    return orvane::OpenBmpWriter(path, width, height, settings, error);
 }

@@ -7,6 +7,7 @@
 #include "cli/EdgeLatitudes.h"
 #ifndef _WIN32
 #include "cli/LoadedPictureRows.h"
+#include "codec/OutputFormats.h"
 #endif
 #include "cli/OutputReplacement.h"
 #include "cli/ProgressLine.h"

@@ -2,6 +2,10 @@
 // argument or after "=", so that a negative latitude reads as a value.
 #include "cli/SlideOptions.h"
 
+#ifndef _WIN32
+#include "codec/OutputFormats.h"  // codec::OutputFormatNames
+#endif
+
 #include <cstdlib>
 #include <getopt.h>
 
@@ -76,7 +80,14 @@ bool ReadFormat(const char* text, SlideOptions&, std::string& name) {
     return name == "bmp";
 }
 #else
-constexpr const char* kFormatProblem = "--format needs one of bmp, png, tif, tiff, jpg, jpeg, not '";
+// "--format needs one of bmp, png, tif, tiff, jpg, jpeg, not '", from the
+// table of formats.
+std::string FormatProblemStart() {
+    std::string names;
+    for (const std::string& name : orvane::codec::OutputFormatNames()) names += (names.empty() ? "" : ", ") + name;
+    return "--format needs one of " + names + ", not '";
+}
+const std::string kFormatProblem = FormatProblemStart();
 bool ReadFormat(const char* text, SlideOptions& options, std::string& name) {
     options.format = orvane::codec::FormatNamed(text);
     name = Lowered(text);

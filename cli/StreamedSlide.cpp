@@ -12,6 +12,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/SlideOutcomes.h"
 #include "codec/AlphaAddedRows.h"
+#include "codec/OutputFormats.h"
 #include "slide/SlideBand.h"
 #include "slide/SlidePlan.h"
 

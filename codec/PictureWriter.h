@@ -26,13 +26,6 @@ std::optional<OutputFormat> FormatNamed(std::string_view name);
 // the reason, naming the formats that would take it.
 std::string OutputSizeProblem(OutputFormat format, std::int64_t width, std::int64_t height);
 
-// True for the formats that keep a picture's own samples (PNG, TIFF), written
-// with WriteSamples; the others take 8-bit colour words.
-bool KeepsSamples(OutputFormat format);
-// Empty when `format` can write a picture read in `samples`; otherwise the
-// reason, naming the format that would take it.
-std::string OutputSamplesProblem(OutputFormat format, SampleFormat samples);
-
 struct WriterSettings {
     OutputFormat format = OutputFormat::Bmp;
     int jpegQuality = 90;  // 1-100

@@ -1,6 +1,6 @@
-// PNG's Paeth row filter for 8-bit RGBA, the one filter the writer uses: each
-// pixel's bytes less the prediction from its left, upper and upper-left
-// neighbours, which leaves a photograph's smooth areas near zero.
+// PNG's Paeth row filter, the one filter the writer uses: each byte less the
+// prediction from the same byte of its left, upper and upper-left
+// neighbouring pixels, which leaves a picture's smooth areas near zero.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,9 @@ namespace orvane::codec {
 
 // Writes filter type 4 (Paeth) and `row`'s `bytes` filtered against `above`
 // (the row over it, zeros for the top row) into `out`, which holds bytes + 1.
-void FilterPngRowPaeth(const std::uint8_t* above, const std::uint8_t* row, std::size_t bytes, std::uint8_t* out);
+// `pixelBytes` is a pixel's byte count (1 to 8), the filter's distance to the
+// left neighbour.
+void FilterPngRowPaeth(const std::uint8_t* above, const std::uint8_t* row, std::size_t bytes, std::size_t pixelBytes,
+                       std::uint8_t* out);
 
 }  // namespace orvane::codec

@@ -1,7 +1,10 @@
 // OpenPngWriter: rows gathered into bands of about a megabyte, each band
 // filtered and deflated on its own (on a worker thread when there are
 // several), and the bands' compressed bytes written in order as IDAT chunks
-// of one zlib stream.
+// of one zlib stream. Rows come as 8-bit RGBA words (Write) or as samples of
+// 8 or 16 bits, 1 to 4 channels (WriteSamples); either way they are turned to
+// the file's bytes as they are taken (16-bit samples big-endian), so that the
+// compressors see only bytes.
 //
 // Each band is a raw deflate stream of its own, started afresh and ended with
 // a sync flush (the last with the final block), so the bands concatenate into
@@ -39,9 +42,9 @@ constexpr int kStrategy = Z_RLE;
 // history at each band costs little, small enough that a few bands in flight
 // per thread stay a few megabytes.
 constexpr std::size_t kPngBandBytes = std::size_t{1} << 20;
-// Rows are turned to bytes and filtered this many pixels at a time, so that a
-// compressor's room stays small however wide the rows (deflate takes the
-// filtered bytes in any pieces and gives the same stream).
+// Rows are filtered this many pixels at a time, so that a compressor's room
+// stays small however wide the rows (deflate takes the filtered bytes in any
+// pieces and gives the same stream).
 constexpr int kFilterPixels = 16384;
 // A deflate state at level 6 with the default window and memory level, as
 // zlib's documentation counts it.
@@ -91,13 +94,13 @@ int WriteChunk(int descriptor, const char (&type)[5], std::initializer_list<iove
     return WriteAll(descriptor, all.data(), static_cast<int>(all.size()));
 }
 
-// A band: the row above it, then its rows, as the caller gave them; and once
+// A band: the row above it, then its rows, in the file's bytes; and once
 // compressed, its share of the deflate stream.
 struct Band {
     int firstRow = 0;
     int rows = 0;
     bool last = false;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> pixels;
     std::vector<std::uint8_t> compressed;
     std::size_t compressedSize = 0;
     uLong adler = 1;
@@ -107,7 +110,13 @@ struct Band {
 // The errno of a zlib failure: out of memory is told apart from the rest.
 int ZlibError(int result) { return result == Z_MEM_ERROR ? ENOMEM : EIO; }
 
-// A pixel word's bytes in PNG's order: red, green, blue, alpha.
+// The PNG colour type of `channels` samples a pixel: grey, grey + alpha, RGB, RGBA.
+std::uint8_t ColourType(int channels) {
+    constexpr std::uint8_t kTypes[] = {0, 4, 2, 6};
+    return kTypes[channels - 1];
+}
+
+// Pixel words' bytes in PNG's order: red, green, blue, alpha.
 void ToRgba(const std::uint32_t* words, int width, std::uint8_t* out) {
     for (int x = 0; x < width; ++x) {
         const std::uint32_t word = words[x];
@@ -119,12 +128,30 @@ void ToRgba(const std::uint32_t* words, int width, std::uint8_t* out) {
     }
 }
 
+// A row of samples as the file stores them: 8-bit ones as they are, 16-bit
+// ones most significant byte first.
+void ToFileOrder(const void* samples, SampleFormat format, int width, std::uint8_t* out) {
+    const std::size_t bytes = format.RowBytes(width);
+    if (format.type == SampleType::U8) {
+        std::memcpy(out, samples, bytes);
+        return;
+    }
+    const auto* in = static_cast<const std::uint8_t*>(samples);
+    for (std::size_t i = 0; i < bytes; i += 2) {
+        std::uint16_t sample;
+        std::memcpy(&sample, in + i, 2);
+        out[i] = static_cast<std::uint8_t>(sample >> 8);
+        out[i + 1] = static_cast<std::uint8_t>(sample);
+    }
+}
+
 // One thread's means of compressing bands: deflate's state and room for rows.
 class Compressor {
 public:
-    explicit Compressor(int width)
-        : m_width(width), m_rowBytes(static_cast<std::size_t>(width) * 4), m_above(kPieceBytes), m_row(kPieceBytes),
-          m_filtered(kPieceBytes + 1) {}
+    Compressor(int width, int pixelBytes)
+        : m_width(width), m_pixelBytes(static_cast<std::size_t>(pixelBytes)),
+          m_rowBytes(static_cast<std::size_t>(width) * m_pixelBytes), m_zeros(PieceBytes(m_pixelBytes)),
+          m_filtered(PieceBytes(m_pixelBytes) + 1) {}
     ~Compressor() {
         if (m_ready) deflateEnd(&m_stream);
     }
@@ -154,37 +181,36 @@ public:
 
         for (int r = 0; r < band.rows; ++r) {
             // The row above the first is the band's row 0, or none at the top.
-            const std::uint32_t* above =
-                band.firstRow == 0 && r == 0 ? nullptr : band.pixels.data() + static_cast<std::size_t>(r) * m_width;
-            const std::uint32_t* row = band.pixels.data() + static_cast<std::size_t>(r + 1) * m_width;
+            const std::uint8_t* above =
+                band.firstRow == 0 && r == 0 ? nullptr : band.pixels.data() + static_cast<std::size_t>(r) * m_rowBytes;
+            const std::uint8_t* row = band.pixels.data() + static_cast<std::size_t>(r + 1) * m_rowBytes;
             if (const int error = FeedRow(band, above, row); error != 0) return error;
         }
         return Feed(band, nullptr, 0, band.last ? Z_FINISH : Z_SYNC_FLUSH);
     }
 
 private:
-    // Pixels turned and filtered at a time, and their bytes.
-    static constexpr std::size_t kPieceBytes = (static_cast<std::size_t>(kFilterPixels) + 1) * 4;
+    // The bytes of the pixels filtered at a time, with the one to their left.
+    static std::size_t PieceBytes(std::size_t pixelBytes) {
+        return (static_cast<std::size_t>(kFilterPixels) + 1) * pixelBytes;
+    }
 
     // A row's filter type and filtered bytes, kFilterPixels at a time: each
     // piece with the pixel to its left, whose own filtered bytes are the
     // piece before's. `above` is null for the top row of the picture.
-    int FeedRow(Band& band, const std::uint32_t* above, const std::uint32_t* row) {
+    int FeedRow(Band& band, const std::uint8_t* above, const std::uint8_t* row) {
         const std::uint8_t type = 4;  // Paeth, as FilterPngRowPaeth writes
         if (const int error = Feed(band, &type, 1, Z_NO_FLUSH); error != 0) return error;
         for (int x = 0; x < m_width; x += kFilterPixels) {
             const int from = x == 0 ? 0 : x - 1;
             const int end = std::min(m_width, x + kFilterPixels);
-            const auto pixels = static_cast<std::size_t>(end - from);
-            if (above == nullptr)
-                std::fill_n(m_above.begin(), pixels * 4, std::uint8_t{0});
-            else
-                ToRgba(above + from, static_cast<int>(pixels), m_above.data());
-            ToRgba(row + from, static_cast<int>(pixels), m_row.data());
-            FilterPngRowPaeth(m_above.data(), m_row.data(), pixels * 4, m_filtered.data());
+            const std::size_t bytes = static_cast<std::size_t>(end - from) * m_pixelBytes;
+            const std::size_t at = static_cast<std::size_t>(from) * m_pixelBytes;
+            FilterPngRowPaeth(above == nullptr ? m_zeros.data() : above + at, row + at, bytes, m_pixelBytes,
+                              m_filtered.data());
             // After the type byte, and after the left pixel's bytes but at the start.
-            const std::size_t skip = 1 + (x == 0 ? 0 : 4);
-            if (const int error = Feed(band, m_filtered.data() + skip, pixels * 4 + 1 - skip, Z_NO_FLUSH); error != 0)
+            const std::size_t skip = 1 + (x == 0 ? 0 : m_pixelBytes);
+            if (const int error = Feed(band, m_filtered.data() + skip, bytes + 1 - skip, Z_NO_FLUSH); error != 0)
                 return error;
         }
         return 0;
@@ -220,19 +246,22 @@ private:
     }
 
     const int m_width;
+    const std::size_t m_pixelBytes;
     const std::size_t m_rowBytes;
-    std::vector<std::uint8_t> m_above, m_row, m_filtered;
+    std::vector<std::uint8_t> m_zeros, m_filtered;  // the row above the top; a piece's filtered bytes
     z_stream m_stream{};
     bool m_ready = false;
 };
 
 class PngWriter final : public PictureWriter {
 public:
-    PngWriter(int descriptor, int width, int height, int threads)
-        : m_descriptor(descriptor), m_width(width), m_height(height),
-          m_bandRows(static_cast<int>(std::clamp<std::size_t>(
-              kPngBandBytes / (static_cast<std::size_t>(width) * 4 + 1), 1, static_cast<std::size_t>(height)))),
-          m_compression(threads, Cost(width, m_bandRows), [this](Band& band) { return Emit(band); }) {}
+    PngWriter(int descriptor, int width, int height, SampleFormat samples, int threads)
+        : m_descriptor(descriptor), m_width(width), m_height(height), m_samples(samples),
+          m_rowBytes(samples.RowBytes(width)),
+          m_bandRows(static_cast<int>(
+              std::clamp<std::size_t>(kPngBandBytes / (m_rowBytes + 1), 1, static_cast<std::size_t>(height)))),
+          m_compression(threads, Cost(m_rowBytes, samples.PixelBytes(), m_bandRows),
+                        [this](Band& band) { return Emit(band); }) {}
 
     ~PngWriter() override {
         if (m_descriptor >= 0) Files().Close(m_descriptor);
@@ -242,29 +271,30 @@ public:
 
     // The workers, the signature and the header: 0 or an errno.
     int Start() {
-        if (const int error = m_compression.Start(m_width); error != 0) return error;
+        if (const int error = m_compression.Start(m_width, m_samples.PixelBytes()); error != 0) return error;
         if (const int error = WriteAll(m_descriptor, kSignature, sizeof kSignature); error != 0) return error;
         std::uint8_t header[13];
         PutBigEndian(header, static_cast<std::uint32_t>(m_width));
         PutBigEndian(header + 4, static_cast<std::uint32_t>(m_height));
-        header[8] = 8;   // bits a sample
-        header[9] = 6;   // red, green, blue and alpha
+        header[8] = static_cast<std::uint8_t>(8 * m_samples.SampleBytes());  // bits a sample
+        header[9] = ColourType(m_samples.channels);
         header[10] = 0;  // deflate
         header[11] = 0;  // adaptive filtering, a filter type a row
         header[12] = 0;  // not interlaced
         return WriteChunk(m_descriptor, "IHDR", {{header, sizeof header}});
     }
 
+    // Words are 8-bit RGBA samples: taken only by a file of those.
     int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
-        if (m_error != 0) return m_error;
-        if (count < 0 || count > m_height - m_rowsTaken) return m_error = EINVAL;
-        try {
-            for (int i = 0; i < count; ++i)
-                if (const int error = Take(rows + i * stride); error != 0) return m_error = error;
-        } catch (const std::bad_alloc&) {
-            return m_error = ENOMEM;
-        }
-        return 0;
+        if (m_samples != SampleFormat{4, SampleType::U8}) return m_error != 0 ? m_error : m_error = EINVAL;
+        return TakeRows(count, [&](int i, std::uint8_t* out) { ToRgba(rows + i * stride, m_width, out); });
+    }
+
+    int WriteSamples(const void* rows, std::ptrdiff_t strideBytes, int count) override {
+        const auto* first = static_cast<const std::uint8_t*>(rows);
+        return TakeRows(count, [&](int i, std::uint8_t* out) {
+            ToFileOrder(first + i * strideBytes, m_samples, m_width, out);
+        });
     }
 
     int Finish() override {
@@ -285,34 +315,55 @@ public:
 private:
     // A compressor holds its deflate state and a few pieces of rows; a band
     // its rows, the one above them and, compressed, about as many again.
-    static CompressionCost Cost(int width, int bandRows) {
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    static CompressionCost Cost(std::size_t rowBytes, int pixelBytes, int bandRows) {
         CompressionCost cost;
-        cost.workerBytes = kDeflateStateBytes + 3 * (static_cast<std::size_t>(kFilterPixels) + 1) * 4;
+        cost.workerBytes =
+            kDeflateStateBytes + 2 * (static_cast<std::size_t>(kFilterPixels) + 1) * static_cast<std::size_t>(pixelBytes);
         cost.pieceBytes = (2 * static_cast<std::size_t>(bandRows) + 1) * rowBytes;
         cost.budgetBytes = CompressionBudgetBytes(rowBytes);
         return cost;
     }
 
-    std::size_t RowWords() const { return static_cast<std::size_t>(m_width); }
+    // The next `count` rows, each turned into the file's bytes by
+    // toFile(i, out): 0 or an errno, which the writer keeps.
+    template <typename ToFile>
+    int TakeRows(int count, ToFile toFile) {
+        if (m_error != 0) return m_error;
+        if (count < 0 || count > m_height - m_rowsTaken) return m_error = EINVAL;
+        try {
+            for (int i = 0; i < count; ++i) {
+                toFile(i, Slot());
+                if (const int error = Taken(); error != 0) return m_error = error;
+            }
+        } catch (const std::bad_alloc&) {
+            return m_error = ENOMEM;
+        }
+        return 0;
+    }
 
-    int Take(const std::uint32_t* row) {
+    // Where the next row's bytes go in the band being filled, which starts
+    // with the row above it.
+    std::uint8_t* Slot() {
         if (m_filling == nullptr) {
             m_filling = m_compression.Reuse();
             Band& band = *m_filling;
             band.firstRow = m_rowsTaken;
             band.rows = 0;
-            band.pixels.resize(RowWords() * static_cast<std::size_t>(m_bandRows + 1));
+            band.pixels.resize(m_rowBytes * static_cast<std::size_t>(m_bandRows + 1));
             if (m_rowsTaken > 0) std::copy(m_lastRow.begin(), m_lastRow.end(), band.pixels.begin());
         }
+        return m_filling->pixels.data() + m_rowBytes * static_cast<std::size_t>(m_filling->rows + 1);
+    }
+
+    // The row at Slot() is filled: the band goes to be compressed once full.
+    int Taken() {
         Band& band = *m_filling;
-        const auto slot = static_cast<std::ptrdiff_t>(RowWords() * static_cast<std::size_t>(band.rows + 1));
-        std::copy(row, row + RowWords(), band.pixels.begin() + slot);
         ++band.rows;
         ++m_rowsTaken;
         if (band.rows < m_bandRows && m_rowsTaken < m_height) return 0;
         band.last = m_rowsTaken == m_height;
-        m_lastRow.assign(row, row + RowWords());
+        const auto row = band.pixels.begin() + static_cast<std::ptrdiff_t>(m_rowBytes * static_cast<std::size_t>(band.rows));
+        m_lastRow.assign(row, row + static_cast<std::ptrdiff_t>(m_rowBytes));
         return m_compression.Submit(std::move(m_filling));
     }
 
@@ -342,11 +393,13 @@ private:
     int m_descriptor;
     const int m_width;
     const int m_height;
+    const SampleFormat m_samples;
+    const std::size_t m_rowBytes;
     const int m_bandRows;
     int m_rowsTaken = 0;
     int m_error = 0;
     uLong m_adler = 1;
-    std::vector<std::uint32_t> m_lastRow;
+    std::vector<std::uint8_t> m_lastRow;
     std::unique_ptr<Band> m_filling;
     // Last, so that its workers stop before the rest goes.
     OrderedCompression<Band, Compressor> m_compression;
@@ -356,7 +409,10 @@ private:
 std::unique_ptr<PictureWriter> OpenPngWriter(const char* path, int width, int height, const WriterSettings& settings,
                                              int& error) {
     error = 0;
-    if (width < 1 || height < 1) {
+    const SampleFormat samples = settings.samples;
+    // Signed and float samples have no PNG of their own.
+    if (width < 1 || height < 1 || samples.channels < 1 || samples.channels > 4 ||
+        (samples.type != SampleType::U8 && samples.type != SampleType::U16)) {
         error = EINVAL;
         return nullptr;
     }
@@ -366,7 +422,7 @@ std::unique_ptr<PictureWriter> OpenPngWriter(const char* path, int width, int he
         return nullptr;
     }
     try {
-        auto writer = std::make_unique<PngWriter>(descriptor, width, height, std::clamp(settings.threads, 1, 64));
+        auto writer = std::make_unique<PngWriter>(descriptor, width, height, samples, std::clamp(settings.threads, 1, 64));
         error = writer->Start();
         if (error != 0) return nullptr;
         return writer;

@@ -1,5 +1,6 @@
 // OpenTiffWriter: rows gathered into strips of about 256 KiB, each strip
-// differenced by TIFF's horizontal predictor and deflated on its own (on a
+// differenced by TIFF's predictor for its samples (TiffPredictor: horizontal
+// for integers, floating-point for floats) and deflated on its own (on a
 // worker thread when there are several), and the compressed strips handed to
 // libtiff in order as raw strip data. libtiff writes the header and the strip
 // tables, reaching the file through this file's own calls, so that a failed
@@ -15,9 +16,13 @@
 #include "codec/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
 #include "codec/TiffOptions.h"
+#include "codec/TiffPredictor.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
@@ -38,9 +43,6 @@ constexpr std::uint64_t kLargestClassicTiffPixelBytes = 0xFFFFFFFFull - (std::ui
 // history enough to compress well and a reader's strip buffer stays small
 // (strips of 1 MiB were under 0.5% smaller on a photograph-like map).
 constexpr std::uint64_t kStripBytes = std::uint64_t{256} << 10;
-// Each sample less the one to its left: on the photograph-like map below, 18%
-// smaller than plain samples, deflated in the same time.
-constexpr std::uint16_t kPredictor = PREDICTOR_HORIZONTAL;
 // libdeflate's fastest level. Against level 7 (the one libtiff's own
 // deflating took for zlib's usual level 6, and at which this writer gives the
 // same bytes as libtiff did), on 8192 x 4096 maps: 5% larger for a photograph
@@ -85,13 +87,38 @@ toff_t SizeOf(thandle_t handle) {
     return fstat(static_cast<Output*>(handle)->descriptor, &status) == 0 ? static_cast<toff_t>(status.st_size) : 0;
 }
 int MapNothing(thandle_t, void**, toff_t*) { return 0; }
+
+// GDAL_NODATA, which libtiff names but does not know: ASCII, any length,
+// set without a count (as GDAL itself registers it; merged only where libtiff
+// does not know it yet).
+const TIFFFieldInfo kGdalNoDataField[] = {
+    {TIFFTAG_GDAL_NODATA, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
+     const_cast<char*>("GDALNoDataValue")},
+};
+
+// TIFF's SampleFormat for a sample type: unsigned, signed or float.
+std::uint16_t SampleFormatTag(SampleType type) {
+    return type == SampleType::F32 ? SAMPLEFORMAT_IEEEFP : type == SampleType::I16 ? SAMPLEFORMAT_INT : SAMPLEFORMAT_UINT;
+}
+
+// Pixel words' bytes in TIFF's RGBA order: red, green, blue, alpha.
+void ToRgba(const std::uint32_t* words, int width, std::uint8_t* out) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t word = words[x];
+        out[0] = static_cast<std::uint8_t>(word >> 16);
+        out[1] = static_cast<std::uint8_t>(word >> 8);
+        out[2] = static_cast<std::uint8_t>(word);
+        out[3] = static_cast<std::uint8_t>(word >> 24);
+        out += 4;
+    }
+}
 void UnmapNothing(thandle_t, void*, toff_t) {}
 
-// A strip: its rows as the caller gave them, and once compressed, its bytes.
+// A strip: its rows' samples, and once compressed, its bytes.
 struct Strip {
     std::uint32_t index = 0;
     int rows = 0;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> pixels;
     // Room for the bound, left uninitialised: only the bytes deflate writes
     // are touched, so a wide strip's room costs what it compresses to.
     std::unique_ptr<std::uint8_t[]> compressed;
@@ -107,7 +134,8 @@ struct CompressorFree {
 // differenced samples.
 class Compressor {
 public:
-    explicit Compressor(int width) : m_width(width), m_rowBytes(static_cast<std::size_t>(width) * 4) {}
+    Compressor(int width, SampleFormat format)
+        : m_width(width), m_format(format), m_rowBytes(format.RowBytes(width)) {}
 
     // 0, or ENOMEM when deflate has no room.
     int Init() {
@@ -121,8 +149,8 @@ public:
         const std::size_t bytes = m_rowBytes * static_cast<std::size_t>(strip.rows);
         if (m_samples.size() < bytes) m_samples.resize(bytes);
         for (int r = 0; r < strip.rows; ++r)
-            Difference(strip.pixels.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(m_width),
-                       m_samples.data() + static_cast<std::size_t>(r) * m_rowBytes);
+            PredictTiffRow(m_format, strip.pixels.data() + static_cast<std::size_t>(r) * m_rowBytes, m_width,
+                           m_samples.data() + static_cast<std::size_t>(r) * m_rowBytes);
         const std::size_t bound = libdeflate_zlib_compress_bound(m_deflate.get(), bytes);
         if (strip.compressedRoom < bound) {
             strip.compressed.reset();
@@ -137,22 +165,8 @@ public:
     }
 
 private:
-    // A row's red, green, blue, alpha samples, each but the first pixel's
-    // less the same sample of the pixel to its left (modulo 256), as the
-    // horizontal predictor undoes.
-    void Difference(const std::uint32_t* words, std::uint8_t* out) const {
-        std::uint32_t left = 0;  // the first pixel is less nothing
-        for (int x = 0; x < m_width; ++x) {
-            const std::uint32_t word = words[x];
-            out[4 * x] = static_cast<std::uint8_t>((word >> 16) - (left >> 16));
-            out[4 * x + 1] = static_cast<std::uint8_t>((word >> 8) - (left >> 8));
-            out[4 * x + 2] = static_cast<std::uint8_t>(word - left);
-            out[4 * x + 3] = static_cast<std::uint8_t>((word >> 24) - (left >> 24));
-            left = word;
-        }
-    }
-
     const int m_width;
+    const SampleFormat m_format;
     const std::size_t m_rowBytes;
     std::unique_ptr<libdeflate_compressor, CompressorFree> m_deflate;
     std::vector<std::uint8_t> m_samples;  // the strip's differenced samples
@@ -160,11 +174,11 @@ private:
 
 class TiffWriter final : public PictureWriter {
 public:
-    TiffWriter(int descriptor, int width, int height, int threads)
-        : m_width(width), m_height(height),
-          m_stripRows(static_cast<int>(
-              std::clamp<std::uint64_t>(kStripBytes / (static_cast<std::uint64_t>(width) * 4), 1, height))),
-          m_compression(threads, Cost(width, m_stripRows), [this](Strip& strip) { return Emit(strip); }) {
+    TiffWriter(int descriptor, int width, int height, const WriterSettings& settings, int threads)
+        : m_width(width), m_height(height), m_samples(settings.samples), m_noData(settings.noData),
+          m_rowBytes(m_samples.RowBytes(width)),
+          m_stripRows(static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / m_rowBytes, 1, height))),
+          m_compression(threads, Cost(m_rowBytes, m_stripRows), [this](Strip& strip) { return Emit(strip); }) {
         m_output.descriptor = descriptor;
     }
     ~TiffWriter() override {
@@ -176,40 +190,47 @@ public:
 
     // The compressors, the workers and libtiff's directory: 0 or an errno.
     int Start() {
-        if (const int error = m_compression.Start(m_width); error != 0) return error;
+        if (const int error = m_compression.Start(m_width, m_samples); error != 0) return error;
         const TiffOptions options = QuietTiffOptions();
         if (options == nullptr) return ENOMEM;
-        const char* mode = TiffNeedsBigTiff(m_width, m_height) ? "w8" : "w";
+        const char* mode = TiffNeedsBigTiff(m_width, m_height, m_samples.PixelBytes()) ? "w8" : "w";
         errno = 0;
         m_tiff = TIFFClientOpenExt("output", mode, &m_output, ReadNothing, WriteOut, SeekOut, CloseNothing, SizeOf,
                                    MapNothing, UnmapNothing, options.get());
         if (m_tiff == nullptr) return Failed();
         const std::uint16_t extraSamples[] = {EXTRASAMPLE_UNASSALPHA};
         errno = 0;
-        const bool set = TIFFSetField(m_tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(m_width)) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(m_height)) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, 4) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_EXTRASAMPLES, 1, extraSamples) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_PREDICTOR, kPredictor) == 1 &&
-                         TIFFSetField(m_tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(m_stripRows)) == 1;
+        bool set = TIFFSetField(m_tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(m_width)) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(m_height)) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, 8 * m_samples.SampleBytes()) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, m_samples.channels) == 1 &&
+                   (!m_samples.HasAlpha() || TIFFSetField(m_tiff, TIFFTAG_EXTRASAMPLES, 1, extraSamples) == 1) &&
+                   TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC,
+                                m_samples.IsGrey() ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_PREDICTOR, TiffPredictorOf(m_samples)) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(m_stripRows)) == 1;
+        // 8-bit samples leave SampleFormat at its default, unsigned, as the
+        // words' files always have; wider ones name it.
+        if (set && m_samples.type != SampleType::U8)
+            set = TIFFSetField(m_tiff, TIFFTAG_SAMPLEFORMAT, SampleFormatTag(m_samples.type)) == 1;
+        if (set && m_noData.has_value())
+            set = TIFFMergeFieldInfo(m_tiff, kGdalNoDataField, 1) == 0 &&
+                  TIFFSetField(m_tiff, TIFFTAG_GDAL_NODATA, GdalNoDataText(*m_noData).c_str()) == 1;
         return set ? 0 : Failed();
     }
 
+    // Words are 8-bit RGBA samples: taken only by a file of those.
     int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
-        if (m_error != 0) return m_error;
-        if (count < 0 || count > m_height - m_rowsTaken || m_tiff == nullptr) return m_error = EINVAL;
-        try {
-            for (int i = 0; i < count; ++i)
-                if (const int error = Take(rows + i * stride); error != 0) return m_error = error;
-        } catch (const std::bad_alloc&) {
-            return m_error = ENOMEM;
-        }
-        return 0;
+        if (m_samples != SampleFormat{4, SampleType::U8}) return m_error != 0 ? m_error : m_error = EINVAL;
+        return TakeRows(count, [&](int i, std::uint8_t* out) { ToRgba(rows + i * stride, m_width, out); });
+    }
+
+    int WriteSamples(const void* rows, std::ptrdiff_t strideBytes, int count) override {
+        const auto* first = static_cast<const std::uint8_t*>(rows);
+        return TakeRows(count, [&](int i, std::uint8_t* out) { std::memcpy(out, first + i * strideBytes, m_rowBytes); });
     }
 
     int Finish() override {
@@ -234,27 +255,47 @@ public:
 private:
     // A compressor holds libdeflate's state and a strip's samples; a strip
     // its rows and, compressed, at most about as many bytes again.
-    static CompressionCost Cost(int width, int stripRows) {
-        const std::size_t stripBytes = static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(stripRows);
+    static CompressionCost Cost(std::size_t rowBytes, int stripRows) {
+        const std::size_t stripBytes = rowBytes * static_cast<std::size_t>(stripRows);
         CompressionCost cost;
         cost.workerBytes = kDeflateStateBytes + stripBytes;
         cost.pieceBytes = 2 * stripBytes;
-        cost.budgetBytes = CompressionBudgetBytes(static_cast<std::size_t>(width) * 4);
+        cost.budgetBytes = CompressionBudgetBytes(rowBytes);
         return cost;
     }
 
-    std::size_t RowWords() const { return static_cast<std::size_t>(m_width); }
+    // The next `count` rows, each put into the strip being filled by
+    // toStrip(i, out): 0 or an errno, which the writer keeps.
+    template <typename ToStrip>
+    int TakeRows(int count, ToStrip toStrip) {
+        if (m_error != 0) return m_error;
+        if (count < 0 || count > m_height - m_rowsTaken || m_tiff == nullptr) return m_error = EINVAL;
+        try {
+            for (int i = 0; i < count; ++i) {
+                toStrip(i, Slot());
+                if (const int error = Taken(); error != 0) return m_error = error;
+            }
+        } catch (const std::bad_alloc&) {
+            return m_error = ENOMEM;
+        }
+        return 0;
+    }
 
-    int Take(const std::uint32_t* row) {
+    // Where the next row's samples go.
+    std::uint8_t* Slot() {
         if (m_filling == nullptr) {
             m_filling = m_compression.Reuse();
             Strip& strip = *m_filling;
             strip.index = m_stripsTaken;
             strip.rows = 0;
-            strip.pixels.resize(RowWords() * static_cast<std::size_t>(m_stripRows));
+            strip.pixels.resize(m_rowBytes * static_cast<std::size_t>(m_stripRows));
         }
+        return m_filling->pixels.data() + m_rowBytes * static_cast<std::size_t>(m_filling->rows);
+    }
+
+    // The row at Slot() is filled: the strip goes to be compressed once full.
+    int Taken() {
         Strip& strip = *m_filling;
-        std::copy_n(row, RowWords(), strip.pixels.begin() + static_cast<std::ptrdiff_t>(RowWords() * strip.rows));
         ++strip.rows;
         ++m_rowsTaken;
         if (strip.rows < m_stripRows && m_rowsTaken < m_height) return 0;
@@ -279,6 +320,9 @@ private:
 
     const int m_width;
     const int m_height;
+    const SampleFormat m_samples;
+    const std::optional<double> m_noData;
+    const std::size_t m_rowBytes;
     const int m_stripRows;
     int m_rowsTaken = 0;
     std::uint32_t m_stripsTaken = 0;
@@ -291,15 +335,24 @@ private:
 };
 }  // namespace
 
-bool TiffNeedsBigTiff(std::int64_t width, std::int64_t height) {
-    if (width <= 0 || height <= 0) return false;
-    return static_cast<std::uint64_t>(width) > kLargestClassicTiffPixelBytes / 4 / static_cast<std::uint64_t>(height);
+bool TiffNeedsBigTiff(std::int64_t width, std::int64_t height, int pixelBytes) {
+    if (width <= 0 || height <= 0 || pixelBytes <= 0) return false;
+    return static_cast<std::uint64_t>(width) > kLargestClassicTiffPixelBytes / static_cast<std::uint64_t>(pixelBytes) /
+                                                   static_cast<std::uint64_t>(height);
+}
+
+std::string GdalNoDataText(double value) {
+    if (std::isnan(value)) return "nan";
+    char text[64];
+    // Shortest that reads back as the same double: an integer has no point.
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 std::unique_ptr<PictureWriter> OpenTiffWriter(const char* path, int width, int height, const WriterSettings& settings,
                                               int& error) {
     error = 0;
-    if (width < 1 || height < 1) {
+    if (width < 1 || height < 1 || settings.samples.channels < 1 || settings.samples.channels > 4) {
         error = EINVAL;
         return nullptr;
     }
@@ -310,7 +363,7 @@ std::unique_ptr<PictureWriter> OpenTiffWriter(const char* path, int width, int h
     }
     std::unique_ptr<TiffWriter> writer;
     try {
-        writer = std::make_unique<TiffWriter>(descriptor, width, height, std::clamp(settings.threads, 1, 64));
+        writer = std::make_unique<TiffWriter>(descriptor, width, height, settings, std::clamp(settings.threads, 1, 64));
     } catch (const std::bad_alloc&) {
         Files().Close(descriptor);
         error = ENOMEM;

@@ -1,23 +1,33 @@
-// The batch command's TIFF output: 8-bit RGBA with unassociated alpha,
-// deflated in strips, written from the top; BigTIFF when a classic TIFF's
-// 32-bit offsets might not reach the end.
+// The batch command's TIFF output: the picture's own samples (8-bit RGBA
+// words, or any SampleFormat: grey or RGB, unassociated alpha where there is
+// alpha, 8 or 16 bits unsigned, signed 16-bit, 32-bit float), deflated in
+// strips with TIFF's predictor, written from the top; BigTIFF when a classic
+// TIFF's 32-bit offsets might not reach the end.
 #pragma once
 
 #include "codec/PictureWriter.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace orvane::codec {
 
 // Whether a width x height picture is written as BigTIFF: decided from its
 // uncompressed size, since the compressed size is known only at the end.
-bool TiffNeedsBigTiff(std::int64_t width, std::int64_t height);
+// `pixelBytes`: a pixel's bytes (4 for 8-bit RGBA).
+bool TiffNeedsBigTiff(std::int64_t width, std::int64_t height, int pixelBytes = 4);
+
+// A no-data value as GDAL_NODATA's text: "nan" for NaN, an integer without a
+// decimal point ("-9999"), else the shortest decimal that reads back as the
+// same double ("0.1", "-3.4028234663852886e+38").
+std::string GdalNoDataText(double value);
 
 // Creates or empties the file at `path` for a width x height picture. Null,
 // with `error` set to an errno, when it cannot: ESPIPE for a pipe or anything
 // else that cannot seek (the header's last fields are written at the end),
-// EINVAL for no pixels.
+// EINVAL for no pixels. settings.samples says what WriteSamples takes;
+// settings.noData, when set, is written as GDAL_NODATA.
 std::unique_ptr<PictureWriter> OpenTiffWriter(const char* path, int width, int height, const WriterSettings& settings,
                                               int& error);
 

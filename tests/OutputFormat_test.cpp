@@ -1,6 +1,7 @@
-// The output format a path or a --format value names, and the sizes each
-// format can hold, with the reason given for one it cannot.
+// The output format a path or a --format value names, and the sizes and
+// samples each format can hold, with the reason given for one it cannot.
 #include "codec/PictureWriter.h"
+#include "codec/OutputFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@ using orvane::codec::FormatNamed;
 using orvane::codec::FormatOfPath;
 using orvane::codec::OutputFormat;
 using orvane::codec::OutputSizeProblem;
+using orvane::codec::RowOf;
+using orvane::codec::SampleFormat;
+using orvane::codec::SampleType;
 
 TEST(OutputFormat, OfPath) {
     struct Case {
@@ -91,4 +95,86 @@ TEST(OutputFormat, SizeProblem) {
                 EXPECT_EQ(reason.find(notNamed, suggestion), std::string::npos) << notNamed;
         }
     }
+}
+
+namespace {
+constexpr SampleFormat kU8Grey{1, SampleType::U8}, kU8GreyAlpha{2, SampleType::U8}, kU8Rgb{3, SampleType::U8},
+    kU8Rgba{4, SampleType::U8}, kU16Grey{1, SampleType::U16}, kU16Rgba{4, SampleType::U16},
+    kI16Grey{1, SampleType::I16}, kF32Grey{1, SampleType::F32}, kF32Rgb{3, SampleType::F32};
+}  // namespace
+
+TEST(OutputFormat, SamplesProblem) {
+    struct Case {
+        OutputFormat format;
+        SampleFormat samples;
+        const char* reason;  // empty: written
+    };
+    const Case cases[] = {
+        {OutputFormat::Bmp, kU8Rgba, ""},
+        {OutputFormat::Bmp, kU8Grey, ""},
+        {OutputFormat::Bmp, kU16Grey, ""},
+        {OutputFormat::Bmp, kU16Rgba, ""},
+        {OutputFormat::Bmp, kI16Grey, "a BMP holds 8-bit colour, not signed 16-bit grey; write it as .tif instead"},
+        {OutputFormat::Bmp, kF32Grey, "a BMP holds 8-bit colour, not 32-bit float grey; write it as .tif instead"},
+        {OutputFormat::Jpeg, kU8GreyAlpha, ""},
+        {OutputFormat::Jpeg, kU16Rgba, ""},
+        {OutputFormat::Jpeg, kF32Rgb, "a JPEG holds 8-bit colour, not 32-bit float RGB; write it as .tif instead"},
+        {OutputFormat::Png, kU8Grey, ""},
+        {OutputFormat::Png, kU8GreyAlpha, ""},
+        {OutputFormat::Png, kU8Rgb, ""},
+        {OutputFormat::Png, kU8Rgba, ""},
+        {OutputFormat::Png, kU16Grey, ""},
+        {OutputFormat::Png, kU16Rgba, ""},
+        {OutputFormat::Png, kI16Grey,
+         "a PNG holds 8- and 16-bit samples, not signed 16-bit grey; write it as .tif instead"},
+        {OutputFormat::Png, kF32Rgb, "a PNG holds 8- and 16-bit samples, not 32-bit float RGB; write it as .tif instead"},
+        {OutputFormat::Tiff, kU8Rgba, ""},
+        {OutputFormat::Tiff, kU16Grey, ""},
+        {OutputFormat::Tiff, kI16Grey, ""},
+        {OutputFormat::Tiff, kF32Grey, ""},
+        {OutputFormat::Tiff, kF32Rgb, ""},
+        {OutputFormat::Tiff, SampleFormat{5, SampleType::U8}, "a picture of 5 channels is written in no format"},
+        {OutputFormat::Png, SampleFormat{0, SampleType::U8}, "a picture of 0 channels is written in no format"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << RowOf(c.format).name << ", " << c.samples.channels << " channels of type "
+                                          << static_cast<int>(c.samples.type));
+        EXPECT_EQ(orvane::codec::OutputSamplesProblem(c.format, c.samples), c.reason);
+    }
+}
+
+TEST(OutputFormat, WriterSamples) {
+    struct Case {
+        OutputFormat format;
+        SampleFormat picture, handed;
+    };
+    const Case cases[] = {
+        {OutputFormat::Png, kU16Grey, kU16Grey},   {OutputFormat::Png, kU8GreyAlpha, kU8GreyAlpha},
+        {OutputFormat::Tiff, kF32Rgb, kF32Rgb},    {OutputFormat::Tiff, kI16Grey, kI16Grey},
+        {OutputFormat::Bmp, kU16Grey, kU8Rgba},    {OutputFormat::Bmp, kU8Rgb, kU8Rgba},
+        {OutputFormat::Jpeg, kU16Rgba, kU8Rgba},   {OutputFormat::Jpeg, kU8Grey, kU8Rgba},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(RowOf(c.format).name);
+        EXPECT_EQ(orvane::codec::WriterSamples(c.format, c.picture), c.handed);
+    }
+}
+
+// Each format has one row, each name leads back to its row, and every writer
+// but BMP's (raster/) is opened from the table.
+TEST(OutputFormat, TableHasEveryFormatOnce) {
+    for (const OutputFormat format : {OutputFormat::Bmp, OutputFormat::Png, OutputFormat::Tiff, OutputFormat::Jpeg}) {
+        int rows = 0;
+        for (const orvane::codec::OutputFormatRow& row : orvane::codec::OutputFormatRows()) rows += row.format == format;
+        EXPECT_EQ(rows, 1) << RowOf(format).name;
+        EXPECT_EQ(RowOf(format).format, format);
+        EXPECT_EQ(RowOf(format).open == nullptr, format == OutputFormat::Bmp) << RowOf(format).name;
+    }
+    for (const orvane::codec::OutputFormatRow& row : orvane::codec::OutputFormatRows())
+        for (const char* const* name = row.names; *name != nullptr; ++name) {
+            EXPECT_EQ(FormatNamed(*name), row.format) << *name;
+            EXPECT_EQ(FormatOfPath(std::string("map.") + *name), row.format) << *name;
+        }
+    const std::vector<std::string> names = orvane::codec::OutputFormatNames();
+    EXPECT_EQ(names, (std::vector<std::string>{"bmp", "png", "tif", "tiff", "jpg", "jpeg"}));
 }

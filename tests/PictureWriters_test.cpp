@@ -13,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <fstream>
 #include <linux/magic.h>  // TMPFS_MAGIC
@@ -752,4 +755,567 @@ TEST(OrderedCompression, AFailedPieceIsNotWrittenAndItsErrorComesInItsTurn) {
                 for (int i = 0; i < failing; ++i) before[static_cast<std::size_t>(i)] = i;
                 EXPECT_EQ(written, before) << "the pieces written";
             }
+}
+
+namespace {
+// FNV-1a over a file's bytes: a fingerprint short enough to write into a case.
+std::uint64_t Fingerprint(const Bytes& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char byte : bytes) hash = (hash ^ byte) * 1099511628211ull;
+    return hash;
+}
+}  // namespace
+
+// The words' PNG and TIFF are the bytes these writers wrote before they took
+// samples of other formats (fingerprints taken then).
+TEST(PictureWriters, WordsKeepTheirBytes) {
+    TempDir dir;
+    struct Case {
+        OutputFormat format;
+        int width, height;
+        std::uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {OutputFormat::Png, 1, 1, 0xacce32835064c229ull},      {OutputFormat::Png, 37, 23, 0xdbb9d9fb6e103a82ull},
+        {OutputFormat::Png, 700, 300, 0x94114be85f5c049eull},  {OutputFormat::Png, 40000, 3, 0x4f33c549cc37ed1full},
+        {OutputFormat::Tiff, 1, 1, 0x1cd6bcb64133043dull},     {OutputFormat::Tiff, 37, 23, 0x620b760caeca4858ull},
+        {OutputFormat::Tiff, 700, 300, 0xb54f8306ff0ef6a1ull}, {OutputFormat::Tiff, 40000, 3, 0xa54435f8290ddd78ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << NameOf(c.format) << " " << c.width << " x " << c.height);
+        const std::string path = dir.File("words");
+        ASSERT_EQ(WriteThrough(c.format, path, Picture(c.width, c.height), c.width, c.height, 7), 0);
+        EXPECT_EQ(Fingerprint(ReadBytes(path)), c.fingerprint);
+    }
+}
+
+// Pictures in their own sample formats: every SampleFormat through the PNG
+// and TIFF writers, read back by libpng's and libtiff's own row calls.
+namespace {
+using orvane::codec::SampleFormat;
+using orvane::codec::SampleType;
+
+constexpr SampleType kTypes[] = {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32};
+
+// Samples in the machine's order: the type's extremes, 0, negatives and (for
+// floats) NaN and the infinities among values that change from pixel to pixel.
+Bytes SamplePicture(SampleFormat format, int width, int height) {
+    const std::size_t samples = static_cast<std::size_t>(width) * height * format.channels;
+    Bytes bytes(samples * format.SampleBytes());
+    std::uint32_t state = 4242;
+    for (std::size_t i = 0; i < samples; ++i) {
+        state = state * 1103515245u + 12345u;
+        const std::uint32_t r = state >> 8;
+        unsigned char* at = bytes.data() + i * format.SampleBytes();
+        const std::size_t kind = (i * 7 + i / 5) % 11;  // a special value now and then
+        switch (format.type) {
+            case SampleType::U8: *at = static_cast<unsigned char>(kind == 0 ? 0 : kind == 1 ? 255 : r); break;
+            case SampleType::U16: {
+                const auto v = static_cast<std::uint16_t>(kind == 0 ? 0 : kind == 1 ? 65535 : r);
+                std::memcpy(at, &v, 2);
+                break;
+            }
+            case SampleType::I16: {
+                const auto v = static_cast<std::int16_t>(kind == 0   ? 0
+                                                         : kind == 1 ? -32768
+                                                         : kind == 2 ? 32767
+                                                         : kind == 3 ? -1
+                                                                     : static_cast<std::int16_t>(r));
+                std::memcpy(at, &v, 2);
+                break;
+            }
+            case SampleType::F32: {
+                const float v = kind == 0   ? std::numeric_limits<float>::quiet_NaN()
+                                : kind == 1 ? -std::numeric_limits<float>::max()
+                                : kind == 2 ? std::numeric_limits<float>::max()
+                                : kind == 3 ? 0.0f
+                                : kind == 4 ? -0.0f
+                                : kind == 5 ? -std::numeric_limits<float>::infinity()
+                                : kind == 6 ? std::numeric_limits<float>::denorm_min()
+                                            : (static_cast<float>(r) - 8388608.0f) / 64.0f;
+                std::memcpy(at, &v, 4);
+                break;
+            }
+        }
+    }
+    return bytes;
+}
+
+// Writes `picture` (samples of `samples`) in bands of `bandRows` through
+// WriteSamples, from memory whose rows lie further apart than their bytes.
+int WriteSamplesThrough(OutputFormat format, const std::string& path, const Bytes& picture, SampleFormat samples,
+                        int width, int height, int bandRows, WriterSettings settings = {}) {
+    settings.format = format;
+    settings.samples = samples;
+    const std::size_t rowBytes = samples.RowBytes(width);
+    const auto gap = static_cast<std::ptrdiff_t>(rowBytes + 12);
+    Bytes spaced(static_cast<std::size_t>(gap) * height, 0xA5);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(spaced.data() + y * gap, picture.data() + y * rowBytes, rowBytes);
+    int error = 0;
+    auto writer = Open(format, path, width, height, settings, error);
+    if (writer == nullptr) return error;
+    for (int y = 0; y < height; y += bandRows)
+        if (const int failed = writer->WriteSamples(spaced.data() + y * gap, gap, std::min(bandRows, height - y));
+            failed != 0)
+            return failed;
+    return writer->Finish();
+}
+
+// A file's samples and how its header describes them.
+struct ReadSamples {
+    int width = 0, height = 0;
+    int bits = 0;
+    int pngColourType = -1;  // PNG's
+    // TIFF's tags; GDAL_NODATA's text, "(none)" when the file has none.
+    int sampleFormat = 0, photometric = 0, predictor = 0, channels = 0;
+    std::vector<std::uint16_t> extraSamples;
+    std::string noData = "(none)";
+    bool bigTiff = false;
+    Bytes samples;  // in the machine's order
+};
+
+// libpng's rows, without any conversion but 16-bit samples to the machine's
+// order. The file and the rows are the caller's, outside setjmp's reach.
+bool DecodePngRows(std::FILE* file, ReadSamples& read) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    read.width = static_cast<int>(png_get_image_width(png, info));
+    read.height = static_cast<int>(png_get_image_height(png, info));
+    read.bits = png_get_bit_depth(png, info);
+    read.pngColourType = png_get_color_type(png, info);
+    read.channels = png_get_channels(png, info);
+    if (read.bits == 16 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__) png_set_swap(png);
+    png_read_update_info(png, info);
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    read.samples.resize(rowBytes * static_cast<std::size_t>(read.height));
+    for (int y = 0; y < read.height; ++y) png_read_row(png, read.samples.data() + y * rowBytes, nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+ReadSamples ReadPngSamples(const std::string& path) {
+    ReadSamples read;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        ADD_FAILURE() << "cannot open " << path;
+        return read;
+    }
+    if (!DecodePngRows(file, read)) ADD_FAILURE() << "libpng refused " << path;
+    std::fclose(file);
+    return read;
+}
+
+// GDAL_NODATA registered as GDAL registers it, so that libtiff reads it as text.
+const TIFFFieldInfo kGdalNoDataField[] = {
+    {TIFFTAG_GDAL_NODATA, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
+     const_cast<char*>("GDALNoDataValue")},
+};
+TIFFExtendProc gPreviousExtender = nullptr;
+void ExtendWithNoData(TIFF* tiff) {
+    TIFFMergeFieldInfo(tiff, kGdalNoDataField, 1);
+    if (gPreviousExtender != nullptr) gPreviousExtender(tiff);
+}
+
+ReadSamples ReadTiffSamples(const std::string& path) {
+    static const bool extended = [] {
+        gPreviousExtender = TIFFSetTagExtender(ExtendWithNoData);
+        return true;
+    }();
+    (void)extended;
+    ReadSamples read;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (tiff == nullptr) {
+        ADD_FAILURE() << "libtiff cannot open " << path;
+        return read;
+    }
+    std::uint32_t width = 0, height = 0;
+    std::uint16_t bits = 0, channels = 0, sampleFormat = 0, photometric = 0, predictor = 0, extraCount = 0;
+    std::uint16_t* extra = nullptr;
+    char* noData = nullptr;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &channels);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PREDICTOR, &predictor);
+    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) == 1 && extra != nullptr)
+        read.extraSamples.assign(extra, extra + extraCount);
+    if (TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &noData) == 1 && noData != nullptr) read.noData = noData;
+    read.width = static_cast<int>(width);
+    read.height = static_cast<int>(height);
+    read.bits = bits;
+    read.channels = channels;
+    read.sampleFormat = sampleFormat;
+    read.photometric = photometric;
+    read.predictor = predictor;
+    read.bigTiff = TIFFIsBigTIFF(tiff) != 0;
+    const auto rowBytes = static_cast<std::size_t>(TIFFScanlineSize64(tiff));
+    read.samples.resize(rowBytes * height);
+    for (std::uint32_t y = 0; y < height; ++y)
+        if (TIFFReadScanline(tiff, read.samples.data() + y * rowBytes, y, 0) != 1) {
+            ADD_FAILURE() << "libtiff cannot read row " << y;
+            break;
+        }
+    TIFFClose(tiff);
+    return read;
+}
+
+// The first pixel whose samples differ, as "(x, y): ... here, ... read",
+// each sample in hex bytes; empty when every byte is the same.
+std::string FirstDifferentPixel(const Bytes& expected, const Bytes& read, SampleFormat format, int width) {
+    if (expected.size() != read.size())
+        return std::to_string(read.size()) + " bytes read, " + std::to_string(expected.size()) + " written";
+    const auto pixelBytes = static_cast<std::size_t>(format.PixelBytes());
+    for (std::size_t at = 0; at < expected.size(); at += pixelBytes)
+        if (std::memcmp(expected.data() + at, read.data() + at, pixelBytes) != 0) {
+            const std::size_t pixel = at / pixelBytes;
+            const auto hex = [&](const Bytes& bytes) {
+                std::string text;
+                char digits[4];
+                for (std::size_t i = 0; i < pixelBytes; ++i) {
+                    std::snprintf(digits, sizeof digits, "%02x", bytes[at + i]);
+                    text += digits;
+                }
+                return text;
+            };
+            return "(" + std::to_string(pixel % width) + ", " + std::to_string(pixel / width) + "): " +
+                   hex(expected) + " written, " + hex(read) + " read";
+        }
+    return {};
+}
+
+}  // namespace
+
+TEST(PictureWriters, EverySampleFormatReadsBackSampleForSample) {
+    TempDir dir;
+    struct Size {
+        int width, height;
+    };
+    for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff})
+        for (const SampleType type : kTypes)
+            for (int channels = 1; channels <= 4; ++channels) {
+                const SampleFormat samples{channels, type};
+                // PNG holds no signed or float samples (refused below).
+                if (format == OutputFormat::Png && samples.IsQuantity()) continue;
+                // 300 x 250 is several strips and bands at 16 bytes a pixel.
+                for (const Size size : {Size{1, 1}, Size{37, 23}, Size{300, 250}})
+                    for (const int bandRows : {1, 7, 1000}) {
+                        SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::codec::Described(samples)
+                                                          << ", " << size.width << " x " << size.height
+                                                          << ", bands of " << bandRows);
+                        const Bytes picture = SamplePicture(samples, size.width, size.height);
+                        const std::string path = dir.File("samples");
+                        ASSERT_EQ(WriteSamplesThrough(format, path, picture, samples, size.width, size.height,
+                                                      bandRows),
+                                  0);
+                        const ReadSamples read = format == OutputFormat::Png ? ReadPngSamples(path) : ReadTiffSamples(path);
+                        EXPECT_EQ(read.width, size.width);
+                        EXPECT_EQ(read.height, size.height);
+                        EXPECT_EQ(read.bits, 8 * samples.SampleBytes());
+                        EXPECT_EQ(read.channels, channels);
+                        EXPECT_EQ(FirstDifferentPixel(picture, read.samples, samples, size.width), "");
+                    }
+            }
+}
+
+TEST(PngWriter, HeaderNamesTheSamples) {
+    TempDir dir;
+    struct Case {
+        SampleFormat samples;
+        int bits, colourType;
+    };
+    const Case cases[] = {
+        {{1, SampleType::U8}, 8, PNG_COLOR_TYPE_GRAY},        {{2, SampleType::U8}, 8, PNG_COLOR_TYPE_GRAY_ALPHA},
+        {{3, SampleType::U8}, 8, PNG_COLOR_TYPE_RGB},         {{4, SampleType::U8}, 8, PNG_COLOR_TYPE_RGBA},
+        {{1, SampleType::U16}, 16, PNG_COLOR_TYPE_GRAY},      {{2, SampleType::U16}, 16, PNG_COLOR_TYPE_GRAY_ALPHA},
+        {{3, SampleType::U16}, 16, PNG_COLOR_TYPE_RGB},       {{4, SampleType::U16}, 16, PNG_COLOR_TYPE_RGBA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(orvane::codec::Described(c.samples));
+        const std::string path = dir.File("header.png");
+        ASSERT_EQ(WriteSamplesThrough(OutputFormat::Png, path, SamplePicture(c.samples, 5, 3), c.samples, 5, 3, 2), 0);
+        const ReadSamples read = ReadPngSamples(path);
+        EXPECT_EQ(read.bits, c.bits);
+        EXPECT_EQ(read.pngColourType, c.colourType);
+    }
+}
+
+TEST(TiffWriter, TagsNameTheSamples) {
+    TempDir dir;
+    struct Case {
+        SampleFormat samples;
+        int bits, sampleFormat, photometric, predictor;
+        std::vector<std::uint16_t> extraSamples;
+    };
+    const std::vector<std::uint16_t> alpha{EXTRASAMPLE_UNASSALPHA}, none;
+    const Case cases[] = {
+        {{1, SampleType::U8}, 8, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, PREDICTOR_HORIZONTAL, none},
+        {{2, SampleType::U8}, 8, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, PREDICTOR_HORIZONTAL, alpha},
+        {{3, SampleType::U8}, 8, SAMPLEFORMAT_UINT, PHOTOMETRIC_RGB, PREDICTOR_HORIZONTAL, none},
+        {{4, SampleType::U8}, 8, SAMPLEFORMAT_UINT, PHOTOMETRIC_RGB, PREDICTOR_HORIZONTAL, alpha},
+        {{1, SampleType::U16}, 16, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, PREDICTOR_HORIZONTAL, none},
+        {{4, SampleType::U16}, 16, SAMPLEFORMAT_UINT, PHOTOMETRIC_RGB, PREDICTOR_HORIZONTAL, alpha},
+        {{1, SampleType::I16}, 16, SAMPLEFORMAT_INT, PHOTOMETRIC_MINISBLACK, PREDICTOR_HORIZONTAL, none},
+        {{3, SampleType::I16}, 16, SAMPLEFORMAT_INT, PHOTOMETRIC_RGB, PREDICTOR_HORIZONTAL, none},
+        {{1, SampleType::F32}, 32, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_MINISBLACK, PREDICTOR_FLOATINGPOINT, none},
+        {{3, SampleType::F32}, 32, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_RGB, PREDICTOR_FLOATINGPOINT, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(orvane::codec::Described(c.samples));
+        const std::string path = dir.File("tags.tif");
+        ASSERT_EQ(WriteSamplesThrough(OutputFormat::Tiff, path, SamplePicture(c.samples, 5, 3), c.samples, 5, 3, 2),
+                  0);
+        const ReadSamples read = ReadTiffSamples(path);
+        EXPECT_EQ(read.bits, c.bits);
+        EXPECT_EQ(read.sampleFormat, c.sampleFormat);
+        EXPECT_EQ(read.photometric, c.photometric);
+        EXPECT_EQ(read.predictor, c.predictor);
+        EXPECT_EQ(read.extraSamples, c.extraSamples);
+        EXPECT_EQ(read.noData, "(none)");
+        EXPECT_FALSE(read.bigTiff);
+    }
+}
+
+TEST(TiffWriter, NoDataAsGdalReadsIt) {
+    TempDir dir;
+    struct Case {
+        SampleFormat samples;
+        double noData;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{1, SampleType::F32}, std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {{1, SampleType::F32}, -std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {{1, SampleType::F32}, -9999, "-9999"},
+        {{1, SampleType::F32}, 0, "0"},
+        {{1, SampleType::F32}, 0.1, "0.1"},
+        {{1, SampleType::F32}, -3.4028234663852886e+38, "-3.4028234663852886e+38"},
+        {{1, SampleType::F32}, 1e-5, "1e-05"},
+        {{1, SampleType::I16}, -32768, "-32768"},
+        {{1, SampleType::I16}, 32767, "32767"},
+        {{3, SampleType::U16}, 65535, "65535"},
+        {{1, SampleType::U8}, 255, "255"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << orvane::codec::Described(c.samples) << ", " << c.text);
+        EXPECT_EQ(orvane::codec::GdalNoDataText(c.noData), c.text);
+        WriterSettings settings;
+        settings.noData = c.noData;
+        const std::string path = dir.File("nodata.tif");
+        ASSERT_EQ(WriteSamplesThrough(OutputFormat::Tiff, path, SamplePicture(c.samples, 4, 2), c.samples, 4, 2, 1,
+                                      settings),
+                  0);
+        EXPECT_EQ(ReadTiffSamples(path).noData, c.text);
+    }
+}
+
+TEST(PictureWriters, SamplesSameBytesForAnyThreadsAndBands) {
+    TempDir dir;
+    const int width = 611, height = 403;
+    for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff})
+        for (const SampleType type : kTypes)
+            for (const int channels : {1, 2, 3, 4}) {
+                const SampleFormat samples{channels, type};
+                if (format == OutputFormat::Png && samples.IsQuantity()) continue;
+                const Bytes picture = SamplePicture(samples, width, height);
+                const std::string first = dir.File("first");
+                ASSERT_EQ(WriteSamplesThrough(format, first, picture, samples, width, height, 1000), 0);
+                const Bytes expected = ReadBytes(first);
+                for (const int threads : {1, 2, 3})
+                    for (const int bandRows : {1, 7, height}) {
+                        SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::codec::Described(samples)
+                                                          << ", " << threads << " threads, bands of " << bandRows);
+                        WriterSettings settings;
+                        settings.threads = threads;
+                        const std::string path = dir.File("again");
+                        ASSERT_EQ(WriteSamplesThrough(format, path, picture, samples, width, height, bandRows, settings),
+                                  0);
+                        EXPECT_TRUE(ReadBytes(path) == expected);
+                    }
+            }
+}
+
+// 8-bit RGBA samples are the words' bytes: the same file either way.
+TEST(PictureWriters, WordsAndTheirSamplesSameBytes) {
+    TempDir dir;
+    const int width = 300, height = 77;
+    const Words picture = Picture(width, height);
+    for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff}) {
+        SCOPED_TRACE(NameOf(format));
+        const std::string words = dir.File("words"), samples = dir.File("samples");
+        ASSERT_EQ(WriteThrough(format, words, picture, width, height, 7), 0);
+        ASSERT_EQ(WriteSamplesThrough(format, samples, Rgba(picture), SampleFormat{4, SampleType::U8}, width, height, 5),
+                  0);
+        EXPECT_TRUE(ReadBytes(words) == ReadBytes(samples));
+    }
+}
+
+TEST(PngWriter, SixteenBitAndGreyPassPngcheck) {
+    ASSERT_EQ(std::system("command -v pngcheck > /dev/null"), 0) << "pngcheck is missing: run scripts/setup";
+    TempDir dir;
+    for (const SampleType type : {SampleType::U8, SampleType::U16})
+        for (int channels = 1; channels <= 4; ++channels)
+            for (const int threads : {1, 2}) {
+                const SampleFormat samples{channels, type};
+                SCOPED_TRACE(::testing::Message() << orvane::codec::Described(samples) << ", " << threads << " threads");
+                WriterSettings settings;
+                settings.threads = threads;
+                const std::string path = dir.File("checked.png");
+                ASSERT_EQ(WriteSamplesThrough(OutputFormat::Png, path, SamplePicture(samples, 700, 300), samples, 700,
+                                              300, 7, settings),
+                          0);
+                EXPECT_EQ(std::system(("pngcheck -q " + path + " > /dev/null").c_str()), 0);
+            }
+}
+
+TEST(PictureWriters, RefuseSamplesTheyCannotHold) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        OutputFormat format;
+        SampleFormat samples;
+    };
+    // Opening refuses: PNG has no signed or float samples; no format has a fifth channel.
+    const Case refusedAtOpen[] = {
+        {"signed PNG", OutputFormat::Png, {1, SampleType::I16}},
+        {"float PNG", OutputFormat::Png, {1, SampleType::F32}},
+        {"float RGBA PNG", OutputFormat::Png, {4, SampleType::F32}},
+        {"five channels", OutputFormat::Png, {5, SampleType::U8}},
+        {"no channels", OutputFormat::Tiff, {0, SampleType::U16}},
+    };
+    for (const Case& c : refusedAtOpen) {
+        SCOPED_TRACE(c.name);
+        WriterSettings settings;
+        settings.format = c.format;
+        settings.samples = c.samples;
+        int error = 0;
+        EXPECT_EQ(Open(c.format, dir.File("refused"), 4, 4, settings, error), nullptr);
+        EXPECT_EQ(error, EINVAL);
+        struct stat status {};
+        EXPECT_NE(stat(dir.File("refused").c_str(), &status), 0) << "refused before any file is made";
+    }
+    // Words go only to a file of 8-bit RGBA; samples only to PNG and TIFF.
+    const Words words = Picture(4, 4);
+    const Bytes bytes = SamplePicture({1, SampleType::U16}, 4, 4);
+    for (const OutputFormat format : kFormats) {
+        SCOPED_TRACE(NameOf(format));
+        WriterSettings settings;
+        settings.format = format;
+        int error = 0;
+        if (format == OutputFormat::Png || format == OutputFormat::Tiff) {
+            settings.samples = {1, SampleType::U16};
+            auto writer = Open(format, dir.File("words"), 4, 4, settings, error);
+            ASSERT_NE(writer, nullptr);
+            EXPECT_EQ(writer->Write(words.data(), 4, 1), EINVAL);
+            EXPECT_EQ(writer->WriteSamples(bytes.data(), 8, 1), EINVAL) << "and the writer refuses the rest";
+        } else {
+            auto writer = Open(format, dir.File("samples"), 4, 4, settings, error);
+            ASSERT_NE(writer, nullptr);
+            EXPECT_EQ(writer->WriteSamples(words.data(), 16, 1), EINVAL);
+        }
+    }
+}
+
+// Rows wider than the PNG writer's filtered pieces, at every pixel size it
+// filters (1 to 8 bytes), read back as written and the same bytes on any
+// thread count.
+TEST(PictureWriters, SamplesWideRows) {
+    TempDir dir;
+    const int width = 40000, height = 3;
+    for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff})
+        for (const SampleFormat samples : {SampleFormat{1, SampleType::U8}, SampleFormat{3, SampleType::U8},
+                                           SampleFormat{1, SampleType::U16}, SampleFormat{3, SampleType::U16},
+                                           SampleFormat{4, SampleType::U16}, SampleFormat{3, SampleType::F32}}) {
+            if (format == OutputFormat::Png && samples.IsQuantity()) continue;
+            SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::codec::Described(samples));
+            const Bytes picture = SamplePicture(samples, width, height);
+            const std::string first = dir.File("first");
+            ASSERT_EQ(WriteSamplesThrough(format, first, picture, samples, width, height, 1), 0);
+            const ReadSamples read = format == OutputFormat::Png ? ReadPngSamples(first) : ReadTiffSamples(first);
+            EXPECT_EQ(FirstDifferentPixel(picture, read.samples, samples, width), "");
+            WriterSettings settings;
+            settings.threads = 3;
+            const std::string path = dir.File("again");
+            ASSERT_EQ(WriteSamplesThrough(format, path, picture, samples, width, height, 2, settings), 0);
+            EXPECT_TRUE(ReadBytes(path) == ReadBytes(first));
+        }
+}
+
+// A pixel of more bytes reaches a classic TIFF's 4 GiB in fewer pixels.
+TEST(TiffWriter, BigTiffByTheBytesOfAPixel) {
+    struct Case {
+        std::int64_t width, height;
+        int pixelBytes;
+        bool big;
+    };
+    const Case cases[] = {
+        {65536, 16127, 4, false}, {65536, 16128, 4, true},  {65536, 32255, 2, false}, {65536, 32256, 2, true},
+        {65536, 64511, 1, false}, {65536, 64512, 1, true},  {65536, 8063, 8, false},  {65536, 8064, 8, true},
+        {32768, 8064, 16, true},  {32768, 8063, 16, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(orvane::codec::TiffNeedsBigTiff(c.width, c.height, c.pixelBytes), c.big)
+            << c.width << " x " << c.height << " at " << c.pixelBytes << " bytes";
+}
+
+// Not a check but a figure, run by hand with --gtest_also_run_disabled_tests:
+// the time to write a 16384 x 8192 16-bit grey PNG and float grey TIFF from
+// memory, a smooth height map with noise, on 1 and 2 threads.
+TEST(PictureWriters, DISABLED_LargeSamplesTimed) {
+    TempDir dir;
+    const int width = 16384, height = 8192;
+    for (const SampleFormat samples : {SampleFormat{1, SampleType::U16}, SampleFormat{1, SampleType::F32}}) {
+        const OutputFormat format = samples.type == SampleType::U16 ? OutputFormat::Png : OutputFormat::Tiff;
+        Bytes picture(samples.RowBytes(width) * height);
+        std::uint32_t state = 7;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                state = state * 1103515245u + 12345u;
+                const double height_m = 3000.0 * std::sin(x * 0.0007) * std::cos(y * 0.0011) + (state >> 28);
+                const std::size_t at = (static_cast<std::size_t>(y) * width + x) * samples.SampleBytes();
+                if (samples.type == SampleType::U16) {
+                    const auto v = static_cast<std::uint16_t>(height_m + 4000.0);
+                    std::memcpy(picture.data() + at, &v, 2);
+                } else {
+                    const auto v = static_cast<float>(height_m);
+                    std::memcpy(picture.data() + at, &v, 4);
+                }
+            }
+        for (const int threads : {1, 2}) {
+            WriterSettings settings;
+            settings.threads = threads;
+            settings.format = format;
+            settings.samples = samples;
+            const std::string path = dir.File("large");
+            int error = 0;
+            const auto cpu = [] {
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+            };
+            const double cpuStart = cpu();
+            const auto start = std::chrono::steady_clock::now();
+            auto writer = Open(format, path, width, height, settings, error);
+            ASSERT_NE(writer, nullptr);
+            const auto rowBytes = static_cast<std::ptrdiff_t>(samples.RowBytes(width));
+            for (int y = 0; y < height; y += 64) ASSERT_EQ(writer->WriteSamples(picture.data() + y * rowBytes, rowBytes, 64), 0);
+            ASSERT_EQ(writer->Finish(), 0);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            struct stat status {};
+            stat(path.c_str(), &status);
+            std::printf("%s %s, %d threads: %.2f s (%.2f s of processor time), %.1f MiB\n", NameOf(format),
+                        orvane::codec::Described(samples).c_str(), threads, seconds, cpu() - cpuStart,
+                        status.st_size / 1048576.0);
+        }
+    }
 }

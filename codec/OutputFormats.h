@@ -1,0 +1,84 @@
+// OutputFormats: the one table of the batch command's output formats, a row
+// a format: its names, what samples it holds, the sizes it holds and how its
+// writer is opened. Choosing a format from a path or a --format value, the
+// refusals before a job starts and the help text all read it, so that a new
+// format is one row here and one writer file.
+#pragma once
+
+#include "codec/PictureWriter.h"
+#include "codec/SampleFormat.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvane::codec {
+
+// Makes (or empties) the file at `path` for a width x height picture: the
+// writer, or null with `error` set to an errno.
+using WriterOpener = std::unique_ptr<PictureWriter> (*)(const char* path, int width, int height,
+                                                        const WriterSettings& settings, int& error);
+
+struct OutputFormatRow {
+    OutputFormat format;
+    const char* name;     // "PNG"
+    const char* article;  // "a PNG", as the messages name one file of it
+    // Its --format names and OUTPUT's extensions (without the dot), in any
+    // case; the first is the one the messages suggest and a made-up OUTPUT
+    // gets. Null-terminated.
+    const char* const* names;
+    // The sample types a picture may have for this format to take it.
+    bool (*takesType)(SampleType type);
+    // True when the writer is handed the picture's own samples
+    // (WriteSamples); false when it is handed 8-bit RGBA words (Write).
+    bool keepsSamples;
+    // What its files hold, as a refusal says it: "8-bit colour".
+    const char* holds;
+    // Whether a width x height picture fits, for sides of at least 1.
+    bool (*fits)(std::int64_t width, std::int64_t height);
+    // The limit in words: "a PNG is at most 2147483647 pixels a side".
+    const char* limit;
+    // Null for BMP, whose row writer lies in raster/ beside WriteBmpFile
+    // (raster/BmpRowWriter.h), where the headers it shares with the dialog's
+    // writer are; the command opens it there.
+    WriterOpener open;
+};
+
+// The rows, for a range-based for.
+struct OutputFormatList {
+    const OutputFormatRow* first;
+    std::size_t count;
+    const OutputFormatRow* begin() const { return first; }
+    const OutputFormatRow* end() const { return first + count; }
+};
+
+// Every output format, in the order a refusal suggests them.
+OutputFormatList OutputFormatRows();
+const OutputFormatRow& RowOf(OutputFormat format);
+
+// The format OUTPUT gets when its extension names none.
+inline constexpr OutputFormat kDefaultOutputFormat = OutputFormat::Bmp;
+
+// Empty when a picture read in `samples` can be written as `format`;
+// otherwise the reason, naming what the format holds and the formats that
+// would take it.
+std::string OutputSamplesProblem(OutputFormat format, SampleFormat samples);
+// True for the formats that keep a picture's own samples, written with
+// WriteSamples; the others take 8-bit colour words.
+inline bool KeepsSamples(OutputFormat format) { return RowOf(format).keepsSamples; }
+
+// The samples a writer of `format` is handed for a picture read in
+// `picture`: the picture's own where the format keeps them (PNG, TIFF), else
+// 8-bit RGBA words.
+SampleFormat WriterSamples(OutputFormat format, SampleFormat picture);
+
+// The formats in the order the help lists them: the default first, then the
+// rest in the table's order.
+std::vector<const OutputFormatRow*> OutputFormatsListed();
+
+// Every --format name in that order: "bmp", "png", "tif", "tiff", "jpg", "jpeg".
+std::vector<std::string> OutputFormatNames();
+
+}  // namespace orvane::codec

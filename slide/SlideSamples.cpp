@@ -11,11 +11,15 @@
 #include "slide/SlideSamples.h"
 
 #include "slide/ShareRows.h"
+#include "slide/SlideRow.h"
+#include "slide/SlideSamplesWide.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 namespace orvane {
 namespace {
@@ -49,10 +53,13 @@ double GetSample(SampleType type, const void* row, std::size_t index) {
 }
 
 // A value to the type: rounded to nearest, halves away from zero, and clamped
-// for integers (not a number, which has neither, gives 0); to single for float.
+// for integers (not a number, which has neither, gives 0); to single for
+// float, every NaN as the one quiet NaN: the bits of a NaN would otherwise
+// depend on the order in which a compiler takes an operation's operands.
 void PutSample(SampleType type, void* row, std::size_t index, double value) {
     if (type == SampleType::F32) {
-        static_cast<float*>(row)[index] = static_cast<float>(value);
+        static_cast<float*>(row)[index] =
+            std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(value);
         return;
     }
     const double v = std::isnan(value) ? 0.0 : std::round(std::clamp(value, Lowest(type), Highest(type)));
@@ -119,7 +126,7 @@ constexpr double kJustBelowHalf = 0.49999999999999994;
 template <typename T>
 inline T Converted(double value) {
     if constexpr (std::is_same_v<T, float>) {
-        return static_cast<float>(value);
+        return std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(value);
     } else if constexpr (std::is_same_v<T, std::int16_t>) {
         const double v = std::min(std::max(value, -32768.0), 32767.0);
         return static_cast<T>(static_cast<int>(v + (v < 0 ? -kJustBelowHalf : kJustBelowHalf)));
@@ -133,7 +140,7 @@ inline T Converted(double value) {
 // The fill to the type, as PutSample gives it.
 template <typename T>
 inline T FillSample(double fill) {
-    if constexpr (std::is_same_v<T, float>) return static_cast<float>(fill);
+    if constexpr (std::is_same_v<T, float>) return Converted<float>(fill);
     else if (std::isnan(fill)) return T(0);
     else return Converted<T>(fill);
 }
@@ -182,9 +189,9 @@ inline void AnyPixel(const T* in, int inWidth, float sx, T* o, T fill) {
     const float f = sx - static_cast<float>(x0);
     const T* p = in + static_cast<std::size_t>(x0) * C;
     if (f == 0) {
-        for (int c = 0; c < C; ++c) o[c] = p[c];
+        for (int c = 0; c < C; ++c) o[c] = Converted<T>(p[c]);
     } else if (x0 + 1 >= inWidth) {
-        for (int c = 0; c < C; ++c) o[c] = p[c];
+        for (int c = 0; c < C; ++c) o[c] = Converted<T>(p[c]);
         if constexpr (alpha) o[C - 1] = Converted<T>(double(p[C - 1]) * (1.0 - double(f)));
     } else {
         BlendPixel<T, C, alpha>(p, f, o);
@@ -251,6 +258,13 @@ void SlideColumns(const T* in, int inWidth, double ratio, T* out, int outWidth, 
     float sx[kBlock];
     int k = begin;
     const int interiorStop = std::max(begin, std::min(end, interiorEnd));
+    if (multiply && k < interiorStop && detail::WideKernelAvailable()) {
+        if constexpr (C == 1 && (std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::int16_t>))
+            k = detail::SlideGreyWide16(reinterpret_cast<const std::uint16_t*>(in), std::is_signed_v<T>, ratio,
+                                        reinterpret_cast<std::uint16_t*>(out), k, interiorStop);
+        else if constexpr (C == 1 && std::is_same_v<T, float>)
+            k = detail::SlideGreyWideFloat(in, ratio, out, k, interiorStop);
+    }
     while (k < interiorStop) {
         const int n = std::min(kBlock, interiorStop - k);
         SourceXs(k, n, ratio, reciprocal, multiply, sx);

@@ -1,6 +1,7 @@
 #include "slide/SlideSamples.h"
 
 #include "slide/SlidePlan.h"
+#include "slide/SlideRow.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,24 @@ std::string PixelText(SampleFormat format, const std::vector<std::uint8_t>& row,
     return ::testing::AssertionSuccess();
 }
 
+float NaNWithBits(std::uint32_t bits) {
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+// The portable kernels and, where the processor has them, the wide ones; the
+// wide ones are turned back on however the test ends.
+struct KernelCase {
+    const char* name;
+    bool wide;
+};
+const KernelCase kKernels[] = {{"portable kernel", false}, {"wide kernel", true}};
+struct WideKernel {
+    explicit WideKernel(bool on) { orvane::detail::EnableWideKernel(on); }
+    ~WideKernel() { orvane::detail::EnableWideKernel(true); }
+};
+
 // A row of random samples, every fifth one of the extremes: the type's least
 // and largest, 0, and for float NaN, infinities, negatives and tiny values.
 std::vector<std::uint8_t> RandomRow(SampleFormat format, int width, std::mt19937& random) {
@@ -91,6 +110,8 @@ std::vector<std::uint8_t> RandomRow(SampleFormat format, int width, std::mt19937
         }
         case SampleType::F32: {
             static const float kSpecial[] = {std::numeric_limits<float>::quiet_NaN(),
+                                             NaNWithBits(0xFFC00001u),  // negative, with a payload
+                                             NaNWithBits(0x7F800001u),  // signalling
                                              std::numeric_limits<float>::infinity(),
                                              -std::numeric_limits<float>::infinity(),
                                              0.0f,
@@ -99,7 +120,7 @@ std::vector<std::uint8_t> RandomRow(SampleFormat format, int width, std::mt19937
                                              -std::numeric_limits<float>::max(),
                                              std::numeric_limits<float>::denorm_min()};
             float v;
-            if (kind == 0) v = kSpecial[random() % 8];
+            if (kind == 0) v = kSpecial[random() % 10];
             else v = std::uniform_real_distribution<float>(-1e4f, 1e4f)(random);
             std::memcpy(at, &v, 4);
             break;
@@ -208,11 +229,14 @@ const int kWidths[] = {1, 2, 3, 17, 1000};
 
 TEST(SlideSampleRow, FastMatchesPlainForEveryFormatRatioAndWidth) {
     std::mt19937 random(20261216);
+    for (const KernelCase& kernel : kKernels)
     for (const SampleFormat format : EveryFormat())
         for (const RatioCase& r : kRatios)
             for (const int width : kWidths) {
-                const std::string name = Described(format) + ", ratio " + r.name + ", width " + std::to_string(width);
+                const std::string name = std::string(kernel.name) + ", " + Described(format) + ", ratio " + r.name +
+                                         ", width " + std::to_string(width);
                 SCOPED_TRACE(name);
+                const WideKernel wide(kernel.wide);
                 const std::vector<std::uint8_t> in = RandomRow(format, width, random);
                 const int outWidth = static_cast<int>(width * r.ratio) + 3;
                 const RowRun run = RunBoth(format, in, width, r.ratio, outWidth, 7.25);
@@ -225,11 +249,14 @@ TEST(SlideSampleRow, FastMatchesPlainForEveryFormatRatioAndWidth) {
 // expression once to single, so no tolerance is needed.
 TEST(SlideSampleRow, MatchesAReferenceInDoublePrecision) {
     std::mt19937 random(7);
+    for (const KernelCase& kernel : kKernels)
     for (const SampleFormat format : EveryFormat())
         for (const RatioCase& r : kRatios)
             for (const int width : kWidths) {
-                const std::string name = Described(format) + ", ratio " + r.name + ", width " + std::to_string(width);
+                const std::string name = std::string(kernel.name) + ", " + Described(format) + ", ratio " + r.name +
+                                         ", width " + std::to_string(width);
                 SCOPED_TRACE(name);
+                const WideKernel wide(kernel.wide);
                 const std::vector<std::uint8_t> in = RandomRow(format, width, random);
                 const int outWidth = static_cast<int>(width * r.ratio) + 3;
                 const RowRun run = RunBoth(format, in, width, r.ratio, outWidth, -3.5);
@@ -413,6 +440,7 @@ TEST(SlideSampleBand, EqualsRowByRowOnAnyNumberOfThreads) {
                 std::memcpy(in.data() + i * inStride, row.data(), row.size());
             }
             std::vector<std::uint8_t> expected(outStride * b.count, 0);
+            const WideKernel portable(false);
             for (int i = 0; i < b.count; ++i) {
                 const int row = b.height - 1 - (b.firstFromTop + i);
                 std::uint8_t* to = expected.data() + i * outStride;
@@ -422,9 +450,11 @@ TEST(SlideSampleBand, EqualsRowByRowOnAnyNumberOfThreads) {
                 else
                     orvane::FillNoPicture(format, to, outWidth, -1);
             }
+            for (const KernelCase& kernel : kKernels)
             for (int threads = 1; threads <= 4; ++threads) {
-                SCOPED_TRACE(std::string(b.name) + ", " + Described(format) + ", " + std::to_string(threads) +
-                             " threads");
+                SCOPED_TRACE(std::string(b.name) + ", " + Described(format) + ", " + kernel.name + ", " +
+                             std::to_string(threads) + " threads");
+                const WideKernel wide(kernel.wide);
                 std::vector<std::uint8_t> out(outStride * b.count, 0);
                 orvane::SlideSampleBand(plan, format, b.height, b.firstFromTop, b.count, in.data(),
                                         static_cast<std::ptrdiff_t>(inStride), b.inWidth, out.data(),

@@ -114,8 +114,12 @@ constexpr int kRowWidth = 16384;
 constexpr double kRowRatio = 1.3;
 const int kRowOutWidth = static_cast<int>(kRowWidth * kRowRatio);
 
+enum class Kernel { Fast, Portable, Plain };
+
 template <typename T>
-void SlideSampleRows(benchmark::State& state, orvane::codec::SampleType type, bool plain) {
+void SlideSampleRows(benchmark::State& state, orvane::codec::SampleType type, Kernel kernel) {
+    const bool plain = kernel == Kernel::Plain;
+    orvane::detail::EnableWideKernel(kernel == Kernel::Fast);
     const orvane::codec::SampleFormat format{1, type};
     std::vector<T> in(kRowWidth), out(static_cast<std::size_t>(kRowOutWidth));
     for (int x = 0; x < kRowWidth; ++x) in[x] = static_cast<T>((x * 2654435761u) >> 20);
@@ -127,18 +131,21 @@ void SlideSampleRows(benchmark::State& state, orvane::codec::SampleType type, bo
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
+    orvane::detail::EnableWideKernel(true);
     state.counters["out_px/s"] = benchmark::Counter(kRowOutWidth, benchmark::Counter::kIsIterationInvariantRate);
 }
-void BM_SlideSampleRow16(benchmark::State& state, bool plain) {
-    SlideSampleRows<std::uint16_t>(state, orvane::codec::SampleType::U16, plain);
+void BM_SlideSampleRow16(benchmark::State& state, Kernel kernel) {
+    SlideSampleRows<std::uint16_t>(state, orvane::codec::SampleType::U16, kernel);
 }
-void BM_SlideSampleRowFloat(benchmark::State& state, bool plain) {
-    SlideSampleRows<float>(state, orvane::codec::SampleType::F32, plain);
+void BM_SlideSampleRowFloat(benchmark::State& state, Kernel kernel) {
+    SlideSampleRows<float>(state, orvane::codec::SampleType::F32, kernel);
 }
-BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16, false)->MinTime(1);
-BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float, false)->MinTime(1);
-BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16_plain, true)->MinTime(1);
-BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float_plain, true)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16, Kernel::Fast)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float, Kernel::Fast)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16_portable, Kernel::Portable)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float_portable, Kernel::Portable)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16_plain, Kernel::Plain)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float_plain, Kernel::Plain)->MinTime(1);
 
 void BM_SlideColourRow(benchmark::State& state, bool wide) {
     std::vector<std::uint32_t> in(kRowWidth), out(static_cast<std::size_t>(kRowOutWidth));

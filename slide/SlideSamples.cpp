@@ -339,10 +339,6 @@ void FillColumnsAny(SampleFormat format, void* out, int begin, int end, double f
 
 bool Valid(SampleFormat format) { return format.channels >= 1 && format.channels <= 4; }
 
-// The fewest columns a thread takes of a row split among threads: below this
-// starting a piece costs more than working it.
-constexpr int kLeastPieceColumns = 2048;
-
 }  // namespace
 
 void SlideSampleRowPlain(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
@@ -365,7 +361,7 @@ void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill) {
 void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int firstFromTop, int count,
                      const void* in, std::ptrdiff_t inStrideBytes, int inWidth, void* out,
                      std::ptrdiff_t outStrideBytes, int outWidth, double fill, int threadCount) {
-    if (!Valid(format) || count <= 0 || outWidth <= 0) return;
+    if (!Valid(format)) return;
     const auto* inBytes = static_cast<const std::uint8_t*>(in);
     auto* outBytes = static_cast<std::uint8_t*>(out);
     // Columns [begin, end) of band row i: the plan's row counts from the bottom.
@@ -378,27 +374,7 @@ void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int
         else
             SlideColumnsAny(format, from, inWidth, plan.Ratio(row), to, outWidth, begin, end, fill);
     };
-    threadCount = std::max(1, threadCount);
-    if (count >= threadCount || outWidth < 2 * kLeastPieceColumns) {
-        ShareRows(count, threadCount, [&](int first, int end) {
-            for (int i = first; i < end; ++i) piece(i, 0, outWidth);
-        });
-        return;
-    }
-    // Fewer rows than threads: each row in pieces of columns, an output column
-    // depending on its position alone, so that every thread has work. About
-    // four runs of pieces a thread (ShareRows hands out 8 at a time) even out
-    // the rows' different speeds.
-    const long long columns = static_cast<long long>(count) * outWidth;
-    const long long wanted = std::max<long long>(kLeastPieceColumns, columns / (32LL * threadCount));
-    const int perRow = static_cast<int>(std::min<long long>((outWidth + wanted - 1) / wanted, outWidth));
-    const int pieceColumns = (outWidth + perRow - 1) / perRow;
-    ShareRows(count * perRow, threadCount, [&](int first, int end) {
-        for (int p = first; p < end; ++p) {
-            const int begin = (p % perRow) * pieceColumns;
-            piece(p / perRow, begin, std::min(outWidth, begin + pieceColumns));
-        }
-    });
+    ShareRowPieces(count, outWidth, threadCount, piece);
 }
 
 }  // namespace orvane

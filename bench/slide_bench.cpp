@@ -2,6 +2,7 @@
 // time to write the output's bytes once and to read the input once.
 #include "BenchSupport.h"
 
+#include "slide/SlidePlan.h"
 #include "slide/SlideRow.h"
 #include "slide/SlideSamples.h"
 
@@ -162,4 +163,22 @@ void BM_SlideColourRow(benchmark::State& state, bool wide) {
 }
 BENCHMARK_CAPTURE(BM_SlideColourRow, colour_word, true)->MinTime(1);
 BENCHMARK_CAPTURE(BM_SlideColourRow, colour_word_portable, false)->MinTime(1);
+// One very wide row of 16-bit grey as a band of its own, on one thread and on
+// every core: the band is cut into pieces of columns so that all take part.
+void BM_SlideSampleBandOneRow(benchmark::State& state, int threads) {
+    const orvane::codec::SampleFormat format{1, orvane::codec::SampleType::U16};
+    constexpr int kWidth = 1 << 20;
+    const orvane::SlidePlan plan(kWidth, 3, 30, -35, 10);
+    const int outWidth = plan.OutputWidth();
+    std::vector<std::uint16_t> in(kWidth), out(static_cast<std::size_t>(outWidth));
+    for (int x = 0; x < kWidth; ++x) in[x] = static_cast<std::uint16_t>((x * 2654435761u) >> 20);
+    for (auto _ : state) {
+        orvane::SlideSampleBand(plan, format, 3, 1, 1, in.data(), 0, kWidth, out.data(), 0, outWidth, 0, threads);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["out_px/s"] = benchmark::Counter(outWidth, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_SlideSampleBandOneRow, grey16_one_thread, 1)->UseRealTime()->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleBandOneRow, grey16_all_cores, kAllCores)->UseRealTime()->MinTime(1);
 }  // namespace

@@ -140,9 +140,12 @@ inline T Converted(double value) {
 // The fill to the type, as PutSample gives it.
 template <typename T>
 inline T FillSample(double fill) {
-    if constexpr (std::is_same_v<T, float>) return Converted<float>(fill);
-    else if (std::isnan(fill)) return T(0);
-    else return Converted<T>(fill);
+    if constexpr (std::is_same_v<T, float>)
+        return Converted<float>(fill);
+    else if (std::isnan(fill))
+        return T(0);
+    else
+        return Converted<T>(fill);
 }
 
 // The pixel from the two neighbours' samples p[0..C) and p[C..2C) at weight
@@ -302,8 +305,8 @@ void SlideColumnsOf(int channels, const void* in, int inWidth, double ratio, voi
 }
 
 // Columns [begin, end) of a row, whichever the format.
-void SlideColumnsAny(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
-                     int begin, int end, double fill) {
+void SlideColumnsAny(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth, int begin,
+                     int end, double fill) {
     switch (format.type) {
     case SampleType::U8:
         SlideColumnsOf<std::uint8_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
@@ -324,8 +327,8 @@ template <typename T>
 void FillColumns(SampleFormat format, void* out, int begin, int end, double fillValue) {
     const T fill = format.HasAlpha() ? T(0) : FillSample<T>(fillValue);
     T* o = static_cast<T*>(out);
-    std::fill(o + static_cast<std::size_t>(begin) * format.channels, o + static_cast<std::size_t>(end) * format.channels,
-              fill);
+    std::fill(o + static_cast<std::size_t>(begin) * format.channels,
+              o + static_cast<std::size_t>(end) * format.channels, fill);
 }
 
 void FillColumnsAny(SampleFormat format, void* out, int begin, int end, double fill) {

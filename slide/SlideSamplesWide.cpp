@@ -82,7 +82,8 @@ ORVANE_WIDE inline __m256i Blend16(const std::uint16_t* in, bool isSigned, __m25
     const __m512d value = _mm512_add_pd(_mm512_mul_pd(v0, w.w0), _mm512_mul_pd(v1, w.w1));
     const __m512d clamped = _mm512_min_pd(_mm512_max_pd(value, low), high);
     const __mmask8 negative = _mm512_cmp_pd_mask(clamped, _mm512_setzero_pd(), _CMP_LT_OQ);
-    const __m512d half = _mm512_mask_blend_pd(negative, _mm512_set1_pd(kJustBelowHalf), _mm512_set1_pd(-kJustBelowHalf));
+    const __m512d half =
+        _mm512_mask_blend_pd(negative, _mm512_set1_pd(kJustBelowHalf), _mm512_set1_pd(-kJustBelowHalf));
     return _mm512_cvttpd_epi32(_mm512_add_pd(clamped, half));
 }
 

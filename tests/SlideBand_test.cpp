@@ -43,8 +43,8 @@ TEST(SlideBand, EqualsRowByRowOnAnyNumberOfThreadsAndCuts) {
             orvane::detail::EnableWideKernel(wide);
             std::vector<std::uint32_t> expected(static_cast<std::size_t>(outStride) * b.count, 0);
             for (int i = 0; i < b.count; ++i)
-                orvane::SlidePlannedRow(plan, b.height - 1 - (b.firstFromTop + i), in.data() + i * inStride,
-                                        b.inWidth, expected.data() + i * outStride, outWidth);
+                orvane::SlidePlannedRow(plan, b.height - 1 - (b.firstFromTop + i), in.data() + i * inStride, b.inWidth,
+                                        expected.data() + i * outStride, outWidth);
             for (int threads = 1; threads <= 4; ++threads) {
                 SCOPED_TRACE(std::string(b.name) + (wide ? ", wide kernel, " : ", portable kernel, ") +
                              std::to_string(threads) + " threads");

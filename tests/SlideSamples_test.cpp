@@ -34,9 +34,21 @@ double Sample(SampleFormat format, const std::vector<std::uint8_t>& row, std::si
     const std::uint8_t* at = row.data() + index * format.SampleBytes();
     switch (format.type) {
     case SampleType::U8: return *at;
-    case SampleType::U16: { std::uint16_t v; std::memcpy(&v, at, 2); return v; }
-    case SampleType::I16: { std::int16_t v; std::memcpy(&v, at, 2); return v; }
-    case SampleType::F32: { float v; std::memcpy(&v, at, 4); return v; }
+    case SampleType::U16: {
+        std::uint16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    case SampleType::I16: {
+        std::int16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    case SampleType::F32: {
+        float v;
+        std::memcpy(&v, at, 4);
+        return v;
+    }
     }
     return 0;
 }
@@ -58,9 +70,9 @@ std::string PixelText(SampleFormat format, const std::vector<std::uint8_t>& row,
     const std::size_t bytes = static_cast<std::size_t>(format.PixelBytes());
     for (int k = 0; k < width; ++k)
         if (std::memcmp(actual.data() + k * bytes, expected.data() + k * bytes, bytes) != 0)
-            return ::testing::AssertionFailure() << "first difference at x " << k << ", y " << row << ": "
-                                                 << PixelText(format, actual, k) << ", expected "
-                                                 << PixelText(format, expected, k);
+            return ::testing::AssertionFailure()
+                   << "first difference at x " << k << ", y " << row << ": " << PixelText(format, actual, k)
+                   << ", expected " << PixelText(format, expected, k);
     return ::testing::AssertionSuccess();
 }
 
@@ -103,8 +115,10 @@ std::vector<std::uint8_t> RandomRow(SampleFormat format, int width, std::mt19937
             break;
         }
         case SampleType::I16: {
-            const std::int16_t v = kind == 0 ? 0 : kind == 1 ? -32768 : kind == 2 ? 32767
-                                                                        : static_cast<std::int16_t>(random());
+            const std::int16_t v = kind == 0   ? 0
+                                   : kind == 1 ? -32768
+                                   : kind == 2 ? 32767
+                                               : static_cast<std::int16_t>(random());
             std::memcpy(at, &v, 2);
             break;
         }
@@ -120,8 +134,10 @@ std::vector<std::uint8_t> RandomRow(SampleFormat format, int width, std::mt19937
                                              -std::numeric_limits<float>::max(),
                                              std::numeric_limits<float>::denorm_min()};
             float v;
-            if (kind == 0) v = kSpecial[random() % 10];
-            else v = std::uniform_real_distribution<float>(-1e4f, 1e4f)(random);
+            if (kind == 0)
+                v = kSpecial[random() % 10];
+            else
+                v = std::uniform_real_distribution<float>(-1e4f, 1e4f)(random);
             std::memcpy(at, &v, 4);
             break;
         }
@@ -230,18 +246,18 @@ const int kWidths[] = {1, 2, 3, 17, 1000};
 TEST(SlideSampleRow, FastMatchesPlainForEveryFormatRatioAndWidth) {
     std::mt19937 random(20261216);
     for (const KernelCase& kernel : kKernels)
-    for (const SampleFormat format : EveryFormat())
-        for (const RatioCase& r : kRatios)
-            for (const int width : kWidths) {
-                const std::string name = std::string(kernel.name) + ", " + Described(format) + ", ratio " + r.name +
-                                         ", width " + std::to_string(width);
-                SCOPED_TRACE(name);
-                const WideKernel wide(kernel.wide);
-                const std::vector<std::uint8_t> in = RandomRow(format, width, random);
-                const int outWidth = static_cast<int>(width * r.ratio) + 3;
-                const RowRun run = RunBoth(format, in, width, r.ratio, outWidth, 7.25);
-                ASSERT_TRUE(SameBytes(format, run.fast, run.plain, outWidth));
-            }
+        for (const SampleFormat format : EveryFormat())
+            for (const RatioCase& r : kRatios)
+                for (const int width : kWidths) {
+                    const std::string name = std::string(kernel.name) + ", " + Described(format) + ", ratio " + r.name +
+                                             ", width " + std::to_string(width);
+                    SCOPED_TRACE(name);
+                    const WideKernel wide(kernel.wide);
+                    const std::vector<std::uint8_t> in = RandomRow(format, width, random);
+                    const int outWidth = static_cast<int>(width * r.ratio) + 3;
+                    const RowRun run = RunBoth(format, in, width, r.ratio, outWidth, 7.25);
+                    ASSERT_TRUE(SameBytes(format, run.fast, run.plain, outWidth));
+                }
 }
 
 // Integers exact after rounding halves away from zero; float exact to the bit
@@ -250,25 +266,25 @@ TEST(SlideSampleRow, FastMatchesPlainForEveryFormatRatioAndWidth) {
 TEST(SlideSampleRow, MatchesAReferenceInDoublePrecision) {
     std::mt19937 random(7);
     for (const KernelCase& kernel : kKernels)
-    for (const SampleFormat format : EveryFormat())
-        for (const RatioCase& r : kRatios)
-            for (const int width : kWidths) {
-                const std::string name = std::string(kernel.name) + ", " + Described(format) + ", ratio " + r.name +
-                                         ", width " + std::to_string(width);
-                SCOPED_TRACE(name);
-                const WideKernel wide(kernel.wide);
-                const std::vector<std::uint8_t> in = RandomRow(format, width, random);
-                const int outWidth = static_cast<int>(width * r.ratio) + 3;
-                const RowRun run = RunBoth(format, in, width, r.ratio, outWidth, -3.5);
-                const std::vector<double> expected = ReferenceRow(format, in, width, r.ratio, outWidth, -3.5);
-                for (std::size_t i = 0; i < expected.size(); ++i) {
-                    const double want = AsType(format.type, expected[i]);
-                    const double got = Sample(format, run.fast, i);
-                    const bool same = std::isnan(want) ? std::isnan(got) : got == want;
-                    ASSERT_TRUE(same) << "x " << i / format.channels << ", channel " << i % format.channels
-                                      << ": " << got << ", expected " << want << " (from " << expected[i] << ")";
+        for (const SampleFormat format : EveryFormat())
+            for (const RatioCase& r : kRatios)
+                for (const int width : kWidths) {
+                    const std::string name = std::string(kernel.name) + ", " + Described(format) + ", ratio " + r.name +
+                                             ", width " + std::to_string(width);
+                    SCOPED_TRACE(name);
+                    const WideKernel wide(kernel.wide);
+                    const std::vector<std::uint8_t> in = RandomRow(format, width, random);
+                    const int outWidth = static_cast<int>(width * r.ratio) + 3;
+                    const RowRun run = RunBoth(format, in, width, r.ratio, outWidth, -3.5);
+                    const std::vector<double> expected = ReferenceRow(format, in, width, r.ratio, outWidth, -3.5);
+                    for (std::size_t i = 0; i < expected.size(); ++i) {
+                        const double want = AsType(format.type, expected[i]);
+                        const double got = Sample(format, run.fast, i);
+                        const bool same = std::isnan(want) ? std::isnan(got) : got == want;
+                        ASSERT_TRUE(same) << "x " << i / format.channels << ", channel " << i % format.channels << ": "
+                                          << got << ", expected " << want << " (from " << expected[i] << ")";
+                    }
                 }
-            }
 }
 
 // Some ratios are not ones the slide makes; the rows still agree, pixel by pixel.
@@ -321,14 +337,14 @@ struct NamedRow {
 
 TEST(SlideSampleRow, NamedBehaviours) {
     const SampleFormat rgba8{4, SampleType::U8}, greyAlpha16{2, SampleType::U16}, grey16{1, SampleType::U16},
-        greyS16{1, SampleType::I16}, greyF{1, SampleType::F32}, grey8{1, SampleType::U8}, rgbF{3, SampleType::F32};
+        greyS16{1, SampleType::I16}, greyAlphaS16{2, SampleType::I16}, greyF{1, SampleType::F32},
+        grey8{1, SampleType::U8}, rgbF{3, SampleType::F32};
     const NamedRow kCases[] = {
         // Past the last column the pixel keeps its colour, its alpha ramped
         // down by the part covered: no dark fringe at the picture's edge.
-        {"edge keeps its colour, alpha by cover", rgba8, Bytes<std::uint8_t>({10, 20, 30, 255, 200, 100, 50, 255}),
-         3.0, 0,
-         Bytes<std::uint8_t>({10, 20, 30, 255, 73, 47, 37, 255, 137, 73, 43, 255, 200, 100, 50, 255, 200, 100, 50,
-                              170, 200, 100, 50, 85, 0, 0, 0, 0})},
+        {"edge keeps its colour, alpha by cover", rgba8, Bytes<std::uint8_t>({10, 20, 30, 255, 200, 100, 50, 255}), 3.0,
+         0, Bytes<std::uint8_t>({10, 20,  30,  255, 73, 47,  37,  255, 137, 73, 43, 255, 200, 100,
+                                 50, 255, 200, 100, 50, 170, 200, 100, 50,  85, 0,  0,   0,   0})},
         {"edge of grey + alpha halves its alpha", greyAlpha16, Bytes<std::uint16_t>({40000, 65535}), 2.0, 0,
          Bytes<std::uint16_t>({40000, 65535, 40000, 32768, 0, 0})},
         // A transparent neighbour lends no colour, only its lack of cover.
@@ -343,8 +359,8 @@ TEST(SlideSampleRow, NamedBehaviours) {
          Bytes<std::uint16_t>({100, 200, 300, 300, 9})},
         {"NaN with weight 0 does not spread", greyF, Bytes<float>({1, kNaN, 3}), 0.5, 0, Bytes<float>({1, 3})},
         {"NaN at ratio 1 stays where it is", greyF, Bytes<float>({1, kNaN, 3}), 1.0, 0, Bytes<float>({1, kNaN, 3})},
-        {"infinity with weight 0 does not spread", greyF,
-         Bytes<float>({1, std::numeric_limits<float>::infinity(), 4}), 0.5, 0, Bytes<float>({1, 4})},
+        {"infinity with weight 0 does not spread", greyF, Bytes<float>({1, std::numeric_limits<float>::infinity(), 4}),
+         0.5, 0, Bytes<float>({1, 4})},
         {"NaN spreads where it weighs", greyF, Bytes<float>({1, kNaN}), 2.0, 0, Bytes<float>({1, kNaN, kNaN, kNaN})},
         {"negative heights blend", greyS16, Bytes<std::int16_t>({-32768, 32767, -5, -6}), 2.0, 0,
          Bytes<std::int16_t>({-32768, -1, 32767, 16381, -5, -6, -6, -6})},
@@ -352,13 +368,20 @@ TEST(SlideSampleRow, NamedBehaviours) {
          Bytes<std::int16_t>({-3, -4, -4, -1, 3, 4, 4, 4})},
         {"8-bit halves round up", grey8, Bytes<std::uint8_t>({0, 255, 10, 11}), 2.0, 0,
          Bytes<std::uint8_t>({0, 128, 255, 133, 10, 11, 11, 11})},
+        // Alphas of opposite signs can weigh a colour far out of its type's
+        // range: it is clamped, both ways.
+        {"signed colour clamps high", greyAlphaS16, Bytes<std::int16_t>({1000, 100, -1000, -99}), 2.0, 0,
+         Bytes<std::int16_t>({1000, 100, 32767, 1, -1000, -99, -1000, -50})},
+        {"signed colour clamps low", greyAlphaS16, Bytes<std::int16_t>({-1000, 100, 1000, -99}), 2.0, 0,
+         Bytes<std::int16_t>({-1000, 100, -32768, 1, 1000, -99, 1000, -50})},
         // Fills, converted to the type: rounded and clamped, NaN only for float.
         {"fill 0", grey16, Bytes<std::uint16_t>({5}), 1.0, 0, Bytes<std::uint16_t>({5, 0, 0})},
         {"fill -32768", greyS16, Bytes<std::int16_t>({5}), 1.0, -32768, Bytes<std::int16_t>({5, -32768, -32768})},
         {"fill below the signed range clamps", greyS16, Bytes<std::int16_t>({5}), 1.0, -1e9,
          Bytes<std::int16_t>({5, -32768})},
         {"fill above the range clamps", grey16, Bytes<std::uint16_t>({5}), 1.0, 1e9, Bytes<std::uint16_t>({5, 65535})},
-        {"negative fill of unsigned clamps to 0", grey8, Bytes<std::uint8_t>({5}), 1.0, -7, Bytes<std::uint8_t>({5, 0})},
+        {"negative fill of unsigned clamps to 0", grey8, Bytes<std::uint8_t>({5}), 1.0, -7,
+         Bytes<std::uint8_t>({5, 0})},
         {"fill rounds half away from zero", greyS16, Bytes<std::int16_t>({5}), 1.0, -1234.5,
          Bytes<std::int16_t>({5, -1235})},
         {"user fill 1234.5", grey16, Bytes<std::uint16_t>({5}), 1.0, 1234.5, Bytes<std::uint16_t>({5, 1235})},
@@ -451,21 +474,22 @@ TEST(SlideSampleBand, EqualsRowByRowOnAnyNumberOfThreads) {
                     orvane::FillNoPicture(format, to, outWidth, -1);
             }
             for (const KernelCase& kernel : kKernels)
-            for (int threads = 1; threads <= 4; ++threads) {
-                SCOPED_TRACE(std::string(b.name) + ", " + Described(format) + ", " + kernel.name + ", " +
-                             std::to_string(threads) + " threads");
-                const WideKernel wide(kernel.wide);
-                std::vector<std::uint8_t> out(outStride * b.count, 0);
-                orvane::SlideSampleBand(plan, format, b.height, b.firstFromTop, b.count, in.data(),
-                                        static_cast<std::ptrdiff_t>(inStride), b.inWidth, out.data(),
-                                        static_cast<std::ptrdiff_t>(outStride), outWidth, -1, threads);
-                for (int i = 0; i < b.count; ++i) {
-                    const std::vector<std::uint8_t> got(out.begin() + i * outStride, out.begin() + (i + 1) * outStride);
-                    const std::vector<std::uint8_t> want(expected.begin() + i * outStride,
-                                                         expected.begin() + (i + 1) * outStride);
-                    ASSERT_TRUE(SameBytes(format, got, want, outWidth, i));
+                for (int threads = 1; threads <= 4; ++threads) {
+                    SCOPED_TRACE(std::string(b.name) + ", " + Described(format) + ", " + kernel.name + ", " +
+                                 std::to_string(threads) + " threads");
+                    const WideKernel wide(kernel.wide);
+                    std::vector<std::uint8_t> out(outStride * b.count, 0);
+                    orvane::SlideSampleBand(plan, format, b.height, b.firstFromTop, b.count, in.data(),
+                                            static_cast<std::ptrdiff_t>(inStride), b.inWidth, out.data(),
+                                            static_cast<std::ptrdiff_t>(outStride), outWidth, -1, threads);
+                    for (int i = 0; i < b.count; ++i) {
+                        const std::vector<std::uint8_t> got(out.begin() + i * outStride,
+                                                            out.begin() + (i + 1) * outStride);
+                        const std::vector<std::uint8_t> want(expected.begin() + i * outStride,
+                                                             expected.begin() + (i + 1) * outStride);
+                        ASSERT_TRUE(SameBytes(format, got, want, outWidth, i));
+                    }
                 }
-            }
         }
 }
 

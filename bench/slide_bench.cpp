@@ -2,6 +2,10 @@
 // time to write the output's bytes once and to read the input once.
 #include "BenchSupport.h"
 
+#include "slide/SlidePlan.h"
+#include "slide/SlideRow.h"
+#include "slide/SlideSamples.h"
+
 #include <immintrin.h>
 #include <sys/mman.h>
 
@@ -104,4 +108,77 @@ void BM_ReadInputOnce(benchmark::State& state, Latitudes lat) {
 }
 BENCHMARK_CAPTURE(BM_ReadInputOnce, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK_CAPTURE(BM_ReadInputOnce, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+// One row of 16384 input pixels slid at ratio 1.3, as a row of the default
+// slide is: at the pictures' own depth (16-bit and float grey, fast and plain)
+// beside the colour-word row, with and without its wide kernel.
+constexpr int kRowWidth = 16384;
+constexpr double kRowRatio = 1.3;
+const int kRowOutWidth = static_cast<int>(kRowWidth * kRowRatio);
+
+enum class Kernel { Fast, Portable, Plain };
+
+template <typename T>
+void SlideSampleRows(benchmark::State& state, orvane::codec::SampleType type, Kernel kernel) {
+    const bool plain = kernel == Kernel::Plain;
+    orvane::detail::EnableWideKernel(kernel == Kernel::Fast);
+    const orvane::codec::SampleFormat format{1, type};
+    std::vector<T> in(kRowWidth), out(static_cast<std::size_t>(kRowOutWidth));
+    for (int x = 0; x < kRowWidth; ++x) in[x] = static_cast<T>((x * 2654435761u) >> 20);
+    for (auto _ : state) {
+        if (plain)
+            orvane::SlideSampleRowPlain(format, in.data(), kRowWidth, kRowRatio, out.data(), kRowOutWidth, 0);
+        else
+            orvane::SlideSampleRow(format, in.data(), kRowWidth, kRowRatio, out.data(), kRowOutWidth, 0);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    orvane::detail::EnableWideKernel(true);
+    state.counters["out_px/s"] = benchmark::Counter(kRowOutWidth, benchmark::Counter::kIsIterationInvariantRate);
+}
+void BM_SlideSampleRow16(benchmark::State& state, Kernel kernel) {
+    SlideSampleRows<std::uint16_t>(state, orvane::codec::SampleType::U16, kernel);
+}
+void BM_SlideSampleRowFloat(benchmark::State& state, Kernel kernel) {
+    SlideSampleRows<float>(state, orvane::codec::SampleType::F32, kernel);
+}
+BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16, Kernel::Fast)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float, Kernel::Fast)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16_portable, Kernel::Portable)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float_portable, Kernel::Portable)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16_plain, Kernel::Plain)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float_plain, Kernel::Plain)->MinTime(1);
+
+void BM_SlideColourRow(benchmark::State& state, bool wide) {
+    std::vector<std::uint32_t> in(kRowWidth), out(static_cast<std::size_t>(kRowOutWidth));
+    for (int x = 0; x < kRowWidth; ++x) in[x] = 0xFF000000u | (x * 2654435761u >> 8);
+    orvane::detail::EnableWideKernel(wide);
+    for (auto _ : state) {
+        orvane::SlideRow(in.data(), kRowWidth, kRowRatio, out.data(), kRowOutWidth);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    orvane::detail::EnableWideKernel(true);
+    if (wide && !orvane::detail::WideKernelAvailable()) state.SetLabel("no AVX-512: portable row");
+    state.counters["out_px/s"] = benchmark::Counter(kRowOutWidth, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_SlideColourRow, colour_word, true)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideColourRow, colour_word_portable, false)->MinTime(1);
+// One very wide row of 16-bit grey as a band of its own, on one thread and on
+// every core: the band is cut into pieces of columns so that all take part.
+void BM_SlideSampleBandOneRow(benchmark::State& state, int threads) {
+    const orvane::codec::SampleFormat format{1, orvane::codec::SampleType::U16};
+    constexpr int kWidth = 1 << 20;
+    const orvane::SlidePlan plan(kWidth, 3, 30, -35, 10);
+    const int outWidth = plan.OutputWidth();
+    std::vector<std::uint16_t> in(kWidth), out(static_cast<std::size_t>(outWidth));
+    for (int x = 0; x < kWidth; ++x) in[x] = static_cast<std::uint16_t>((x * 2654435761u) >> 20);
+    for (auto _ : state) {
+        orvane::SlideSampleBand(plan, format, 3, 1, 1, in.data(), 0, kWidth, out.data(), 0, outWidth, 0, threads);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["out_px/s"] = benchmark::Counter(outWidth, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_SlideSampleBandOneRow, grey16_one_thread, 1)->UseRealTime()->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleBandOneRow, grey16_all_cores, kAllCores)->UseRealTime()->MinTime(1);
 }  // namespace

@@ -1,4 +1,5 @@
-// ShareRows: a run of independent rows shared among threads.
+// ShareRows and ShareRowPieces: a run of independent rows shared among
+// threads, whole or, when there are fewer rows than threads, in pieces of columns.
 #pragma once
 
 #include "codec/ThreadStart.h"
@@ -29,6 +30,40 @@ void ShareRows(int count, int threadCount, Rows rows) {
     for (int i = 1; i < threadCount; ++i)
         if (!codec::TryStartThread(helpers, work)) break;
     work();
+}
+
+// The fewest columns a thread takes of a row split among threads: below this
+// starting a piece costs more than working it.
+constexpr int kLeastPieceColumns = 2048;
+
+// Runs piece(row, begin, end) over columns [begin, end) of rows [0, count) of
+// `width` columns, whole rows shared as ShareRows does where there are as many
+// rows as threads; with fewer, each row in pieces of columns, so that a band of
+// one or two very wide rows still gives every thread work. For rows whose
+// output column depends on its own position alone: the bytes are the same
+// however they are cut. About four runs of pieces a thread (ShareRows hands
+// out eight pieces at a time) even out the pieces' different speeds; a piece
+// starts at a multiple of 16 columns, the wide kernels' group.
+template <typename Piece>
+void ShareRowPieces(int count, int width, int threadCount, Piece piece) {
+    threadCount = std::max(1, threadCount);
+    if (count <= 0 || width <= 0) return;
+    if (count >= threadCount || width < 2 * kLeastPieceColumns) {
+        ShareRows(count, threadCount, [&](int first, int end) {
+            for (int i = first; i < end; ++i) piece(i, 0, width);
+        });
+        return;
+    }
+    const long long columns = static_cast<long long>(count) * width;
+    const long long wanted = std::max<long long>(kLeastPieceColumns, columns / (32LL * threadCount));
+    const int pieceColumns = static_cast<int>((wanted + 15) / 16 * 16);
+    const int perRow = static_cast<int>((width + static_cast<long long>(pieceColumns) - 1) / pieceColumns);
+    ShareRows(count * perRow, threadCount, [&](int first, int end) {
+        for (int p = first; p < end; ++p) {
+            const int begin = (p % perRow) * pieceColumns;
+            piece(p / perRow, begin, std::min(width, begin + pieceColumns));
+        }
+    });
 }
 
 }  // namespace orvane

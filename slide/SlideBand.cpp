@@ -19,10 +19,14 @@ void SlidePlannedRow(const SlidePlan& plan, int row, const std::uint32_t* in, in
 void SlideBand(const SlidePlan& plan, int height, int firstFromTop, int count, const std::uint32_t* in,
                std::ptrdiff_t inStride, int inWidth, std::uint32_t* out, std::ptrdiff_t outStride, int outWidth,
                int threadCount) {
-    ShareRows(count, threadCount, [&](int first, int end) {
-        for (int i = first; i < end; ++i)
-            SlidePlannedRow(plan, height - 1 - (firstFromTop + i), in + i * inStride, inWidth, out + i * outStride,
-                            outWidth);
+    // Columns [begin, end) of band row i, as SlidePlannedRow makes the whole row.
+    ShareRowPieces(count, outWidth, threadCount, [&](int i, int begin, int end) {
+        const int row = height - 1 - (firstFromTop + i);
+        std::uint32_t* to = out + i * outStride;
+        if (!plan.Usable(row))
+            FillBackground(to + begin, end - begin);
+        else
+            SlideRowColumns(in + i * inStride, inWidth, plan.Ratio(row), to, outWidth, begin, end);
     });
 }
 

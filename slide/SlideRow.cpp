@@ -55,10 +55,15 @@ int FirstColumn(int count, Past past) {
 }  // namespace
 
 void SlideRow(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int outWidth) {
+    SlideRowColumns(in, inWidth, ratio, out, outWidth, 0, outWidth);
+}
+
+void SlideRowColumns(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int outWidth, int begin,
+                     int end) {
     const float inWidthF = static_cast<float>(inWidth);
     if (!(ratio > 0)) {
         // Not a ratio the slide makes: no ordering to lean on, pixel by pixel.
-        for (int k = 0; k < outWidth; ++k) out[k] = SlidePixel(in, inWidth, inWidthF, SourceX(k, ratio));
+        for (int k = begin; k < end; ++k) out[k] = SlidePixel(in, inWidth, inWidthF, SourceX(k, ratio));
         return;
     }
     // k / ratio only grows with k, and so does its rounding to single precision.
@@ -70,14 +75,16 @@ void SlideRow(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t*
 
     // The wide kernel's reciprocal stays a normal number, and so do its products.
     const bool wide = detail::WideKernelAvailable() && ratio > 1e-6 && ratio < 1e6;
-    int k = wide ? detail::SlideInteriorWide(in, inWidth, ratio, out, interiorEnd) : 0;
-    for (; k < interiorEnd; ++k) {
+    const int interiorStop = std::max(begin, std::min(end, interiorEnd));
+    int k = wide ? detail::SlideInteriorWide(in, inWidth, ratio, out, begin, interiorStop) : begin;
+    for (; k < interiorStop; ++k) {
         const float sx = SourceX(k, ratio);
         const int x0 = static_cast<int>(sx);
         out[k] = Blend(in[x0], in[x0 + 1], sx - static_cast<float>(x0));
     }
-    for (; k < sampledEnd; ++k) out[k] = SlidePixel(in, inWidth, inWidthF, SourceX(k, ratio));
-    FillBackground(out + k, outWidth - k);
+    const int sampledStop = std::max(k, std::min(end, sampledEnd));
+    for (; k < sampledStop; ++k) out[k] = SlidePixel(in, inWidth, inWidthF, SourceX(k, ratio));
+    FillBackground(out + k, end - k);
 }
 
 void FillBackground(std::uint32_t* out, int count) {

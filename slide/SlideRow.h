@@ -20,6 +20,11 @@ constexpr DWORD kSlideBackground = 0x00FF00FF;
 // `in` and `out` are 32-bit rows as stored (blue, green, red, alpha).
 void SlideRow(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int outWidth);
 
+// Columns [begin, end) of the same row of outWidth pixels, `out` being the
+// row's start: the bytes SlideRow writes there, for a row shared among threads.
+void SlideRowColumns(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int outWidth, int begin,
+                     int end);
+
 // The same for output row `row` of `output`, read from row `row` of `input`
 // with SampleBilinear and written with SetPixel, for pictures of any layout.
 // Writes the sampled pixels only: the rest of the row must already be background.
@@ -29,10 +34,11 @@ void SlideRowPlain(const VideoBuffer& input, int row, double ratio, VideoBuffer&
 void FillBackground(std::uint32_t* out, int count);
 
 namespace detail {
-// The columns [0, end) whose sample lies strictly inside the row, with both
-// neighbours in it, done 16 at a time with AVX-512 where the processor has it.
-// Gives the column where it stopped; the caller finishes the rest.
-int SlideInteriorWide(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int end);
+// The columns [begin, end) whose sample lies strictly inside the row, with
+// both neighbours in it, done 16 at a time with AVX-512 where the processor
+// has it; `out` is the row's start. Gives the column where it stopped; the
+// caller finishes the rest.
+int SlideInteriorWide(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int begin, int end);
 // `value` in columns [0, count), 16 at a time with AVX-512 where the processor
 // has it; gives the column where it stopped.
 int FillWide(std::uint32_t* out, int count, std::uint32_t value);

@@ -116,17 +116,22 @@ inline int ColumnsToAlignment(const std::uint32_t* out) {
 // The output goes to memory with streaming stores, past the caches: a row is
 // not read again here, and a map-sized picture would not stay in them anyway;
 // ordinary stores would first read each line they fill, doubling the traffic.
-ORVANE_WIDE int SlideInteriorWide(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int end) {
-    if (end < 16) return 0;
+// A piece of a row shared among threads streams only the whole lines inside
+// it, so no line is streamed by two threads.
+ORVANE_WIDE int SlideInteriorWide(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int begin,
+                                  int end) {
+    if (end - begin < 16) return begin;
     const __m512d ratioV = _mm512_set1_pd(ratio);
     const __m512d reciprocal = _mm512_set1_pd(1.0 / ratio);
     const __m512d columns = _mm512_setr_pd(0, 1, 2, 3, 4, 5, 6, 7);
-    int k = ColumnsToAlignment(out);
-    if (k > 0) {
-        // The columns before the boundary, out of the group from column 0.
-        const __m512i pixels = SlideGroup(in, inWidth, columns, reciprocal, ratioV);
-        _mm512_mask_storeu_epi32(out, static_cast<__mmask16>((1u << k) - 1), pixels);
+    const int head = ColumnsToAlignment(out + begin);
+    if (head > 0) {
+        // The columns before the boundary, out of the group from column `begin`.
+        const __m512i pixels =
+            SlideGroup(in, inWidth, _mm512_add_pd(columns, _mm512_set1_pd(begin)), reciprocal, ratioV);
+        _mm512_mask_storeu_epi32(out + begin, static_cast<__mmask16>((1u << head) - 1), pixels);
     }
+    int k = begin + head;
     __m512d kLow = _mm512_add_pd(columns, _mm512_set1_pd(k));
     const __m512d sixteen = _mm512_set1_pd(16.0);
     for (; k + 16 <= end; k += 16) {
@@ -154,7 +159,7 @@ ORVANE_WIDE int FillWide(std::uint32_t* out, int count, std::uint32_t value) {
 namespace orvane::detail {
 bool WideKernelAvailable() { return false; }
 void EnableWideKernel(bool) {}
-int SlideInteriorWide(const std::uint32_t*, int, double, std::uint32_t*, int) { return 0; }
+int SlideInteriorWide(const std::uint32_t*, int, double, std::uint32_t*, int begin, int) { return begin; }
 int FillWide(std::uint32_t*, int, std::uint32_t) { return 0; }
 }  // namespace orvane::detail
 

@@ -13,6 +13,12 @@
 // value and, with alpha, its alpha times 1 - f: the part of it the picture
 // covers. Where the row has no picture (sx < 0 or sx >= W, or a row the plan
 // leaves unused) every sample is 0 with alpha, and `fill` without.
+//
+// Where f is 0 the pixel is the first column's, sample for sample. A float
+// NaN is written as the one quiet NaN (bits 0x7FC00000) whatever bits it had,
+// so that no compiler's choice of operand order shows in the bytes; a NaN
+// fill gives 0 in an integer picture. Rows lie at their samples' natural
+// alignment.
 #pragma once
 
 #include "codec/SampleFormat.h"

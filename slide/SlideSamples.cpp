@@ -1,0 +1,383 @@
+// SlideSampleRow, SlideSampleRowPlain, FillNoPicture and SlideSampleBand: the
+// latitude slide over rows of 8-, 16-bit, signed 16-bit or float samples.
+//
+// The plain row works each pixel through one function that reads and writes
+// samples by their format at run time. The fast row is written once per
+// sample type and channel count: it finds where the row stops being interior
+// (both neighbours inside), works that part in blocks with no branch per
+// pixel, then the partly covered last pixels one by one, then the fill. Both
+// do the same double-precision arithmetic in the same order, so their bytes
+// agree. Rows are expected at their samples' natural alignment.
+#include "slide/SlideSamples.h"
+
+#include "slide/ShareRows.h"
+#include "slide/SlideRow.h"
+#include "slide/SlideSamplesWide.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace orvane {
+namespace {
+
+using codec::SampleFormat;
+using codec::SampleType;
+
+inline float SourceX(int k, double ratio) { return static_cast<float>(k / ratio); }
+
+// Whether `sx` lies on the picture: 0 <= sx < W, compared in double so that a
+// width past 2^24 is not rounded first. False for not a number.
+inline bool OnPicture(float sx, int inWidth) { return sx >= 0 && static_cast<double>(sx) < inWidth; }
+
+// The least and largest value of each integer type, in double.
+inline double Lowest(SampleType type) { return type == SampleType::I16 ? -32768.0 : 0.0; }
+inline double Highest(SampleType type) {
+    return type == SampleType::U8 ? 255.0 : type == SampleType::U16 ? 65535.0 : 32767.0;
+}
+
+// ---------------------------------------------------------------------------
+// The plain row.
+
+double GetSample(SampleType type, const void* row, std::size_t index) {
+    switch (type) {
+    case SampleType::U8: return static_cast<const std::uint8_t*>(row)[index];
+    case SampleType::U16: return static_cast<const std::uint16_t*>(row)[index];
+    case SampleType::I16: return static_cast<const std::int16_t*>(row)[index];
+    case SampleType::F32: return static_cast<const float*>(row)[index];
+    }
+    return 0;
+}
+
+// A value to the type: rounded to nearest, halves away from zero, and clamped
+// for integers (not a number, which has neither, gives 0); to single for
+// float, every NaN as the one quiet NaN: the bits of a NaN would otherwise
+// depend on the order in which a compiler takes an operation's operands.
+void PutSample(SampleType type, void* row, std::size_t index, double value) {
+    if (type == SampleType::F32) {
+        static_cast<float*>(row)[index] =
+            std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(value);
+        return;
+    }
+    const double v = std::isnan(value) ? 0.0 : std::round(std::clamp(value, Lowest(type), Highest(type)));
+    switch (type) {
+    case SampleType::U8: static_cast<std::uint8_t*>(row)[index] = static_cast<std::uint8_t>(v); break;
+    case SampleType::U16: static_cast<std::uint16_t*>(row)[index] = static_cast<std::uint16_t>(v); break;
+    case SampleType::I16: static_cast<std::int16_t*>(row)[index] = static_cast<std::int16_t>(v); break;
+    case SampleType::F32: break;
+    }
+}
+
+// Output pixel k, every rule written out in the order the header gives them.
+void PlainPixel(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int k, double fill) {
+    const SampleType type = format.type;
+    const int channels = format.channels;
+    const std::size_t o = static_cast<std::size_t>(k) * channels;
+    const float sx = static_cast<float>(k / ratio);
+    if (!(sx >= 0 && static_cast<double>(sx) < inWidth)) {
+        for (int c = 0; c < channels; ++c) PutSample(type, out, o + c, format.HasAlpha() ? 0.0 : fill);
+        return;
+    }
+    const int x0 = static_cast<int>(sx);
+    const float f = sx - static_cast<float>(x0);
+    const std::size_t i0 = static_cast<std::size_t>(x0) * channels;
+    const std::size_t i1 = i0 + channels;
+    // No weight on the next column: the pixel is the first one's, whatever the next holds.
+    if (f == 0) {
+        for (int c = 0; c < channels; ++c) PutSample(type, out, o + c, GetSample(type, in, i0 + c));
+        return;
+    }
+    const double w1 = f;
+    const double w0 = 1.0 - w1;
+    const int colours = format.HasAlpha() ? channels - 1 : channels;
+    // Past the last column: its colour, and the part of it the picture covers.
+    if (x0 + 1 >= inWidth) {
+        for (int c = 0; c < colours; ++c) PutSample(type, out, o + c, GetSample(type, in, i0 + c));
+        if (format.HasAlpha()) PutSample(type, out, o + colours, GetSample(type, in, i0 + colours) * w0);
+        return;
+    }
+    if (!format.HasAlpha()) {
+        for (int c = 0; c < channels; ++c)
+            PutSample(type, out, o + c, GetSample(type, in, i0 + c) * w0 + GetSample(type, in, i1 + c) * w1);
+        return;
+    }
+    const double a0 = GetSample(type, in, i0 + colours);
+    const double a1 = GetSample(type, in, i1 + colours);
+    const double weight = a0 * w0 + a1 * w1;
+    for (int c = 0; c < colours; ++c) {
+        const double c0 = GetSample(type, in, i0 + c);
+        const double c1 = GetSample(type, in, i1 + c);
+        const double value = weight == 0 ? c0 * w0 + c1 * w1 : (c0 * a0 * w0 + c1 * a1 * w1) / weight;
+        PutSample(type, out, o + c, value);
+    }
+    PutSample(type, out, o + colours, weight);
+}
+
+// ---------------------------------------------------------------------------
+// The fast row, one instance per sample type and channel count.
+
+// Just below one half: added before truncation it rounds halves away from 0
+// for every |value| < 2^52, as std::round does, in a form loops vectorise.
+constexpr double kJustBelowHalf = 0.49999999999999994;
+
+template <typename T>
+inline T Converted(double value) {
+    if constexpr (std::is_same_v<T, float>) {
+        return std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(value);
+    } else if constexpr (std::is_same_v<T, std::int16_t>) {
+        const double v = std::min(std::max(value, -32768.0), 32767.0);
+        return static_cast<T>(static_cast<int>(v + (v < 0 ? -kJustBelowHalf : kJustBelowHalf)));
+    } else {
+        constexpr double kHighest = std::is_same_v<T, std::uint8_t> ? 255.0 : 65535.0;
+        const double v = std::min(std::max(value, 0.0), kHighest);
+        return static_cast<T>(static_cast<int>(v + kJustBelowHalf));
+    }
+}
+
+// The fill to the type, as PutSample gives it.
+template <typename T>
+inline T FillSample(double fill) {
+    if constexpr (std::is_same_v<T, float>)
+        return Converted<float>(fill);
+    else if (std::isnan(fill))
+        return T(0);
+    else
+        return Converted<T>(fill);
+}
+
+// The pixel from the two neighbours' samples p[0..C) and p[C..2C) at weight
+// f on the second, the first being inside and the second too. For float a
+// pixel with f = 0 is the first one's: a NaN or infinity beside it must not
+// count. Integers get the same from the arithmetic itself (v x 1 + w x 0 = v,
+// and c x a / a = c exactly, the product being exact).
+template <typename T, int C, bool alpha>
+inline void BlendPixel(const T* p, float f, T* o) {
+    const double w1 = f;
+    const double w0 = 1.0 - w1;
+    constexpr bool keepFirst = std::is_same_v<T, float>;
+    if constexpr (!alpha) {
+        for (int c = 0; c < C; ++c) {
+            const double v0 = p[c];
+            const double v = v0 * w0 + double(p[C + c]) * w1;
+            o[c] = Converted<T>(keepFirst && f == 0 ? v0 : v);
+        }
+    } else {
+        constexpr int colours = C - 1;
+        const double a0 = p[colours];
+        const double a1 = p[C + colours];
+        const double weight = a0 * w0 + a1 * w1;
+        for (int c = 0; c < colours; ++c) {
+            const double c0 = p[c];
+            const double c1 = p[C + c];
+            const double weighed = (c0 * a0 * w0 + c1 * a1 * w1) / weight;
+            const double even = c0 * w0 + c1 * w1;
+            const double v = weight == 0 ? even : weighed;
+            o[c] = Converted<T>(keepFirst && f == 0 ? c0 : v);
+        }
+        o[colours] = Converted<T>(keepFirst && f == 0 ? a0 : weight);
+    }
+}
+
+// Any output pixel, with every rule (the fast row's edges and odd ratios).
+template <typename T, int C, bool alpha>
+inline void AnyPixel(const T* in, int inWidth, float sx, T* o, T fill) {
+    if (!OnPicture(sx, inWidth)) {
+        for (int c = 0; c < C; ++c) o[c] = alpha ? T(0) : fill;
+        return;
+    }
+    const int x0 = static_cast<int>(sx);
+    const float f = sx - static_cast<float>(x0);
+    const T* p = in + static_cast<std::size_t>(x0) * C;
+    if (f == 0) {
+        for (int c = 0; c < C; ++c) o[c] = Converted<T>(p[c]);
+    } else if (x0 + 1 >= inWidth) {
+        for (int c = 0; c < C; ++c) o[c] = Converted<T>(p[c]);
+        if constexpr (alpha) o[C - 1] = Converted<T>(double(p[C - 1]) * (1.0 - double(f)));
+    } else {
+        BlendPixel<T, C, alpha>(p, f, o);
+    }
+}
+
+template <typename Past>
+int FirstColumn(int count, Past past) {
+    int low = 0, high = count;
+    while (low < high) {
+        const int mid = low + (high - low) / 2;
+        if (past(mid))
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low;
+}
+
+// Columns worked together: their positions first, then their pixels.
+constexpr int kBlock = 256;
+
+// float(k / ratio) for the n columns from k0. The product k x (1 / ratio) is
+// within 3 units in the last place of the quotient, so both round to the same
+// single unless a halfway point between two singles lies that close; the 29
+// bits a double has below single precision find such a column, and then the
+// block is divided after all. Only for ratios whose positions stay normal
+// singles (1e-6 < ratio < 1e6), where those bits mean what they say.
+void SourceXs(int k0, int n, double ratio, double reciprocal, bool multiply, float* sx) {
+    if (multiply) {
+        std::uint64_t near = 0;
+        for (int i = 0; i < n; ++i) {
+            const double q = static_cast<double>(k0 + i) * reciprocal;
+            sx[i] = static_cast<float>(q);
+            std::uint64_t bits;
+            std::memcpy(&bits, &q, sizeof bits);
+            near |= ((bits & 0x1FFFFFFF) - (0x10000000 - 4)) <= 8 ? 1 : 0;
+        }
+        if (near == 0) return;
+    }
+    for (int i = 0; i < n; ++i) sx[i] = static_cast<float>((k0 + i) / ratio);
+}
+
+// Columns [begin, end) of a row of outWidth pixels; `out` is the row's start.
+template <typename T, int C>
+void SlideColumns(const T* in, int inWidth, double ratio, T* out, int outWidth, int begin, int end, double fillValue) {
+    constexpr bool alpha = C == 2 || C == 4;
+    const T fill = FillSample<T>(fillValue);
+    if (!(ratio > 0) || !std::isfinite(ratio)) {
+        // Not a ratio the slide makes: no ordering to lean on, pixel by pixel.
+        for (int k = begin; k < end; ++k)
+            AnyPixel<T, C, alpha>(in, inWidth, SourceX(k, ratio), out + static_cast<std::size_t>(k) * C, fill);
+        return;
+    }
+    // k / ratio only grows with k, and so does its rounding to single precision.
+    const int interiorEnd = FirstColumn(outWidth, [&](int k) {
+        const float sx = SourceX(k, ratio);
+        return !(OnPicture(sx, inWidth) && static_cast<int>(sx) + 1 < inWidth);
+    });
+    const int sampledEnd = FirstColumn(outWidth, [&](int k) { return !OnPicture(SourceX(k, ratio), inWidth); });
+
+    const bool multiply = ratio > 1e-6 && ratio < 1e6;
+    const double reciprocal = 1.0 / ratio;
+    float sx[kBlock];
+    int k = begin;
+    const int interiorStop = std::max(begin, std::min(end, interiorEnd));
+    if (multiply && k < interiorStop && detail::WideKernelAvailable()) {
+        if constexpr (C == 1 && (std::is_same_v<T, std::uint16_t> || std::is_same_v<T, std::int16_t>))
+            k = detail::SlideGreyWide16(reinterpret_cast<const std::uint16_t*>(in), std::is_signed_v<T>, ratio,
+                                        reinterpret_cast<std::uint16_t*>(out), k, interiorStop);
+        else if constexpr (C == 1 && std::is_same_v<T, float>)
+            k = detail::SlideGreyWideFloat(in, ratio, out, k, interiorStop);
+    }
+    while (k < interiorStop) {
+        const int n = std::min(kBlock, interiorStop - k);
+        SourceXs(k, n, ratio, reciprocal, multiply, sx);
+        T* o = out + static_cast<std::size_t>(k) * C;
+        for (int i = 0; i < n; ++i) {
+            const int x0 = static_cast<int>(sx[i]);
+            const float f = sx[i] - static_cast<float>(x0);
+            BlendPixel<T, C, alpha>(in + static_cast<std::size_t>(x0) * C, f, o + i * C);
+        }
+        k += n;
+    }
+    const int sampledStop = std::max(k, std::min(end, sampledEnd));
+    for (; k < sampledStop; ++k)
+        AnyPixel<T, C, alpha>(in, inWidth, SourceX(k, ratio), out + static_cast<std::size_t>(k) * C, fill);
+    if (k < end) {
+        if constexpr (alpha)
+            std::fill(out + static_cast<std::size_t>(k) * C, out + static_cast<std::size_t>(end) * C, T(0));
+        else
+            std::fill(out + static_cast<std::size_t>(k) * C, out + static_cast<std::size_t>(end) * C, fill);
+    }
+}
+
+template <typename T>
+void SlideColumnsOf(int channels, const void* in, int inWidth, double ratio, void* out, int outWidth, int begin,
+                    int end, double fill) {
+    const T* i = static_cast<const T*>(in);
+    T* o = static_cast<T*>(out);
+    switch (channels) {
+    case 1: SlideColumns<T, 1>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+    case 2: SlideColumns<T, 2>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+    case 3: SlideColumns<T, 3>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+    case 4: SlideColumns<T, 4>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+    default: break;
+    }
+}
+
+// Columns [begin, end) of a row, whichever the format.
+void SlideColumnsAny(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth, int begin,
+                     int end, double fill) {
+    switch (format.type) {
+    case SampleType::U8:
+        SlideColumnsOf<std::uint8_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+        break;
+    case SampleType::U16:
+        SlideColumnsOf<std::uint16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+        break;
+    case SampleType::I16:
+        SlideColumnsOf<std::int16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+        break;
+    case SampleType::F32:
+        SlideColumnsOf<float>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+        break;
+    }
+}
+
+template <typename T>
+void FillColumns(SampleFormat format, void* out, int begin, int end, double fillValue) {
+    const T fill = format.HasAlpha() ? T(0) : FillSample<T>(fillValue);
+    T* o = static_cast<T*>(out);
+    std::fill(o + static_cast<std::size_t>(begin) * format.channels,
+              o + static_cast<std::size_t>(end) * format.channels, fill);
+}
+
+void FillColumnsAny(SampleFormat format, void* out, int begin, int end, double fill) {
+    switch (format.type) {
+    case SampleType::U8: FillColumns<std::uint8_t>(format, out, begin, end, fill); break;
+    case SampleType::U16: FillColumns<std::uint16_t>(format, out, begin, end, fill); break;
+    case SampleType::I16: FillColumns<std::int16_t>(format, out, begin, end, fill); break;
+    case SampleType::F32: FillColumns<float>(format, out, begin, end, fill); break;
+    }
+}
+
+bool Valid(SampleFormat format) { return format.channels >= 1 && format.channels <= 4; }
+
+}  // namespace
+
+void SlideSampleRowPlain(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
+                         double fill) {
+    if (!Valid(format)) return;
+    for (int k = 0; k < outWidth; ++k) PlainPixel(format, in, inWidth, ratio, out, k, fill);
+}
+
+void SlideSampleRow(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
+                    double fill) {
+    if (!Valid(format) || outWidth <= 0) return;
+    SlideColumnsAny(format, in, inWidth, ratio, out, outWidth, 0, outWidth, fill);
+}
+
+void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill) {
+    if (!Valid(format) || outWidth <= 0) return;
+    FillColumnsAny(format, out, 0, outWidth, fill);
+}
+
+void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int firstFromTop, int count,
+                     const void* in, std::ptrdiff_t inStrideBytes, int inWidth, void* out,
+                     std::ptrdiff_t outStrideBytes, int outWidth, double fill, int threadCount) {
+    if (!Valid(format)) return;
+    const auto* inBytes = static_cast<const std::uint8_t*>(in);
+    auto* outBytes = static_cast<std::uint8_t*>(out);
+    // Columns [begin, end) of band row i: the plan's row counts from the bottom.
+    auto piece = [&](int i, int begin, int end) {
+        const int row = height - 1 - (firstFromTop + i);
+        const void* from = inBytes + i * inStrideBytes;
+        void* to = outBytes + i * outStrideBytes;
+        if (!plan.Usable(row))
+            FillColumnsAny(format, to, begin, end, fill);
+        else
+            SlideColumnsAny(format, from, inWidth, plan.Ratio(row), to, outWidth, begin, end, fill);
+    };
+    ShareRowPieces(count, outWidth, threadCount, piece);
+}
+
+}  // namespace orvane

@@ -1,0 +1,496 @@
+#include "slide/SlideSamples.h"
+
+#include "slide/SlidePlan.h"
+#include "slide/SlideRow.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using orvane::codec::Described;
+using orvane::codec::SampleFormat;
+using orvane::codec::SampleType;
+
+namespace {
+
+const SampleType kTypes[] = {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32};
+
+std::vector<SampleFormat> EveryFormat() {
+    std::vector<SampleFormat> formats;
+    for (SampleType type : kTypes)
+        for (int channels = 1; channels <= 4; ++channels) formats.push_back(SampleFormat{channels, type});
+    return formats;
+}
+
+// Sample `index` of a row as a double, whatever its type.
+double Sample(SampleFormat format, const std::vector<std::uint8_t>& row, std::size_t index) {
+    const std::uint8_t* at = row.data() + index * format.SampleBytes();
+    switch (format.type) {
+    case SampleType::U8: return *at;
+    case SampleType::U16: {
+        std::uint16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    case SampleType::I16: {
+        std::int16_t v;
+        std::memcpy(&v, at, 2);
+        return v;
+    }
+    case SampleType::F32: {
+        float v;
+        std::memcpy(&v, at, 4);
+        return v;
+    }
+    }
+    return 0;
+}
+
+// Pixel k as written out, for messages.
+std::string PixelText(SampleFormat format, const std::vector<std::uint8_t>& row, int k) {
+    std::ostringstream text;
+    text.precision(9);
+    text << "(";
+    for (int c = 0; c < format.channels; ++c)
+        text << (c ? ", " : "") << Sample(format, row, static_cast<std::size_t>(k) * format.channels + c);
+    text << ")";
+    return text.str();
+}
+
+// Byte for byte over the first `width` pixels; names the first pixel that differs.
+::testing::AssertionResult SameBytes(SampleFormat format, const std::vector<std::uint8_t>& actual,
+                                     const std::vector<std::uint8_t>& expected, int width, int row = 0) {
+    const std::size_t bytes = static_cast<std::size_t>(format.PixelBytes());
+    for (int k = 0; k < width; ++k)
+        if (std::memcmp(actual.data() + k * bytes, expected.data() + k * bytes, bytes) != 0)
+            return ::testing::AssertionFailure()
+                   << "first difference at x " << k << ", y " << row << ": " << PixelText(format, actual, k)
+                   << ", expected " << PixelText(format, expected, k);
+    return ::testing::AssertionSuccess();
+}
+
+float NaNWithBits(std::uint32_t bits) {
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+// The portable kernels and, where the processor has them, the wide ones; the
+// wide ones are turned back on however the test ends.
+struct KernelCase {
+    const char* name;
+    bool wide;
+};
+const KernelCase kKernels[] = {{"portable kernel", false}, {"wide kernel", true}};
+struct WideKernel {
+    explicit WideKernel(bool on) { orvane::detail::EnableWideKernel(on); }
+    ~WideKernel() { orvane::detail::EnableWideKernel(true); }
+};
+
+// A row of random samples, every fifth one of the extremes: the type's least
+// and largest, 0, and for float NaN, infinities, negatives and tiny values.
+std::vector<std::uint8_t> RandomRow(SampleFormat format, int width, std::mt19937& random) {
+    std::vector<std::uint8_t> row(format.RowBytes(width));
+    const std::size_t count = static_cast<std::size_t>(width) * format.channels;
+    std::uniform_int_distribution<int> pick(0, 9);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int kind = pick(random);
+        std::uint8_t* at = row.data() + i * format.SampleBytes();
+        switch (format.type) {
+        case SampleType::U8: {
+            const std::uint8_t v = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<std::uint8_t>(random());
+            *at = v;
+            break;
+        }
+        case SampleType::U16: {
+            const std::uint16_t v = kind == 0 ? 0 : kind == 1 ? 65535 : static_cast<std::uint16_t>(random());
+            std::memcpy(at, &v, 2);
+            break;
+        }
+        case SampleType::I16: {
+            const std::int16_t v = kind == 0   ? 0
+                                   : kind == 1 ? -32768
+                                   : kind == 2 ? 32767
+                                               : static_cast<std::int16_t>(random());
+            std::memcpy(at, &v, 2);
+            break;
+        }
+        case SampleType::F32: {
+            static const float kSpecial[] = {std::numeric_limits<float>::quiet_NaN(),
+                                             NaNWithBits(0xFFC00001u),  // negative, with a payload
+                                             NaNWithBits(0x7F800001u),  // signalling
+                                             std::numeric_limits<float>::infinity(),
+                                             -std::numeric_limits<float>::infinity(),
+                                             0.0f,
+                                             -0.0f,
+                                             std::numeric_limits<float>::max(),
+                                             -std::numeric_limits<float>::max(),
+                                             std::numeric_limits<float>::denorm_min()};
+            float v;
+            if (kind == 0)
+                v = kSpecial[random() % 10];
+            else
+                v = std::uniform_real_distribution<float>(-1e4f, 1e4f)(random);
+            std::memcpy(at, &v, 4);
+            break;
+        }
+        }
+    }
+    return row;
+}
+
+// The header's rules in double precision, written afresh here: the expected
+// value of every sample, before conversion to the type.
+std::vector<double> ReferenceRow(SampleFormat format, const std::vector<std::uint8_t>& in, int inWidth, double ratio,
+                                 int outWidth, double fill) {
+    const int n = format.channels;
+    const bool alpha = format.HasAlpha();
+    std::vector<double> out(static_cast<std::size_t>(outWidth) * n);
+    auto at = [&](int x, int c) { return Sample(format, in, static_cast<std::size_t>(x) * n + c); };
+    for (int k = 0; k < outWidth; ++k) {
+        double* o = &out[static_cast<std::size_t>(k) * n];
+        const float sx = static_cast<float>(k / ratio);
+        if (std::isnan(sx) || sx < 0 || double(sx) >= inWidth) {  // no picture
+            for (int c = 0; c < n; ++c) o[c] = alpha ? 0.0 : fill;
+            continue;
+        }
+        const int x0 = static_cast<int>(std::floor(sx));
+        const float f = sx - static_cast<float>(x0);
+        if (f == 0) {  // the next column weighs nothing
+            for (int c = 0; c < n; ++c) o[c] = at(x0, c);
+        } else if (x0 == inWidth - 1) {  // the last column, part covered
+            for (int c = 0; c < n; ++c) o[c] = at(x0, c);
+            if (alpha) o[n - 1] = at(x0, n - 1) * (1 - double(f));
+        } else if (!alpha) {
+            for (int c = 0; c < n; ++c) o[c] = at(x0, c) * (1 - double(f)) + at(x0 + 1, c) * double(f);
+        } else {
+            const double a0 = at(x0, n - 1), a1 = at(x0 + 1, n - 1);
+            const double cover = a0 * (1 - double(f)) + a1 * double(f);
+            for (int c = 0; c + 1 < n; ++c) {
+                const double c0 = at(x0, c), c1 = at(x0 + 1, c);
+                o[c] = cover == 0 ? c0 * (1 - double(f)) + c1 * double(f)
+                                  : (c0 * a0 * (1 - double(f)) + c1 * a1 * double(f)) / cover;
+            }
+            o[n - 1] = cover;
+        }
+    }
+    return out;
+}
+
+// A reference value in the type: integers rounded half away from zero (by
+// hand, not std::round) and clamped, NaN giving 0; float to single.
+double AsType(SampleType type, double v) {
+    if (type == SampleType::F32) return static_cast<float>(v);
+    if (std::isnan(v)) return 0;
+    const double low = type == SampleType::I16 ? -32768 : 0;
+    const double high = type == SampleType::U8 ? 255 : type == SampleType::U16 ? 65535 : 32767;
+    if (v < low) v = low;
+    if (v > high) v = high;
+    const double whole = std::floor(std::fabs(v));
+    const double rounded = std::fabs(v) - whole >= 0.5 ? whole + 1 : whole;
+    return v < 0 ? -rounded : rounded;
+}
+
+struct RowRun {
+    std::vector<std::uint8_t> fast, plain;
+};
+
+// Both rows written into blocks with guard bytes around them.
+RowRun RunBoth(SampleFormat format, const std::vector<std::uint8_t>& in, int inWidth, double ratio, int outWidth,
+               double fill) {
+    const std::size_t bytes = format.RowBytes(outWidth);
+    const std::size_t guard = 16;
+    std::vector<std::uint8_t> fast(bytes + 2 * guard, 0xA5), plain(bytes + 2 * guard, 0x5A);
+    orvane::SlideSampleRow(format, in.data(), inWidth, ratio, fast.data() + guard, outWidth, fill);
+    orvane::SlideSampleRowPlain(format, in.data(), inWidth, ratio, plain.data() + guard, outWidth, fill);
+    for (std::size_t i = 0; i < guard; ++i) {
+        EXPECT_EQ(fast[i], 0xA5) << "the fast row wrote before its start";
+        EXPECT_EQ(fast[guard + bytes + i], 0xA5) << "the fast row wrote past its end";
+        EXPECT_EQ(plain[i], 0x5A) << "the plain row wrote before its start";
+        EXPECT_EQ(plain[guard + bytes + i], 0x5A) << "the plain row wrote past its end";
+    }
+    return {std::vector<std::uint8_t>(fast.begin() + guard, fast.end() - guard),
+            std::vector<std::uint8_t>(plain.begin() + guard, plain.end() - guard)};
+}
+
+// Ratios of every kind: shrinking, growing, near 1, the halfway ratio whose
+// products and quotients round to different singles, and ratios whose last
+// columns land exactly on the input width.
+struct RatioCase {
+    const char* name;
+    double ratio;
+};
+const RatioCase kRatios[] = {
+    {"0.3", 0.3},
+    {"0.5", 0.5},
+    {"0.999", 0.999},
+    {"1", 1.0},
+    {"1.0001", 1.0001},
+    {"1.7", 1.7},
+    {"3", 3.0},
+    {"halfway between singles", 0x1.7506182ed4598p+0},
+    {"2.5: column 5 of width 2, column 2500 of 1000", 2.5},
+    {"17/16: column 17 exactly on the last column of width 17", 17.0 / 16},
+    {"4: every fourth column on a whole one", 4.0},
+    {"steepest row of the plan", 1 / std::cos(3.141592653589793 / 2 - 0.01)},
+};
+const int kWidths[] = {1, 2, 3, 17, 1000};
+
+TEST(SlideSampleRow, FastMatchesPlainForEveryFormatRatioAndWidth) {
+    std::mt19937 random(20261216);
+    for (const KernelCase& kernel : kKernels)
+        for (const SampleFormat format : EveryFormat())
+            for (const RatioCase& r : kRatios)
+                for (const int width : kWidths) {
+                    const std::string name = std::string(kernel.name) + ", " + Described(format) + ", ratio " + r.name +
+                                             ", width " + std::to_string(width);
+                    SCOPED_TRACE(name);
+                    const WideKernel wide(kernel.wide);
+                    const std::vector<std::uint8_t> in = RandomRow(format, width, random);
+                    const int outWidth = static_cast<int>(width * r.ratio) + 3;
+                    const RowRun run = RunBoth(format, in, width, r.ratio, outWidth, 7.25);
+                    ASSERT_TRUE(SameBytes(format, run.fast, run.plain, outWidth));
+                }
+}
+
+// Integers exact after rounding halves away from zero; float exact to the bit
+// (NaN wherever the reference has NaN): the reference rounds the same double
+// expression once to single, so no tolerance is needed.
+TEST(SlideSampleRow, MatchesAReferenceInDoublePrecision) {
+    std::mt19937 random(7);
+    for (const KernelCase& kernel : kKernels)
+        for (const SampleFormat format : EveryFormat())
+            for (const RatioCase& r : kRatios)
+                for (const int width : kWidths) {
+                    const std::string name = std::string(kernel.name) + ", " + Described(format) + ", ratio " + r.name +
+                                             ", width " + std::to_string(width);
+                    SCOPED_TRACE(name);
+                    const WideKernel wide(kernel.wide);
+                    const std::vector<std::uint8_t> in = RandomRow(format, width, random);
+                    const int outWidth = static_cast<int>(width * r.ratio) + 3;
+                    const RowRun run = RunBoth(format, in, width, r.ratio, outWidth, -3.5);
+                    const std::vector<double> expected = ReferenceRow(format, in, width, r.ratio, outWidth, -3.5);
+                    for (std::size_t i = 0; i < expected.size(); ++i) {
+                        const double want = AsType(format.type, expected[i]);
+                        const double got = Sample(format, run.fast, i);
+                        const bool same = std::isnan(want) ? std::isnan(got) : got == want;
+                        ASSERT_TRUE(same) << "x " << i / format.channels << ", channel " << i % format.channels << ": "
+                                          << got << ", expected " << want << " (from " << expected[i] << ")";
+                    }
+                }
+}
+
+// Some ratios are not ones the slide makes; the rows still agree, pixel by pixel.
+TEST(SlideSampleRow, OddRatiosGoPixelByPixel) {
+    const struct {
+        const char* name;
+        double ratio;
+    } kCases[] = {{"0", 0.0},
+                  {"-1", -1.0},
+                  {"infinity", std::numeric_limits<double>::infinity()},
+                  {"NaN", std::numeric_limits<double>::quiet_NaN()},
+                  {"1e-9", 1e-9},
+                  {"1e9", 1e9}};
+    std::mt19937 random(3);
+    for (const auto& c : kCases)
+        for (const SampleFormat format : EveryFormat()) {
+            SCOPED_TRACE(std::string(c.name) + ", " + Described(format));
+            const std::vector<std::uint8_t> in = RandomRow(format, 17, random);
+            const RowRun run = RunBoth(format, in, 17, c.ratio, 40, 9);
+            ASSERT_TRUE(SameBytes(format, run.fast, run.plain, 40));
+        }
+}
+
+template <typename T>
+std::vector<std::uint8_t> Bytes(std::initializer_list<T> values) {
+    std::vector<std::uint8_t> bytes(values.size() * sizeof(T));
+    std::memcpy(bytes.data(), values.begin(), bytes.size());
+    return bytes;
+}
+
+// One row through both kernels, which must agree, and the fast one's bytes.
+std::vector<std::uint8_t> Slid(SampleFormat format, const std::vector<std::uint8_t>& in, double ratio, int outWidth,
+                               double fill = 0) {
+    const int inWidth = static_cast<int>(in.size() / format.PixelBytes());
+    const RowRun run = RunBoth(format, in, inWidth, ratio, outWidth, fill);
+    EXPECT_TRUE(SameBytes(format, run.fast, run.plain, outWidth));
+    return run.fast;
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct NamedRow {
+    const char* name;
+    SampleFormat format;
+    std::vector<std::uint8_t> in;
+    double ratio;
+    double fill;
+    std::vector<std::uint8_t> expected;
+};
+
+TEST(SlideSampleRow, NamedBehaviours) {
+    const SampleFormat rgba8{4, SampleType::U8}, greyAlpha16{2, SampleType::U16}, grey16{1, SampleType::U16},
+        greyS16{1, SampleType::I16}, greyAlphaS16{2, SampleType::I16}, greyF{1, SampleType::F32},
+        grey8{1, SampleType::U8}, rgbF{3, SampleType::F32};
+    const NamedRow kCases[] = {
+        // Past the last column the pixel keeps its colour, its alpha ramped
+        // down by the part covered: no dark fringe at the picture's edge.
+        {"edge keeps its colour, alpha by cover", rgba8, Bytes<std::uint8_t>({10, 20, 30, 255, 200, 100, 50, 255}), 3.0,
+         0, Bytes<std::uint8_t>({10, 20,  30,  255, 73, 47,  37,  255, 137, 73, 43, 255, 200, 100,
+                                 50, 255, 200, 100, 50, 170, 200, 100, 50,  85, 0,  0,   0,   0})},
+        {"edge of grey + alpha halves its alpha", greyAlpha16, Bytes<std::uint16_t>({40000, 65535}), 2.0, 0,
+         Bytes<std::uint16_t>({40000, 65535, 40000, 32768, 0, 0})},
+        // A transparent neighbour lends no colour, only its lack of cover.
+        {"transparent neighbour darkens nothing", rgba8,
+         Bytes<std::uint8_t>({255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0}), 2.0, 0,
+         Bytes<std::uint8_t>({255, 255, 255, 255, 255, 255, 255, 128, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"fully transparent pair blends plainly", rgba8, Bytes<std::uint8_t>({100, 0, 0, 0, 201, 0, 0, 0}), 2.0, 0,
+         Bytes<std::uint8_t>({100, 0, 0, 0, 151, 0, 0, 0, 201, 0, 0, 0, 201, 0, 0, 0})},
+        // The edge without alpha keeps the last value; a whole column exactly
+        // at the width is no picture.
+        {"edge without alpha keeps the last value", grey16, Bytes<std::uint16_t>({100, 300}), 2.0, 9,
+         Bytes<std::uint16_t>({100, 200, 300, 300, 9})},
+        {"NaN with weight 0 does not spread", greyF, Bytes<float>({1, kNaN, 3}), 0.5, 0, Bytes<float>({1, 3})},
+        {"NaN at ratio 1 stays where it is", greyF, Bytes<float>({1, kNaN, 3}), 1.0, 0, Bytes<float>({1, kNaN, 3})},
+        {"infinity with weight 0 does not spread", greyF, Bytes<float>({1, std::numeric_limits<float>::infinity(), 4}),
+         0.5, 0, Bytes<float>({1, 4})},
+        {"NaN spreads where it weighs", greyF, Bytes<float>({1, kNaN}), 2.0, 0, Bytes<float>({1, kNaN, kNaN, kNaN})},
+        {"negative heights blend", greyS16, Bytes<std::int16_t>({-32768, 32767, -5, -6}), 2.0, 0,
+         Bytes<std::int16_t>({-32768, -1, 32767, 16381, -5, -6, -6, -6})},
+        {"halves round away from zero", greyS16, Bytes<std::int16_t>({-3, -4, 3, 4}), 2.0, 0,
+         Bytes<std::int16_t>({-3, -4, -4, -1, 3, 4, 4, 4})},
+        {"8-bit halves round up", grey8, Bytes<std::uint8_t>({0, 255, 10, 11}), 2.0, 0,
+         Bytes<std::uint8_t>({0, 128, 255, 133, 10, 11, 11, 11})},
+        // Alphas of opposite signs can weigh a colour far out of its type's
+        // range: it is clamped, both ways.
+        {"signed colour clamps high", greyAlphaS16, Bytes<std::int16_t>({1000, 100, -1000, -99}), 2.0, 0,
+         Bytes<std::int16_t>({1000, 100, 32767, 1, -1000, -99, -1000, -50})},
+        {"signed colour clamps low", greyAlphaS16, Bytes<std::int16_t>({-1000, 100, 1000, -99}), 2.0, 0,
+         Bytes<std::int16_t>({-1000, 100, -32768, 1, 1000, -99, 1000, -50})},
+        // Fills, converted to the type: rounded and clamped, NaN only for float.
+        {"fill 0", grey16, Bytes<std::uint16_t>({5}), 1.0, 0, Bytes<std::uint16_t>({5, 0, 0})},
+        {"fill -32768", greyS16, Bytes<std::int16_t>({5}), 1.0, -32768, Bytes<std::int16_t>({5, -32768, -32768})},
+        {"fill below the signed range clamps", greyS16, Bytes<std::int16_t>({5}), 1.0, -1e9,
+         Bytes<std::int16_t>({5, -32768})},
+        {"fill above the range clamps", grey16, Bytes<std::uint16_t>({5}), 1.0, 1e9, Bytes<std::uint16_t>({5, 65535})},
+        {"negative fill of unsigned clamps to 0", grey8, Bytes<std::uint8_t>({5}), 1.0, -7,
+         Bytes<std::uint8_t>({5, 0})},
+        {"fill rounds half away from zero", greyS16, Bytes<std::int16_t>({5}), 1.0, -1234.5,
+         Bytes<std::int16_t>({5, -1235})},
+        {"user fill 1234.5", grey16, Bytes<std::uint16_t>({5}), 1.0, 1234.5, Bytes<std::uint16_t>({5, 1235})},
+        {"fill NaN for float", rgbF, Bytes<float>({1, 2, 3}), 1.0, kNaN, Bytes<float>({1, 2, 3, kNaN, kNaN, kNaN})},
+        {"fill NaN for integers is 0", grey16, Bytes<std::uint16_t>({5}), 1.0, kNaN, Bytes<std::uint16_t>({5, 0})},
+        {"fill is 0 wherever there is alpha", greyAlpha16, Bytes<std::uint16_t>({5, 6}), 1.0, 77,
+         Bytes<std::uint16_t>({5, 6, 0, 0})},
+    };
+    for (const NamedRow& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const int outWidth = static_cast<int>(c.expected.size() / c.format.PixelBytes());
+        const std::vector<std::uint8_t> out = Slid(c.format, c.in, c.ratio, outWidth, c.fill);
+        if (c.format.type == SampleType::F32) {
+            // NaN's bits are whatever the arithmetic made them: compared as NaN.
+            for (int i = 0; i < outWidth * c.format.channels; ++i) {
+                const double got = Sample(c.format, out, i), want = Sample(c.format, c.expected, i);
+                EXPECT_TRUE(std::isnan(want) ? std::isnan(got) : got == want)
+                    << "sample " << i << ": " << got << ", expected " << want;
+            }
+        } else {
+            EXPECT_TRUE(SameBytes(c.format, out, c.expected, outWidth));
+        }
+    }
+}
+
+// Every one of the 65,536 levels of a 16-bit ramp comes through ratio 1.
+TEST(SlideSampleRow, EverySixteenBitLevelSurvivesRatioOne) {
+    const SampleFormat grey16{1, SampleType::U16};
+    std::vector<std::uint16_t> ramp(65536);
+    for (int i = 0; i < 65536; ++i) ramp[i] = static_cast<std::uint16_t>(i);
+    std::vector<std::uint16_t> out(65536, 1);
+    orvane::SlideSampleRow(grey16, ramp.data(), 65536, 1.0, out.data(), 65536, 0);
+    for (int i = 0; i < 65536; ++i) ASSERT_EQ(out[i], i) << "level " << i;
+    std::vector<std::uint16_t> signedOut(65536, 1);
+    std::vector<std::int16_t> signedRamp(65536);
+    for (int i = 0; i < 65536; ++i) signedRamp[i] = static_cast<std::int16_t>(i - 32768);
+    orvane::SlideSampleRow({1, SampleType::I16}, signedRamp.data(), 65536, 1.0, signedOut.data(), 65536, 0);
+    for (int i = 0; i < 65536; ++i) ASSERT_EQ(static_cast<std::int16_t>(signedOut[i]), i - 32768) << "level " << i;
+}
+
+TEST(FillNoPicture, FillsEverySampleOrZerosWithAlpha) {
+    for (const SampleFormat format : EveryFormat()) {
+        SCOPED_TRACE(Described(format));
+        std::vector<std::uint8_t> out(format.RowBytes(5) + 4, 0xEE);
+        orvane::FillNoPicture(format, out.data(), 5, 300.75);
+        const double want = format.HasAlpha() ? 0 : AsType(format.type, 300.75);
+        for (int i = 0; i < 5 * format.channels; ++i) ASSERT_EQ(Sample(format, out, i), want) << "sample " << i;
+        for (std::size_t i = format.RowBytes(5); i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << "wrote past the row";
+    }
+}
+
+// A band: rows from the top of a picture, the plan counting from the bottom.
+struct BandCase {
+    const char* name;
+    int inWidth, height, firstFromTop, count;
+    double latTop, latBottom, outLatTop;
+};
+
+TEST(SlideSampleBand, EqualsRowByRowOnAnyNumberOfThreads) {
+    const BandCase kBands[] = {
+        {"one very wide row (split by columns)", 9000, 40, 20, 1, 30, -35, 10},
+        {"two wide rows near the pole (split by columns)", 8192, 100, 1, 2, 80, 10, 85},
+        {"three rows of a steep slide", 5000, 30, 0, 3, 80, 10, 85},
+        {"rows the plan leaves unused", 300, 50, 0, 12, 89.9, 80, 89.99},
+        {"a band of many narrow rows", 37, 64, 10, 40, 30, -35, 10},
+    };
+    std::mt19937 random(11);
+    for (const BandCase& b : kBands)
+        for (const SampleFormat format : {SampleFormat{1, SampleType::U16}, SampleFormat{1, SampleType::F32},
+                                          SampleFormat{4, SampleType::U8}, SampleFormat{2, SampleType::I16}}) {
+            const orvane::SlidePlan plan(b.inWidth, b.height, b.latTop, b.latBottom, b.outLatTop);
+            const int outWidth = plan.OutputWidth();
+            ASSERT_GT(outWidth, 0);
+            const std::size_t inStride = format.RowBytes(b.inWidth) + 8;
+            const std::size_t outStride = format.RowBytes(outWidth) + 4;
+            std::vector<std::uint8_t> in(inStride * b.count);
+            for (int i = 0; i < b.count; ++i) {
+                const std::vector<std::uint8_t> row = RandomRow(format, b.inWidth, random);
+                std::memcpy(in.data() + i * inStride, row.data(), row.size());
+            }
+            std::vector<std::uint8_t> expected(outStride * b.count, 0);
+            const WideKernel portable(false);
+            for (int i = 0; i < b.count; ++i) {
+                const int row = b.height - 1 - (b.firstFromTop + i);
+                std::uint8_t* to = expected.data() + i * outStride;
+                if (plan.Usable(row))
+                    orvane::SlideSampleRow(format, in.data() + i * inStride, b.inWidth, plan.Ratio(row), to, outWidth,
+                                           -1);
+                else
+                    orvane::FillNoPicture(format, to, outWidth, -1);
+            }
+            for (const KernelCase& kernel : kKernels)
+                for (int threads = 1; threads <= 4; ++threads) {
+                    SCOPED_TRACE(std::string(b.name) + ", " + Described(format) + ", " + kernel.name + ", " +
+                                 std::to_string(threads) + " threads");
+                    const WideKernel wide(kernel.wide);
+                    std::vector<std::uint8_t> out(outStride * b.count, 0);
+                    orvane::SlideSampleBand(plan, format, b.height, b.firstFromTop, b.count, in.data(),
+                                            static_cast<std::ptrdiff_t>(inStride), b.inWidth, out.data(),
+                                            static_cast<std::ptrdiff_t>(outStride), outWidth, -1, threads);
+                    for (int i = 0; i < b.count; ++i) {
+                        const std::vector<std::uint8_t> got(out.begin() + i * outStride,
+                                                            out.begin() + (i + 1) * outStride);
+                        const std::vector<std::uint8_t> want(expected.begin() + i * outStride,
+                                                             expected.begin() + (i + 1) * outStride);
+                        ASSERT_TRUE(SameBytes(format, got, want, outWidth, i));
+                    }
+                }
+        }
+}
+
+}  // namespace

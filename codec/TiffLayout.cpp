@@ -62,15 +62,16 @@ TiffLayout TiffLayoutOf(TIFF* tiff) {
     const bool rgb = photometricTagged && photometric == PHOTOMETRIC_RGB;
     const int colours = grey ? 1 : 3;
     // Grey of either kind and RGB, of a type carried here, stored from the
-    // top-left corner; min-is-white only of unsigned samples, whose scale
-    // turns round without loss.
+    // top-left or the bottom-left corner; min-is-white only of unsigned
+    // samples, whose scale turns round without loss.
     const bool samplesRoad = TypeOf(sampleFormat, bits, type) && (grey || rgb) && samples >= colours &&
-                             orientation == ORIENTATION_TOPLEFT &&
+                             (orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_BOTLEFT) &&
                              (photometric != PHOTOMETRIC_MINISWHITE || !quantities);
     if (samplesRoad) {
         layout.road = TiffRoad::Samples;
         layout.format = SampleFormat{colours + (alpha && samples > colours ? 1 : 0), type};
         layout.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
+        layout.bottomUp = orientation == ORIENTATION_BOTLEFT;
         if (!layout.format.HasAlpha()) layout.premultiplied = false;
         return layout;
     }

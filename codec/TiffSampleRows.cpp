@@ -2,7 +2,8 @@
 // (codec/TiffLayout.h); on the samples road each band of the file's rows is
 // decoded strip by strip or tile by tile (plane by plane when the planes lie
 // apart) and its pixels' samples gathered side by side, min-is-white turned
-// round and associated alpha brought back to straight.
+// round and associated alpha brought back to straight; a picture stored
+// bottom row first is read from its last band back.
 #include "codec/TiffSampleRows.h"
 
 #include "codec/TiffLayout.h"
@@ -12,7 +13,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -75,7 +75,7 @@ private:
 
     bool NextBand();
     bool ReadChunk(std::uint32_t left, std::uint32_t top, int plane);
-    void Gather(std::uint32_t left, std::uint32_t top, std::uint32_t columns, std::uint32_t rows, int plane);
+    void Gather(std::uint32_t left, std::uint32_t columns, std::uint32_t rows, int plane);
     void Finish(std::uint32_t rows);
 
     TiffStream m_stream;
@@ -87,7 +87,8 @@ private:
     std::uint32_t m_chunkWidth = 0, m_chunkRows = 0;  // a tile's sides, or the width and a strip's rows
     // The band in the reader's format.
     std::unique_ptr<unsigned char[]> m_band;
-    std::uint32_t m_bandTop = 0, m_bandCount = 0;
+    std::uint32_t m_bandTop = 0, m_bandCount = 0;  // the picture's rows m_band holds
+    std::uint32_t m_bandsRead = 0;
     std::uint32_t m_next = 0;
     RowsStatus m_failed;
 };
@@ -122,12 +123,17 @@ bool TiffSampleRows::Open(TiffLayout& layout, RowsStatus& status) {
     const std::uint64_t samplesInChunk = m_layout.separatePlanes ? 1 : static_cast<std::uint64_t>(m_layout.fileSamples);
     const std::uint64_t expected =
         std::uint64_t(m_chunkWidth) * m_chunkRows * samplesInChunk * static_cast<std::uint64_t>(m_layout.format.SampleBytes());
-    if (chunkBytes == 0 || chunkBytes != expected || chunkBytes > SIZE_MAX / 2) {
+    if (chunkBytes == 0 || chunkBytes != expected) {
         status = Problem(RowsProblem::Damaged);
         return false;
     }
-    m_chunkBytes = static_cast<std::size_t>(chunkBytes);
+    // A band, or a chunk, of up to 2^31 - 1 bytes, as a picture's pixels.
     const std::uint64_t bandBytes = std::uint64_t(m_layout.format.RowBytes(Width())) * m_bandRows;
+    if (chunkBytes > INT_MAX || bandBytes > INT_MAX) {
+        status = Problem(RowsProblem::TooLarge);
+        return false;
+    }
+    m_chunkBytes = static_cast<std::size_t>(chunkBytes);
     m_chunk.reset(new (std::nothrow) unsigned char[m_chunkBytes]);
     m_band.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(bandBytes)]);
     if (m_chunk == nullptr || m_band == nullptr) {
@@ -159,10 +165,10 @@ bool TiffSampleRows::ReadChunk(std::uint32_t left, std::uint32_t top, int plane)
     return !m_stream.Warnings().damaged;
 }
 
-// The chunk's `columns` x `rows` pixels into the band at (`left`, `top` -
-// the band's top): its first channels' samples, or for a separate plane its
-// one sample into channel `plane`.
-void TiffSampleRows::Gather(std::uint32_t left, std::uint32_t top, std::uint32_t columns, std::uint32_t rows, int plane) {
+// The chunk's `columns` x `rows` pixels into the band from column `left`:
+// its first channels' samples, or for a separate plane its one sample into
+// channel `plane`; the rows turned over when the file stores the bottom first.
+void TiffSampleRows::Gather(std::uint32_t left, std::uint32_t columns, std::uint32_t rows, int plane) {
     const std::size_t sampleBytes = static_cast<std::size_t>(m_layout.format.SampleBytes());
     const std::size_t pixelBytes = static_cast<std::size_t>(m_layout.format.PixelBytes());
     const std::size_t inPixel = m_layout.separatePlanes ? sampleBytes : sampleBytes * static_cast<std::size_t>(m_layout.fileSamples);
@@ -170,7 +176,8 @@ void TiffSampleRows::Gather(std::uint32_t left, std::uint32_t top, std::uint32_t
     const std::size_t at = m_layout.separatePlanes ? sampleBytes * static_cast<std::size_t>(plane) : 0;
     for (std::uint32_t y = 0; y < rows; ++y) {
         const unsigned char* in = m_chunk.get() + std::size_t(y) * m_chunkWidth * inPixel;
-        unsigned char* out = m_band.get() + (std::size_t(top - m_bandTop + y) * m_width + left) * pixelBytes + at;
+        const std::uint32_t row = m_layout.bottomUp ? rows - 1 - y : y;
+        unsigned char* out = m_band.get() + (std::size_t(row) * m_width + left) * pixelBytes + at;
         if (!m_layout.separatePlanes && inPixel == pixelBytes) {
             std::memcpy(out, in, std::size_t(columns) * pixelBytes);
             continue;
@@ -229,22 +236,26 @@ void TiffSampleRows::Finish(std::uint32_t rows) {
     }
 }
 
-// The file's next band, decoded and gathered.
+// The band holding row m_next, decoded and gathered: the file's next band,
+// or its band before when the file stores the bottom row first.
 bool TiffSampleRows::NextBand() {
-    const std::uint32_t top = m_bandTop + m_bandCount;
-    const std::uint32_t rows = m_height - top < m_bandRows ? m_height - top : m_bandRows;
-    m_bandTop = top;
+    const std::uint32_t bands = (m_height + m_bandRows - 1) / m_bandRows;
+    const std::uint32_t band = m_layout.bottomUp ? bands - 1 - m_bandsRead : m_bandsRead;
+    const std::uint32_t first = band * m_bandRows;  // in the file's order
+    const std::uint32_t rows = m_height - first < m_bandRows ? m_height - first : m_bandRows;
     m_bandCount = 0;
     const int planes = m_layout.separatePlanes ? m_layout.format.channels : 1;
     for (int plane = 0; plane < planes; ++plane)
         for (std::uint32_t left = 0; left < m_width; left += m_chunkWidth) {
-            if (!ReadChunk(left, top, plane)) return false;
+            if (!ReadChunk(left, first, plane)) return false;
             const std::uint32_t columns = m_width - left < m_chunkWidth ? m_width - left : m_chunkWidth;
-            Gather(left, top, columns, rows, plane);
+            Gather(left, columns, rows, plane);
         }
     Finish(rows);
+    ++m_bandsRead;
+    m_bandTop = m_layout.bottomUp ? m_height - first - rows : first;
     m_bandCount = rows;
-    return true;
+    return m_bandTop == m_next;
 }
 }  // namespace
 

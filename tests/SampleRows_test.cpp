@@ -346,6 +346,7 @@ struct TiffCase {
     bool planes = false;  // separate planes
     int rowsPerStrip = 5;
     bool minIsWhite = false;  // grey stored with 0 for white
+    bool bottomUp = false;    // stored from the bottom-left corner
 };
 
 int Bits(SampleType type) { return type == SampleType::U8 ? 8 : type == SampleType::F32 ? 32 : 16; }
@@ -399,21 +400,23 @@ bool WriteTiff(const TiffCase& c, const Samples& s, const std::string& path) {
                  c.channels > 2 ? PHOTOMETRIC_RGB : c.minIsWhite ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, c.planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    if (c.bottomUp) TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_BOTLEFT);
     if (c.channels == 2 || c.channels == 4) {
         const std::uint16_t kinds[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, kinds);
     }
     const int planes = c.planes ? c.channels : 1;
     const int perPixel = c.planes ? 1 : c.channels;
-    // The samples of plane p (or all), of the pixels from (x0, y0), `w` x `h`,
-    // rows `rowWidth` pixels apart, into `out`.
+    // The samples of plane p (or all), of the pixels from (x0, y0) of the
+    // file's rows, `w` x `h`, rows `rowWidth` pixels apart, into `out`.
     auto gather = [&](int p, int x0, int y0, int w, int h, int rowWidth, Bytes& out) {
         out.assign(std::size_t(rowWidth) * std::size_t(h) * std::size_t(perPixel * bytes), 0);
         for (int y = 0; y < h && y0 + y < s.height; ++y)
             for (int x = 0; x < w && x0 + x < s.width; ++x)
                 for (int k = 0; k < perPixel; ++k)
                     std::memcpy(&out[((std::size_t(y) * rowWidth + x) * perPixel + k) * bytes],
-                                &s.bytes[s.At(x0 + x, y0 + y, c.planes ? p : k)], std::size_t(bytes));
+                                &s.bytes[s.At(x0 + x, c.bottomUp ? s.height - 1 - (y0 + y) : y0 + y, c.planes ? p : k)],
+                                std::size_t(bytes));
     };
     bool written = true;
     Bytes chunk;
@@ -445,7 +448,7 @@ std::vector<TiffCase> TiffCases() {
     static const std::string kTypeNames[] = {"u8", "u16", "i16", "f32"};
     static const std::string kChannelNames[] = {"grey", "grey_alpha", "rgb", "rgba"};
     static std::vector<std::string> names;  // the cases point into it
-    names.reserve(4 * 4 * 3 + 2);
+    names.reserve(4 * 4 * 3 + 4);
     for (SampleType type : {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32})
         for (int channels = 1; channels <= 4; ++channels)
             for (int layout = 0; layout < 3; ++layout) {
@@ -459,6 +462,13 @@ std::vector<TiffCase> TiffCases() {
     cases.push_back(TiffCase{names.back().c_str(), SampleType::U16, 1, false, false, kHeight});
     names.push_back("f32_rgb_one_strip");
     cases.push_back(TiffCase{names.back().c_str(), SampleType::F32, 3, false, false, kHeight});
+    // Stored bottom row first.
+    names.push_back("u16_grey_bottom_up");
+    cases.push_back(TiffCase{names.back().c_str(), SampleType::U16, 1});
+    cases.back().bottomUp = true;
+    names.push_back("f32_rgba_tiles_planes_bottom_up");
+    cases.push_back(TiffCase{names.back().c_str(), SampleType::F32, 4, true, true});
+    cases.back().bottomUp = true;
     return cases;
 }
 

@@ -5,6 +5,7 @@
 
 #include "codec/DecodeLimits.h"
 #include "codec/PictureFormat.h"
+#include "codec/TiffLayout.h"
 
 #include <sys/types.h>
 
@@ -87,7 +88,7 @@ RowsStatus TiffStream::LibtiffFailed() const {
     return errno == ENOMEM ? Problem(RowsProblem::OutOfMemory) : ShortRead(m_file.get());
 }
 
-bool TiffStream::Open(bool oneBandIsWhole, RowsStatus& status) {
+bool TiffStream::Open(bool forColourWords, RowsStatus& status) {
     unsigned char head[kSignatureHeadBytes];
     const std::size_t headSize = m_source.size < sizeof head ? static_cast<std::size_t>(m_source.size) : sizeof head;
     if (ReadAt(m_file.get(), 0, head, headSize) != headSize) return Refuse(status, ShortRead(m_file.get()));
@@ -109,7 +110,8 @@ bool TiffStream::Open(bool oneBandIsWhole, RowsStatus& status) {
     if (m_width > INT_MAX || m_height > INT_MAX) return Refuse(status, Problem(RowsProblem::TooLarge));
     if (!CostBounded(m_width, m_height, static_cast<std::size_t>(m_source.size), kDeflatePixelsPerByte))
         return Refuse(status, Problem(RowsProblem::Damaged));
-    m_bandRows = BandRowsOf(m_tiff.get(), m_width, m_height, m_source.size, oneBandIsWhole, status);
+    if (forColourWords && HoldsQuantities(m_tiff.get())) return Refuse(status, Problem(RowsProblem::NotAPicture));
+    m_bandRows = BandRowsOf(m_tiff.get(), m_width, m_height, m_source.size, forColourWords, status);
     if (m_bandRows == 0) return false;
     m_bands = (m_height + m_bandRows - 1) / m_bandRows;
     return true;

@@ -20,10 +20,13 @@ public:
     TiffStream(const TiffStream&) = delete;
     TiffStream& operator=(const TiffStream&) = delete;
 
-    // False with `status` set when the file is no TIFF libtiff opens, its
-    // page's size is refused or more than the file can describe, or (with
-    // `oneBandIsWhole`) one band holds the whole picture.
-    bool Open(bool oneBandIsWhole, RowsStatus& status);
+    // False with `status` set when the file is no TIFF libtiff opens, or its
+    // page's size is refused or more than the file can describe. For the
+    // colour-word reader (`forColourWords`) also when the page holds signed
+    // or float samples (NotAPicture: a height map has no colours) or one band
+    // holds the whole picture (Whole: the whole-picture way then costs the
+    // same).
+    bool Open(bool forColourWords, RowsStatus& status);
 
     TIFF* Tiff() const { return m_tiff.get(); }
     TiffWarnings& Warnings() { return m_warnings; }

@@ -892,9 +892,7 @@ TEST(SampleRows, SignedAndFloatTiffsAreNoPictureToTheColourReaders) {
 
         RowsStatus status;
         EXPECT_EQ(OpenPictureRows(path.c_str(), status), nullptr);
-        // One strip for the whole picture is left to the whole-picture way.
-        const RowsProblem expected = c.rowsPerStrip < kHeight ? RowsProblem::NotAPicture : RowsProblem::Whole;
-        EXPECT_STREQ(Named(status.problem), Named(expected));
+        EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
 
         const Bytes file = orvane::test::ReadBytes(path);
         HRESULT result = S_OK;

@@ -74,26 +74,31 @@ std::unique_ptr<PictureRows> BmpRowsOf(RowFile file, const BmpLayout& layout, st
     return std::unique_ptr<PictureRows>(new (std::nothrow) BmpRows(std::move(file), layout, infoAt));
 }
 
-std::unique_ptr<PictureRows> OpenBmpRows(RowFile file, std::uint64_t size, RowsStatus& status) {
+bool ReadBmpRowsLayout(std::FILE* file, std::uint64_t size, BmpLayout& layout, RowsStatus& status) {
     unsigned char headers[kBmpHeadersMostBytes];
     const std::size_t wanted = size < sizeof headers ? static_cast<std::size_t>(size) : sizeof headers;
-    if (ReadAt(file.get(), 0, headers, wanted) != wanted) {
-        status = ShortRead(file.get());
-        return nullptr;
+    if (ReadAt(file, 0, headers, wanted) != wanted) {
+        status = ShortRead(file);
+        return false;
     }
-    BmpLayout layout;
     if (!ParseBmpFile(headers, wanted, size, AnySide, layout)) {
         status = Problem(RowsProblem::Damaged);
-        return nullptr;
+        return false;
     }
     if (layout.RunCoded()) {
         status = Problem(RowsProblem::Whole);
-        return nullptr;
+        return false;
     }
     if (!layout.RowsThere()) {
         status = Problem(RowsProblem::Damaged);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+std::unique_ptr<PictureRows> OpenBmpRows(RowFile file, std::uint64_t size, RowsStatus& status) {
+    BmpLayout layout;
+    if (!ReadBmpRowsLayout(file.get(), size, layout, status)) return nullptr;
     std::unique_ptr<PictureRows> rows = BmpRowsOf(std::move(file), layout, kBmpFileHeaderBytes);
     status = Problem(rows != nullptr ? RowsProblem::None : RowsProblem::OutOfMemory);
     return rows;

@@ -17,6 +17,10 @@ namespace orvane::codec {
 // rows the file does not hold.
 std::unique_ptr<PictureRows> OpenBmpRows(RowFile file, std::uint64_t size, RowsStatus& status);
 
+// The headers of the .bmp file `file` of `size` bytes read into `layout`, as
+// OpenBmpRows judges them; false with `status` saying why not.
+bool ReadBmpRowsLayout(std::FILE* file, std::uint64_t size, BmpLayout& layout, RowsStatus& status);
+
 // The rows of an uncompressed `layout` already read from `file`, whose info
 // header starts at `infoAt`; the layout's rows must be there (RowsThere).
 std::unique_ptr<PictureRows> BmpRowsOf(RowFile file, const BmpLayout& layout, std::uint64_t infoAt);

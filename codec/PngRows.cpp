@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <climits>
+#include <cstring>  // memcpy
 #include <cstdlib>  // malloc, free
 #include <new>
 
@@ -43,6 +44,14 @@ void SixteenToEight(png_structp, png_row_infop row, png_bytep data) {
         png_bytep out = data + 4 * static_cast<std::size_t>(x);
         out[0] = b, out[1] = g, out[2] = r, out[3] = a;
     }
+}
+
+// Whether the machine stores a number's low byte first.
+bool LittleEndian() {
+    const std::uint16_t one = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
 }
 
 class Png final : public PngDecoder {
@@ -97,13 +106,25 @@ public:
         } else {
             png_set_bgr(m_png);
         }
-        m_passes = png_set_interlace_handling(m_png);
-        // Sets aside libpng's two rows of the file's width.
-        png_read_update_info(m_png, m_info);
-        if (png_get_rowbytes(m_png, m_info) != static_cast<std::size_t>(m_width) * 4)
-            return m_failed = Problem(RowsProblem::Damaged);
-        m_started = true;
-        return RowsStatus{};
+        return Started(4);
+    }
+
+    RowsStatus StartSamples(SampleFormat& format) override {
+        if (m_failed.problem != RowsProblem::None) return m_failed;
+        if (setjmp(png_jmpbuf(m_png)) != 0) return Failed();
+        const int colourType = png_get_color_type(m_png, m_info);
+        const int depth = png_get_bit_depth(m_png, m_info);
+        const bool transparent = png_get_valid(m_png, m_info, PNG_INFO_tRNS) != 0;
+        if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(m_png);
+        if (colourType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(m_png);
+        if (transparent) png_set_tRNS_to_alpha(m_png);
+        const bool sixteen = depth == 16;
+        // PNG stores 16-bit samples big-endian; the rows hold the machine's order.
+        if (sixteen && LittleEndian()) png_set_swap(m_png);
+        const bool grey = (colourType & PNG_COLOR_MASK_COLOR) == 0;
+        const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 || transparent;
+        format = SampleFormat{(grey ? 1 : 3) + (alpha ? 1 : 0), sixteen ? SampleType::U16 : SampleType::U8};
+        return Started(static_cast<std::size_t>(format.PixelBytes()));
     }
 
     int Width() const override { return static_cast<int>(m_width); }
@@ -111,12 +132,16 @@ public:
     bool Interlaced() const override { return png_get_interlace_type(m_png, m_info) != PNG_INTERLACE_NONE; }
 
     RowsStatus Read(std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
+        return ReadBytes(rows, stride * 4, count);
+    }
+
+    RowsStatus ReadBytes(void* rows, std::ptrdiff_t strideBytes, int count) override {
         if (m_failed.problem != RowsProblem::None) return m_failed;
         if (!m_started || m_passes > 1 || count < 0 || static_cast<png_uint_32>(count) > m_height - m_next)
             return m_failed = Problem(RowsProblem::Damaged);
         if (setjmp(png_jmpbuf(m_png)) != 0) return Failed();
         for (int i = 0; i < count; ++i) {
-            png_read_row(m_png, reinterpret_cast<png_bytep>(rows + i * stride), nullptr);
+            png_read_row(m_png, static_cast<png_bytep>(rows) + i * strideBytes, nullptr);
             ++m_next;
         }
         // The chunks after the pixels, to the end, once the last row is there.
@@ -137,6 +162,17 @@ public:
     }
 
 private:
+    // Once the transformations are set: libpng's two rows of the file's
+    // width set aside, and its rows checked to be `pixelBytes` a pixel.
+    RowsStatus Started(std::size_t pixelBytes) {
+        m_passes = png_set_interlace_handling(m_png);
+        png_read_update_info(m_png, m_info);
+        if (png_get_rowbytes(m_png, m_info) != static_cast<std::size_t>(m_width) * pixelBytes)
+            return m_failed = Problem(RowsProblem::Damaged);
+        m_started = true;
+        return RowsStatus{};
+    }
+
     RowsStatus Failed() {
         m_failed = m_outOfMemory ? Problem(RowsProblem::OutOfMemory) : ShortRead(m_file.get());
         return m_failed;
@@ -164,7 +200,7 @@ std::unique_ptr<PngDecoder> PngDecoder::Open(RowFile file, RowsStatus& status) {
     return png;
 }
 
-std::unique_ptr<PictureRows> OpenPngRows(RowFile file, std::uint64_t size, RowsStatus& status) {
+std::unique_ptr<PngDecoder> OpenPngRowByRow(RowFile file, std::uint64_t size, RowsStatus& status) {
     std::unique_ptr<PngDecoder> png = PngDecoder::Open(std::move(file), status);
     if (png == nullptr) return nullptr;
     if (png->Interlaced()) {
@@ -177,6 +213,12 @@ std::unique_ptr<PictureRows> OpenPngRows(RowFile file, std::uint64_t size, RowsS
         status = Problem(RowsProblem::Damaged);
         return nullptr;
     }
+    return png;
+}
+
+std::unique_ptr<PictureRows> OpenPngRows(RowFile file, std::uint64_t size, RowsStatus& status) {
+    std::unique_ptr<PngDecoder> png = OpenPngRowByRow(std::move(file), size, status);
+    if (png == nullptr) return nullptr;
     status = png->Start();
     if (status.problem != RowsProblem::None) return nullptr;
     return png;

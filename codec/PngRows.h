@@ -7,6 +7,7 @@
 
 #include "codec/PictureRows.h"
 #include "codec/RowFile.h"
+#include "codec/SampleFormat.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,14 @@ public:
     // The transformations set and libpng's rows set aside, once the caller
     // has judged the size; the rows follow.
     virtual RowsStatus Start() = 0;
+    // Instead of Start: the transformations that keep the file's samples at
+    // their depth (native byte order), palette to RGB, grey below 8 bits to
+    // 8, a transparent colour or palette alpha to an alpha channel; `format`
+    // says what the rows then hold. Rows come by ReadBytes.
+    virtual RowsStatus StartSamples(SampleFormat& format) = 0;
+    // The next `count` rows as Start or StartSamples set them, the first at
+    // `rows`, each `strideBytes` bytes after the one before.
+    virtual RowsStatus ReadBytes(void* rows, std::ptrdiff_t strideBytes, int count) = 0;
     // Every pass of an interlaced picture into all its rows, the first at
     // `rows`, each `stride` words after the one before.
     virtual RowsStatus ReadInterlaced(std::uint32_t* rows, std::ptrdiff_t stride) = 0;
@@ -32,5 +41,8 @@ public:
 // for an interlaced one, Damaged when the header claims more pixels than the
 // file can describe.
 std::unique_ptr<PictureRows> OpenPngRows(RowFile file, std::uint64_t size, RowsStatus& status);
+
+// The same judged, nothing started: the caller starts it either way.
+std::unique_ptr<PngDecoder> OpenPngRowByRow(RowFile file, std::uint64_t size, RowsStatus& status);
 
 }  // namespace orvane::codec

@@ -20,7 +20,7 @@ enum class SampleType : std::uint8_t {
 // Samples of a pixel lie side by side in channel order (grey[, alpha] or red,
 // green, blue[, alpha]), each in the machine's own byte order; alpha is
 // straight, not premultiplied, and spans the type's range (0..255, 0..65535;
-// a signed or float picture has no alpha).
+// a signed or float picture's alpha, rare, is what its file stores).
 struct SampleFormat {
     int channels = 4;  // 1 grey, 2 grey + alpha, 3 RGB, 4 RGBA
     SampleType type = SampleType::U8;

@@ -3,6 +3,7 @@
 #include "codec/TiffPixels.h"
 
 #include "codec/SampleDepth.h"
+#include "codec/TiffLayout.h"
 
 #include <climits>
 #include <cstring>
@@ -43,6 +44,10 @@ bool TiffPixels::Begin(TIFF* tiff, TiffWarnings& warnings, std::uint32_t width, 
     m_tiff = tiff;
     m_warnings = &warnings;
     m_width = width;
+    // libtiff's RGBA interface would read signed 16-bit samples as unsigned
+    // colours and refuse floats as damage: neither is a colour picture.
+    m_quantities = HoldsQuantities(tiff);
+    if (m_quantities) return false;
     if (!BeginGrey16()) return false;
     if (!m_grey16) {
         const bool straight = KeepStraightAlpha(tiff);

@@ -22,10 +22,14 @@ public:
     TiffPixels& operator=(const TiffPixels&) = delete;
 
     // Readies the current page of `tiff`, `width` x `height` as its tags say;
-    // false when libtiff cannot read it as colours or the page is damaged.
+    // false when libtiff cannot read it as colours, the page holds numbers
+    // rather than colours (NotAColourPicture) or the page is damaged.
     // `warnings` are those of the options `tiff` was opened with: from here
     // on a warning of damage fails the reading.
     bool Begin(TIFF* tiff, TiffWarnings& warnings, std::uint32_t width, std::uint32_t height);
+    // After Begin failed: whether the page's samples are signed or float
+    // numbers (a height map), which are no colours to show.
+    bool NotAColourPicture() const { return m_quantities; }
     // Whether the file stores the picture's bottom row first, so that its
     // last strip or row of tiles holds the picture's top.
     bool BottomUp() const { return m_bottomUp; }
@@ -47,6 +51,7 @@ private:
     TiffWarnings* m_warnings = nullptr;
     std::uint32_t m_width = 0;
     bool m_bottomUp = false;
+    bool m_quantities = false;
     // libtiff's RGBA interface, once begun.
     TIFFRGBAImage m_image{};
     bool m_begun = false;

@@ -23,6 +23,7 @@ namespace {
 std::unique_ptr<DecodedPicture> RefusedAs(HRESULT* result) {
     if (sizeRefusedInDecode) *result = HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW);
     else if (memoryRanOutInDecode) *result = E_OUTOFMEMORY;
+    else if (notAPictureInDecode) *result = CTL_E_INVALIDPICTURE;
     return nullptr;
 }
 }  // namespace
@@ -37,6 +38,7 @@ std::unique_ptr<DecodedPicture> DecodePicture(const BYTE* bytes, std::size_t siz
     *result = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
     sizeRefusedInDecode = false;
     memoryRanOutInDecode = false;
+    notAPictureInDecode = false;
     if (!StructureHolds(format, bytes, size)) return RefusedAs(result);
 
     std::unique_ptr<DecodedPicture> picture;

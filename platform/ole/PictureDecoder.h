@@ -19,7 +19,8 @@ public:
 };
 
 // The picture, or null with *result set to the failure code:
-// CTL_E_INVALIDPICTURE for bytes of no accepted format, ERROR_ARITHMETIC_OVERFLOW
+// CTL_E_INVALIDPICTURE for bytes of no accepted format (or of one, holding no
+// colours: a TIFF of signed or float samples), ERROR_ARITHMETIC_OVERFLOW
 // (as a result) for a size refused, ERROR_INVALID_DATA for a file of an
 // accepted format that is damaged or cut short.
 // `bytes` need only live during the call.

@@ -14,6 +14,10 @@
 // own block, or a library's working memory), so that the decoder can say
 // "not enough memory" rather than "damaged".
 inline thread_local bool memoryRanOutInDecode = false;
+// Set when a file of a known format turned out to hold no picture to show
+// (a TIFF of signed or float samples: a height map), so that the decoder can
+// say "not a picture" rather than "damaged".
+inline thread_local bool notAPictureInDecode = false;
 
 class PixelPicture final : public DecodedPicture {
 public:

@@ -81,7 +81,10 @@ std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size) {
 
     orvane::codec::TiffPixels pixels;
     errno = 0;
-    if (!pixels.Begin(tiff.get(), warnings, width, height)) return Failed();
+    if (!pixels.Begin(tiff.get(), warnings, width, height)) {
+        if (pixels.NotAColourPicture()) notAPictureInDecode = true;
+        return Failed();
+    }
     std::unique_ptr<PixelPicture> picture = PixelPicture::Make(static_cast<int>(width), static_cast<int>(height));
     if (picture == nullptr) return nullptr;
     errno = 0;

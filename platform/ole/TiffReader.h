@@ -8,5 +8,6 @@
 
 // The first page, with straight (not premultiplied) alpha whichever kind the
 // file stores; null when the file is refused: a size refused, a layout
-// libtiff cannot read as colours, data damaged or cut short.
+// libtiff cannot read as colours, data damaged or cut short, or signed or
+// float samples (a height map, no colours: notAPictureInDecode is set).
 std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size);

@@ -1,0 +1,20 @@
+// The TIFF reader of samples: a page of grey or RGB, with or without alpha,
+// of unsigned 8 or 16 bits, signed 16 or float 32 (codec/TiffLayout.h), read
+// a strip or a row of tiles at a time at its own depth, from contiguous or
+// separate planes. Other 8-bit colour layouts go to the colour-word reader.
+#pragma once
+
+#include "codec/RowFile.h"
+#include "codec/SampleRows.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace orvane::codec {
+
+// The reader of the TIFF file `file` of `size` bytes, which it takes; null
+// with `status` saying why not. A page only the colour-word reader reads is
+// handed to it (codec/TiffRows.h) and given as 8-bit RGB or RGBA.
+std::unique_ptr<SampleRows> OpenTiffSampleRows(RowFile file, std::uint64_t size, RowsStatus& status);
+
+}  // namespace orvane::codec

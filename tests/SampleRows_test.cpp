@@ -488,6 +488,27 @@ TEST(SampleRows, TiffGivesEachTypeAndLayoutAsWritten) {
     }
 }
 
+// Contiguous strips are decoded straight into the band; every other layout
+// is gathered sample by sample from a strip or tile, the plain way. Both
+// give the same bytes, in one strip and in several.
+TEST(SampleRows, StripsDecodedStraightIntoTheBandMatchTheGatheredWay) {
+    TempDir dir;
+    for (SampleType type : {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32})
+        for (int rowsPerStrip : {5, kHeight}) {
+            const TiffCase direct{"direct", type, 4, false, false, rowsPerStrip};
+            const TiffCase gathered{"gathered", type, 4, false, true, rowsPerStrip};
+            SCOPED_TRACE(Described(SampleFormat{4, type}) + " in strips of " + std::to_string(rowsPerStrip));
+            const Samples written = TiffSamples(direct);
+            const std::string directPath = dir.File("direct.tif"), gatheredPath = dir.File("gathered.tif");
+            ASSERT_TRUE(WriteTiff(direct, written, directPath));
+            ASSERT_TRUE(WriteTiff(gathered, written, gatheredPath));
+            Samples fast(0, 0, SampleFormat{}), plain(0, 0, SampleFormat{});
+            ASSERT_TRUE(ReadSamples(directPath, 3, fast));
+            ASSERT_TRUE(ReadSamples(gatheredPath, 3, plain));
+            EXPECT_TRUE(SameSamples(plain, fast));
+        }
+}
+
 // The float cases above hold NaN, infinities, negative zero and negatives;
 // here it is checked that they do, so that the comparison above means it.
 TEST(SampleRows, FloatAndSignedCasesHoldNaNAndNegatives) {

@@ -3,6 +3,8 @@
 // (tRNS) as alpha, 16-bit samples brought to 8 by SampleDepth's rule. Rows a
 // band at a time for a file stored row after row; the whole-picture decoder
 // also reads interlaced files, whose passes need the whole picture at hand.
+// Started for samples instead, the same decoder keeps the file's depth and
+// channels (codec/PngSampleRows.h).
 #pragma once
 
 #include "codec/PictureRows.h"

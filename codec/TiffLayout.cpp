@@ -19,15 +19,17 @@ bool TypeOf(std::uint16_t sampleFormat, std::uint16_t bits, SampleType& type) {
     return true;
 }
 
-// How libtiff's RGBA interface reads the page's extra samples: the first is
-// alpha when tagged so, and four samples of RGB with no tag are RGB and
-// associated alpha. Sets `premultiplied`; true when there is alpha.
+// How libtiff's RGBA interface reads the page's extra samples, so that both
+// roads agree: the first is alpha when tagged so; an untagged first one is
+// taken for associated alpha beside three colours or more, as are four
+// samples of RGB with no tag at all. Sets `premultiplied`; true when there
+// is alpha.
 bool AlphaOf(TIFF* tiff, std::uint16_t photometric, std::uint16_t samples, bool& premultiplied) {
     std::uint16_t count = 0;
     std::uint16_t* kinds = nullptr;
     if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) == 1 && count > 0 && kinds != nullptr) {
-        premultiplied = kinds[0] == EXTRASAMPLE_ASSOCALPHA;
-        return kinds[0] == EXTRASAMPLE_ASSOCALPHA || kinds[0] == EXTRASAMPLE_UNASSALPHA;
+        premultiplied = kinds[0] == EXTRASAMPLE_ASSOCALPHA || (kinds[0] == EXTRASAMPLE_UNSPECIFIED && samples > 3);
+        return premultiplied || kinds[0] == EXTRASAMPLE_UNASSALPHA;
     }
     premultiplied = photometric == PHOTOMETRIC_RGB && samples == 4;
     return premultiplied;

@@ -81,7 +81,10 @@ private:
     TiffStream m_stream;
     TiffLayout m_layout;
     std::uint32_t m_width = 0, m_height = 0, m_bandRows = 0;
-    // One strip or tile of the file as libtiff decodes it.
+    // One strip or tile of the file as libtiff decodes it; none when its
+    // strips hold the reader's rows as they are, decoded straight into the
+    // band (m_direct), which halves the memory of a file in one strip.
+    bool m_direct = false;
     std::unique_ptr<unsigned char[]> m_chunk;
     std::size_t m_chunkBytes = 0;
     std::uint32_t m_chunkWidth = 0, m_chunkRows = 0;  // a tile's sides, or the width and a strip's rows
@@ -134,9 +137,10 @@ bool TiffSampleRows::Open(TiffLayout& layout, RowsStatus& status) {
         return false;
     }
     m_chunkBytes = static_cast<std::size_t>(chunkBytes);
-    m_chunk.reset(new (std::nothrow) unsigned char[m_chunkBytes]);
+    m_direct = !tiled && !m_layout.separatePlanes && !m_layout.bottomUp && m_layout.fileSamples == m_layout.format.channels;
+    if (!m_direct) m_chunk.reset(new (std::nothrow) unsigned char[m_chunkBytes]);
     m_band.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(bandBytes)]);
-    if (m_chunk == nullptr || m_band == nullptr) {
+    if ((!m_direct && m_chunk == nullptr) || m_band == nullptr) {
         status = Problem(RowsProblem::OutOfMemory);
         return false;
     }
@@ -145,7 +149,8 @@ bool TiffSampleRows::Open(TiffLayout& layout, RowsStatus& status) {
     return true;
 }
 
-// The strip or tile at (`left`, `top`) of `plane` into m_chunk; false when
+// The strip or tile at (`left`, `top`) of `plane` into m_chunk (or the
+// band, m_direct); false when
 // libtiff fails, gives less than the chunk holds, or warns of damage.
 bool TiffSampleRows::ReadChunk(std::uint32_t left, std::uint32_t top, int plane) {
     TIFF* tiff = m_stream.Tiff();
@@ -158,7 +163,8 @@ bool TiffSampleRows::ReadChunk(std::uint32_t left, std::uint32_t top, int plane)
     } else {
         const std::uint32_t rows = m_height - top < m_chunkRows ? m_height - top : m_chunkRows;
         const std::size_t wanted = m_chunkBytes / m_chunkRows * rows;
-        const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, sample), m_chunk.get(),
+        unsigned char* into = m_direct ? m_band.get() : m_chunk.get();
+        const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, sample), into,
                                                   static_cast<tmsize_t>(wanted));
         if (got != static_cast<tmsize_t>(wanted)) return false;
     }
@@ -249,7 +255,7 @@ bool TiffSampleRows::NextBand() {
         for (std::uint32_t left = 0; left < m_width; left += m_chunkWidth) {
             if (!ReadChunk(left, first, plane)) return false;
             const std::uint32_t columns = m_width - left < m_chunkWidth ? m_width - left : m_chunkWidth;
-            Gather(left, columns, rows, plane);
+            if (!m_direct) Gather(left, columns, rows, plane);
         }
     Finish(rows);
     ++m_bandsRead;

@@ -488,6 +488,27 @@ TEST(SampleRows, TiffGivesEachTypeAndLayoutAsWritten) {
     }
 }
 
+// Contiguous strips are decoded straight into the band; every other layout
+// is gathered sample by sample from a strip or tile, the plain way. Both
+// give the same bytes, in one strip and in several.
+TEST(SampleRows, StripsDecodedStraightIntoTheBandMatchTheGatheredWay) {
+    TempDir dir;
+    for (SampleType type : {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32})
+        for (int rowsPerStrip : {5, kHeight}) {
+            const TiffCase direct{"direct", type, 4, false, false, rowsPerStrip};
+            const TiffCase gathered{"gathered", type, 4, false, true, rowsPerStrip};
+            SCOPED_TRACE(Described(SampleFormat{4, type}) + " in strips of " + std::to_string(rowsPerStrip));
+            const Samples written = TiffSamples(direct);
+            const std::string directPath = dir.File("direct.tif"), gatheredPath = dir.File("gathered.tif");
+            ASSERT_TRUE(WriteTiff(direct, written, directPath));
+            ASSERT_TRUE(WriteTiff(gathered, written, gatheredPath));
+            Samples fast(0, 0, SampleFormat{}), plain(0, 0, SampleFormat{});
+            ASSERT_TRUE(ReadSamples(directPath, 3, fast));
+            ASSERT_TRUE(ReadSamples(gatheredPath, 3, plain));
+            EXPECT_TRUE(SameSamples(plain, fast));
+        }
+}
+
 // The float cases above hold NaN, infinities, negative zero and negatives;
 // here it is checked that they do, so that the comparison above means it.
 TEST(SampleRows, FloatAndSignedCasesHoldNaNAndNegatives) {
@@ -690,6 +711,73 @@ TEST(SampleRows, TiffLayoutsOfColourWordsOnlyComeAsEightBitColour) {
         ASSERT_TRUE(ReadSamples(path, 3, got));
         EXPECT_EQ(Described(got.format), Described(c.format));
         EXPECT_TRUE(AgreesWithTheWords(path, got));
+    }
+}
+
+// Extra samples beyond the first are left out, and an untagged first one is
+// alpha beside RGB (associated, as libtiff's RGBA interface takes it) but
+// not beside grey: as the colour words have them, at the file's depth.
+TEST(SampleRows, ExtraSamplesAreReadAsTheColourWordsReadThem) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        int bits;
+        int photometric;
+        std::vector<std::uint16_t> extras;
+        SampleFormat format;
+        bool premultiplied;
+    };
+    const Case cases[] = {
+        {"rgb8_unspecified", 8, PHOTOMETRIC_RGB, {EXTRASAMPLE_UNSPECIFIED}, SampleFormat{4, SampleType::U8}, true},
+        {"grey8_unspecified", 8, PHOTOMETRIC_MINISBLACK, {EXTRASAMPLE_UNSPECIFIED}, SampleFormat{1, SampleType::U8}, false},
+        {"rgb8_alpha_and_more", 8, PHOTOMETRIC_RGB, {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED},
+         SampleFormat{4, SampleType::U8}, false},
+        {"rgb16_alpha_and_more", 16, PHOTOMETRIC_RGB, {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED},
+         SampleFormat{4, SampleType::U16}, false},
+        {"grey16_unspecified", 16, PHOTOMETRIC_MINISBLACK, {EXTRASAMPLE_UNSPECIFIED}, SampleFormat{1, SampleType::U16}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int colours = c.photometric == PHOTOMETRIC_RGB ? 3 : 1;
+        const int samples = colours + static_cast<int>(c.extras.size());
+        const SampleFormat file{1, c.bits == 8 ? SampleType::U8 : SampleType::U16};
+        // Every sample from Mix; a premultiplied colour kept at or under its alpha.
+        Samples stored(kWidth * samples, kHeight, file);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (int k = 0; k < samples; ++k) {
+                    std::uint32_t v = Mix(x, y, k + 20) & (c.bits == 8 ? 0xFF : 0xFFFF);
+                    if (c.premultiplied && k < colours) v = v * (Mix(x, y, colours + 20) & 0xFF) / 255;
+                    stored.Set(x * samples + k, y, 0, v);
+                }
+        const std::string path = dir.File(std::string(c.name) + ".tif");
+        TIFF* tiff = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(tiff, nullptr);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, c.bits);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, c.photometric);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(c.extras.size()), c.extras.data());
+        const std::size_t rowBytes = stored.format.RowBytes(stored.width);
+        for (int y = 0; y < kHeight; ++y)
+            ASSERT_EQ(TIFFWriteScanline(tiff, &stored.bytes[std::size_t(y) * rowBytes], std::uint32_t(y), 0), 1);
+        TIFFClose(tiff);
+
+        Samples got(0, 0, SampleFormat{});
+        ASSERT_TRUE(ReadSamples(path, 3, got));
+        ASSERT_EQ(Described(got.format), Described(c.format));
+        if (c.bits == 8) {
+            EXPECT_TRUE(AgreesWithTheWords(path, got));
+            continue;
+        }
+        // 16 bits: the first channels' samples as stored (none premultiplied here).
+        Samples expected(kWidth, kHeight, c.format);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                for (int k = 0; k < c.format.channels; ++k) expected.Set(x, y, k, stored.Bits(x * samples + k, y, 0));
+        EXPECT_TRUE(SameSamples(expected, got));
     }
 }
 

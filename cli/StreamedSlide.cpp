@@ -179,6 +179,26 @@ std::optional<SlideOutcome> SlideStreamed(const SlideOptions& options, const Sli
     return SlideWords(options, job, *rows, bandRows);
 }
 
+SlideOutcome WriteInFormat(const std::string& path, const VideoBuffer& output, const SlideJob& job) {
+    const std::string tooLarge = codec::OutputSizeProblem(job.writer.format, output.m_width, output.m_height);
+    if (!tooLarge.empty()) return OutputTooLarge(path, tooLarge);
+    const int replaced = ReplaceOutput(path, [&](const char* file) {
+        int error = 0;
+        std::unique_ptr<codec::PictureWriter> writer =
+            OpenPictureWriter(file, output.m_width, output.m_height, job.writer, error);
+        if (writer == nullptr) return error != 0 ? error : EIO;
+        // A buffer keeps its rows bottom-up; the writer takes them from the top.
+        const auto* words = reinterpret_cast<const std::uint32_t*>(output.m_pBits);
+        for (int row = output.m_height - 1; row >= 0; --row) {
+            error = writer->Write(words + static_cast<std::size_t>(row) * output.m_width, output.m_width, 1);
+            if (error != 0) return error;
+        }
+        return writer->Finish();
+    });
+    if (replaced != 0) return WriteFailed(path, {-2, replaced});
+    return {kExitSuccess, ""};
+}
+
 OutputFormat OutputFormatOf(const SlideOptions& options) {
     return options.format.value_or(codec::FormatOfPath(options.output));
 }

@@ -10,6 +10,7 @@
 
 #include "FileCallsStandIn.h"
 #include "TestSupport.h"
+#include "TiffNoDataTag.h"
 
 #include <gtest/gtest.h>
 
@@ -913,23 +914,8 @@ ReadSamples ReadPngSamples(const std::string& path) {
     return read;
 }
 
-// GDAL_NODATA registered as GDAL registers it, so that libtiff reads it as text.
-const TIFFFieldInfo kGdalNoDataField[] = {
-    {TIFFTAG_GDAL_NODATA, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
-     const_cast<char*>("GDALNoDataValue")},
-};
-TIFFExtendProc gPreviousExtender = nullptr;
-void ExtendWithNoData(TIFF* tiff) {
-    TIFFMergeFieldInfo(tiff, kGdalNoDataField, 1);
-    if (gPreviousExtender != nullptr) gPreviousExtender(tiff);
-}
-
 ReadSamples ReadTiffSamples(const std::string& path) {
-    static const bool extended = [] {
-        gPreviousExtender = TIFFSetTagExtender(ExtendWithNoData);
-        return true;
-    }();
-    (void)extended;
+    orvane::test::KnowGdalNoData();
     ReadSamples read;
     TIFF* tiff = TIFFOpen(path.c_str(), "r");
     if (tiff == nullptr) {

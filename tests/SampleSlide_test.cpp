@@ -10,6 +10,7 @@
 #include "slide/SlidePlan.h"
 
 #include "TestSupport.h"
+#include "TiffNoDataTag.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -192,6 +193,7 @@ struct ReadTiffResult {
 
 ReadTiffResult ReadTiff(const std::string& path) {
     ReadTiffResult result;
+    orvane::test::KnowGdalNoData();
     TIFF* tiff = TIFFOpen(path.c_str(), "r");
     if (tiff == nullptr) return result;
     std::uint32_t width = 0, height = 0;
@@ -410,10 +412,11 @@ TEST_P(SampleSlide, KeepsTheSamplesAndMatchesTheReference) {
                 if (std::string(c.output) == "tif") {
                     // Where there is no alpha, the fill is named for GIS tools.
                     EXPECT_EQ(tags.hasNoData, !expectedInput.format.HasAlpha());
-                    if (tags.hasNoData)
+                    if (tags.hasNoData) {
                         EXPECT_EQ(tags.noData, c.format.type == SampleType::F32   ? "nan"
                                                : c.format.type == SampleType::I16 ? "-32768"
                                                                                   : "0");
+                    }
                     EXPECT_EQ(tags.predictor, c.format.type == SampleType::F32 ? 3 : 2);
                 }
             }

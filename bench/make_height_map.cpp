@@ -263,14 +263,20 @@ bool WriteTiff(Terrain& terrain, long width, long height, const char* path, std:
                    TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_FLOATINGPOINT) &&
                    TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, kDeflateLevel) &&
                    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    // Whole strips at a time: libtiff deflates a strip handed over whole with
+    // libdeflate, several times faster than zlib's stream row by row.
     std::vector<double> metres;
-    std::vector<float> row(static_cast<std::size_t>(width));
-    for (long y = 0; y < height && written; ++y) {
-        terrain.Row(y, metres);
-        for (long x = 0; x < width; ++x)
-            row[static_cast<std::size_t>(x)] = static_cast<float>(metres[static_cast<std::size_t>(x)]);
-        // libtiff applies the predictor to its own copy of the row.
-        written = TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
+    std::vector<float> strip(static_cast<std::size_t>(width) * rowsPerStrip);
+    for (long top = 0; top < height && written; top += rowsPerStrip) {
+        const long rows = std::min<long>(rowsPerStrip, height - top);
+        for (long i = 0; i < rows; ++i) {
+            terrain.Row(top + i, metres);
+            float* row = strip.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(width);
+            for (long x = 0; x < width; ++x) row[x] = static_cast<float>(metres[static_cast<std::size_t>(x)]);
+        }
+        // The predictor works in place: the strip is made afresh for the next.
+        const auto bytes = static_cast<tmsize_t>(static_cast<std::size_t>(rows) * width * sizeof(float));
+        written = TIFFWriteEncodedStrip(tiff, static_cast<std::uint32_t>(top / rowsPerStrip), strip.data(), bytes) == bytes;
     }
     written = written && TIFFWriteDirectory(tiff);
     TIFFClose(tiff);

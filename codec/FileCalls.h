@@ -1,7 +1,8 @@
 // The system calls that write, reserve, start writing back, flush, close and
-// rename an output file, behind one hook pointer, so that a test can see their order, make a
-// write take a few bytes at a time or fail with any errno. Nothing in the
-// programs sets the hook: there each call is the system's own.
+// rename an output file, behind one hook pointer, so that a test can see
+// their order, make a write take a few bytes at a time or fail with any
+// errno. Nothing in the programs sets the hook: there each call is the
+// system's own.
 #pragma once
 
 #include <sys/types.h>

@@ -3,7 +3,7 @@
 #include "codec/FileCalls.h"
 
 #include <cstdio>  // rename
-#include <fcntl.h>  // fallocate
+#include <fcntl.h>  // fallocate, sync_file_range
 #include <unistd.h>
 
 namespace orvane::codec {
@@ -16,6 +16,9 @@ ssize_t FileCalls::Pwritev(int descriptor, const iovec* parts, int count, off_t 
 }
 int FileCalls::Fallocate(int descriptor, off_t offset, off_t length) {
     return ::fallocate(descriptor, 0, offset, length);
+}
+int FileCalls::SyncFileRange(int descriptor, off_t offset, off_t length) {
+    return ::sync_file_range(descriptor, offset, length, SYNC_FILE_RANGE_WRITE);
 }
 int FileCalls::Fsync(int descriptor) { return ::fsync(descriptor); }
 int FileCalls::Close(int descriptor) { return ::close(descriptor); }

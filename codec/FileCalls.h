@@ -1,7 +1,8 @@
-// The system calls that write, reserve, flush, close and rename an output
-// file, behind one hook pointer, so that a test can see their order, make a
-// write take a few bytes at a time or fail with any errno. Nothing in the
-// programs sets the hook: there each call is the system's own.
+// The system calls that write, reserve, start writing back, flush, close and
+// rename an output file, behind one hook pointer, so that a test can see
+// their order, make a write take a few bytes at a time or fail with any
+// errno. Nothing in the programs sets the hook: there each call is the
+// system's own.
 #pragma once
 
 #include <sys/types.h>
@@ -18,6 +19,9 @@ public:
     virtual ssize_t Pwritev(int descriptor, const iovec* parts, int count, off_t offset);
     // fallocate(2) with mode 0: room for the bytes, and the file made that long.
     virtual int Fallocate(int descriptor, off_t offset, off_t length);
+    // sync_file_range(2) with SYNC_FILE_RANGE_WRITE: the range's writeback
+    // started, not waited for.
+    virtual int SyncFileRange(int descriptor, off_t offset, off_t length);
     virtual int Fsync(int descriptor);
     virtual int Close(int descriptor);
     virtual int Rename(const char* from, const char* to);

@@ -78,4 +78,13 @@ int WriteAllAt(int descriptor, iovec* parts, int count, std::uint64_t offset) {
     });
 }
 
+void StartWriteback(int descriptor, std::uint64_t offset, std::uint64_t length) {
+    if (length == 0) return;  // sync_file_range takes 0 for "to the end of the file"
+    const int saved = errno;
+    // EINVAL, ESPIPE, ENOSYS and the rest alike: the bytes are written; only
+    // when they reach the disk is left to the final fsync.
+    (void)Files().SyncFileRange(descriptor, static_cast<off_t>(offset), static_cast<off_t>(length));
+    errno = saved;
+}
+
 }  // namespace orvane::codec

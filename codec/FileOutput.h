@@ -25,4 +25,11 @@ inline int WriteAll(int descriptor, const void* bytes, std::size_t size) {
 // The same from byte `offset` of the file on, whatever its position.
 int WriteAllAt(int descriptor, iovec* parts, int count, std::uint64_t offset);
 
+// Starts writing `length` bytes from `offset`, just written, back to the disk
+// without waiting for them, so that the fsync made before the file is renamed
+// into place (cli/OutputReplacement.cpp) finds most of the picture on the
+// disk already instead of all of it in the page cache. Only a hint: a pipe, a
+// device or a system without the call refuses it, and nothing changes then.
+void StartWriteback(int descriptor, std::uint64_t offset, std::uint64_t length);
+
 }  // namespace orvane::codec

@@ -3,7 +3,9 @@
 // file's room is reserved a step ahead of the rows as they come, never for
 // the whole picture at once: a picture whose rows never come (a damaged or
 // cut file that claims a huge size) claims no disk and meets no file-size
-// limit, so its read failure is reported as one.
+// limit, so its read failure is reported as one. Each band's writeback to
+// the disk is started as soon as it is written, so the disk works while the
+// next bands are read and slid, and the fsync at the end waits for little.
 #include "raster/BmpRowWriter.h"
 
 #include "codec/FileCalls.h"
@@ -60,6 +62,7 @@ public:
         if (const int error = Reserve(offset); error != 0) return m_error = error;
         if (const int error = codec::WriteAllAt(m_descriptor, m_parts.data(), count, offset); error != 0)
             return m_error = error;
+        codec::StartWriteback(m_descriptor, offset, m_rowBytes * static_cast<std::uint64_t>(count));
         m_rowsWritten += count;
         return 0;
     }

@@ -702,6 +702,104 @@ TEST(BmpRowWriter, ReservesRoomOnlyAsTheRowsCome) {
 }
 
 namespace {
+// Passes every call on to the system, noting each writeback hint with the
+// row bytes written before it; the hint itself fails with `hintError` when
+// that is set, as it does on a pipe, a device or a system without the call.
+class WritebackWatch final : public orvane::test::FileCallsStandIn {
+public:
+    struct Hint {
+        std::uint64_t offset, length, writtenBefore;
+    };
+    explicit WritebackWatch(int hintError) : m_hintError(hintError) {}
+    ssize_t Pwritev(int descriptor, const iovec* parts, int count, off_t offset) override {
+        const ssize_t written = FileCalls::Pwritev(descriptor, parts, count, offset);
+        if (written > 0 && offset != 0) rowBytesWritten += static_cast<std::uint64_t>(written);  // headers at 0
+        return written;
+    }
+    int SyncFileRange(int descriptor, off_t offset, off_t length) override {
+        hints.push_back({static_cast<std::uint64_t>(offset), static_cast<std::uint64_t>(length), rowBytesWritten});
+        if (m_hintError == 0) return FileCalls::SyncFileRange(descriptor, offset, length);
+        errno = m_hintError;
+        return -1;
+    }
+
+    std::uint64_t rowBytesWritten = 0;
+    std::vector<Hint> hints;
+
+private:
+    const int m_hintError;
+};
+
+// The same bytes, or where the first pixel (or header byte) differs.
+::testing::AssertionResult SameBmp(const Bytes& expected, const Bytes& actual, int width, int height) {
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure() << actual.size() << " bytes, expected " << expected.size();
+    const auto differ = std::mismatch(expected.begin(), expected.end(), actual.begin());
+    if (differ.first == expected.end()) return ::testing::AssertionSuccess();
+    const std::size_t at = static_cast<std::size_t>(differ.first - expected.begin());
+    if (at < 54) return ::testing::AssertionFailure() << "header byte " << at << " differs";
+    const std::size_t pixel = (at - 54) / 4;
+    const auto word = [&](const Bytes& bytes) {
+        std::uint32_t value;
+        std::memcpy(&value, bytes.data() + 54 + pixel * 4, 4);
+        return value;
+    };
+    const int x = static_cast<int>(pixel % static_cast<std::size_t>(width));
+    const int y = height - 1 - static_cast<int>(pixel / static_cast<std::size_t>(width));  // rows stored bottom-up
+    return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y << "): "
+                                         << orvane::test::Hex(word(actual)) << ", expected "
+                                         << orvane::test::Hex(word(expected));
+}
+}  // namespace
+
+// Each band's writeback is started as soon as the band is written, over
+// exactly its bytes, so the fsync before the rename waits for little; a
+// refused hint changes neither the result nor a byte of the file.
+TEST(BmpRowWriter, StartsEachBandsWritebackAndMindsNoRefusal) {
+    struct Case {
+        const char* name;
+        int width, height, bandRows, hintError;
+    };
+    const Case cases[] = {
+        {"bands of 7, the hint taken", 37, 23, 7, 0},
+        {"one band, the hint taken", 37, 23, 1000, 0},
+        {"rows one by one, the hint taken", 9, 5, 1, 0},
+        {"bands of 7, EINVAL", 37, 23, 7, EINVAL},
+        {"bands of 7, ENOSYS", 37, 23, 7, ENOSYS},
+        {"bands of 4, ESPIPE", 130, 67, 4, ESPIPE},
+    };
+    TempDir dir;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Words picture = Picture(test.width, test.height);
+        const Bytes plain = WholeBmp(dir, picture, test.width, test.height);
+        const std::string path = dir.File("hinted.bmp");
+        WritebackWatch watch(test.hintError);
+        ASSERT_EQ(WriteThrough(OutputFormat::Bmp, path, picture, test.width, test.height, test.bandRows), 0);
+        EXPECT_TRUE(SameBmp(plain, ReadBytes(path), test.width, test.height));
+
+        // One hint a band, right after it: its rows counted from the top, placed from the file's end.
+        const std::uint64_t rowBytes = std::uint64_t{static_cast<unsigned>(test.width)} * 4;
+        std::vector<WritebackWatch::Hint> expected;
+        std::uint64_t written = 0;
+        for (int y = 0; y < test.height; y += test.bandRows) {
+            const int count = std::min(test.bandRows, test.height - y);
+            const int bottomRow = y + count - 1;
+            written += rowBytes * static_cast<unsigned>(count);
+            expected.push_back({54 + rowBytes * static_cast<unsigned>(test.height - 1 - bottomRow),
+                                rowBytes * static_cast<unsigned>(count), written});
+        }
+        ASSERT_EQ(watch.hints.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "band " << i);
+            EXPECT_EQ(watch.hints[i].offset, expected[i].offset);
+            EXPECT_EQ(watch.hints[i].length, expected[i].length);
+            EXPECT_EQ(watch.hints[i].writtenBefore, expected[i].writtenBefore) << "not right after its band";
+        }
+    }
+}
+
+namespace {
 // A piece of the test's: its place in the order, nothing to compress.
 struct NumberedPiece {
     int number = 0;

@@ -225,15 +225,15 @@ constexpr int kBlock = 256;
 // singles (1e-6 < ratio < 1e6), where those bits mean what they say.
 void SourceXs(int k0, int n, double ratio, double reciprocal, bool multiply, float* sx) {
     if (multiply) {
-        std::uint64_t near = 0;
+        std::uint64_t nearHalfway = 0;
         for (int i = 0; i < n; ++i) {
             const double q = static_cast<double>(k0 + i) * reciprocal;
             sx[i] = static_cast<float>(q);
             std::uint64_t bits;
             std::memcpy(&bits, &q, sizeof bits);
-            near |= ((bits & 0x1FFFFFFF) - (0x10000000 - 4)) <= 8 ? 1 : 0;
+            nearHalfway |= ((bits & 0x1FFFFFFF) - (0x10000000 - 4)) <= 8 ? 1 : 0;
         }
-        if (near == 0) return;
+        if (nearHalfway == 0) return;
     }
     for (int i = 0; i < n; ++i) sx[i] = static_cast<float>((k0 + i) / ratio);
 }

@@ -1,8 +1,10 @@
 // libFuzzer target: arbitrary bytes, as a file on disk, through the batch
-// command's row readers (OpenPictureRows), read to the end in bands of 7.
-// Whatever the bytes, no crash, leak or undefined behaviour; and when both the
-// rows and the dialog's whole-picture decoder read the file, they agree.
+// command's row readers, as colour words (OpenPictureRows) and in the file's
+// own samples (OpenSampleRows), read to the end in bands of 7. Whatever the
+// bytes, no crash, leak or undefined behaviour; and when both the rows and the
+// dialog's whole-picture decoder read the file, they agree.
 #include "codec/PictureRows.h"
+#include "codec/SampleRows.h"
 #include "platform/ole/PictureDecoder.h"
 
 #include <cstdint>
@@ -27,6 +29,27 @@ constexpr std::uint64_t kMostPixelsRead = 1u << 22;
 constexpr int kBand = 7;
 }  // namespace
 
+// The file's own samples read as far as the words are, or a clean refusal.
+void ReadSamples() {
+    using orvane::codec::RowsProblem;
+    orvane::codec::RowsStatus status;
+    std::unique_ptr<orvane::codec::SampleRows> rows = orvane::codec::OpenSampleRows(InputPath().c_str(), status);
+    if (rows == nullptr) {
+        if (status.problem == RowsProblem::None) std::abort();
+        return;
+    }
+    const int width = rows->Width(), height = rows->Height();
+    const orvane::codec::SampleFormat format = rows->Format();
+    if (width <= 0 || height <= 0 || format.channels < 1 || format.channels > 4) std::abort();
+    const bool all = std::uint64_t(width) * std::uint64_t(height) <= kMostPixelsRead;
+    const int read = all ? height : std::min(height, 3 * kBand);
+    std::vector<unsigned char> band(format.RowBytes(width) * kBand);
+    for (int y = 0; y < read; y += kBand)
+        if (rows->Read(band.data(), static_cast<std::ptrdiff_t>(format.RowBytes(width)), std::min(kBand, height - y))
+                .problem != RowsProblem::None)
+            return;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::FILE* file = std::fopen(InputPath().c_str(), "wb");
     if (file == nullptr) return 0;
@@ -34,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
     if (!written) return 0;
 
+    ReadSamples();
     using orvane::codec::RowsProblem;
     orvane::codec::RowsStatus status;
     std::unique_ptr<orvane::codec::PictureRows> rows = orvane::codec::OpenPictureRows(InputPath().c_str(), status);

@@ -9,6 +9,7 @@
 #include "codec/SampleFormat.h"
 #include "slide/SlidePlan.h"
 
+#include "PictureFiles.h"
 #include "TestSupport.h"
 #include "TiffNoDataTag.h"
 
@@ -323,7 +324,7 @@ bool SameValue(double a, double b) { return (std::isnan(a) && std::isnan(b)) || 
         if (!SameValue(expected.values[i], actual.values[i])) {
             const std::size_t pixel = i / expected.format.channels;
             return ::testing::AssertionFailure()
-                   << "first difference at x " << pixel % expected.width << ", y " << pixel / expected.width
+                   << "(" << expected.width << " wide) first difference at x " << pixel % expected.width << ", y " << pixel / expected.width
                    << ", channel " << i % expected.format.channels << ": " << actual.values[i] << ", not "
                    << expected.values[i];
         }
@@ -500,6 +501,33 @@ TEST(SampleSlide, RefusesWhatTheOutputOrTheSamplesCannotHold) {
         EXPECT_EQ(outcome->code, r.status);
         EXPECT_NE(outcome->message.find(r.says), std::string::npos) << outcome->message;
         EXPECT_EQ(ReadBytes(options.output), (std::vector<unsigned char>{'o', 'l', 'd'}));
+    }
+}
+
+// A picture only the whole decoders read (a TGA) goes to PNG and TIFF the
+// same way: its loaded pixels (alpha 0 or opaque) as 8-bit RGBA samples.
+TEST(SampleSlide, APictureReadWholeGoesTheSameWay) {
+    const auto pixel = [](int x, int y) -> std::uint32_t {
+        const std::uint32_t alpha = (x + 2 * y) % 7 == 0 ? 0 : 0xFF;
+        return alpha << 24 | std::uint32_t((x * 29 + y * 7) & 0xFF) << 16 | std::uint32_t((x * 3 + y * 13) & 0xFF) << 8 |
+               std::uint32_t(y * 5 & 0xFF);
+    };
+    Samples loaded{{4, SampleType::U8}, 31, 19, {}};
+    for (int y = 0; y < loaded.height; ++y)
+        for (int x = 0; x < loaded.width; ++x) {
+            // Loaded, alpha 0 is no colour at all, and any other alpha opaque.
+            const std::uint32_t word = pixel(x, y) >> 24 == 0 ? 0 : pixel(x, y) | 0xFF000000u;
+            for (int shift : {16, 8, 0, 24}) loaded.values.push_back(word >> shift & 0xFF);
+        }
+    for (const char* output : {"png", "tif"}) {
+        SCOPED_TRACE(output);
+        TempDir dir;
+        orvane::test::WriteBytes(dir.File("in.tga"), orvane::test::TgaFile(31, 19, 32, pixel));
+        const std::string outPath = dir.File(std::string("out.") + output);
+        const std::string command = std::string(ORVANE_SLIDE_PATH) + " -q --lat-top 60 --lat-bottom -60 --out-lat-top 70 " +
+                                    dir.File("in.tga") + " " + outPath;
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_TRUE(SameSamples(Reference(loaded, {60, -60, 70}, 0), Written(outPath, output)));
     }
 }
 

@@ -2,6 +2,8 @@
 // carry on after a partial one.
 #include "codec/FileOutput.h"
 
+#include "codec/MemoryBudget.h"  // kBandBytes, the step of writeback
+
 #include "codec/FileCalls.h"
 
 #include <algorithm>
@@ -85,6 +87,18 @@ void StartWriteback(int descriptor, std::uint64_t offset, std::uint64_t length) 
     // when they reach the disk is left to the final fsync.
     (void)Files().SyncFileRange(descriptor, static_cast<off_t>(offset), static_cast<off_t>(length));
     errno = saved;
+}
+
+void WritebackPacer::Reached(int descriptor) {
+    const int saved = errno;
+    const off_t position = lseek(descriptor, 0, SEEK_CUR);
+    errno = saved;
+    if (position < 0) return;  // a pipe or a device: nothing to hint
+    const auto end = static_cast<std::uint64_t>(position);
+    // Bytes rewritten behind (a TIFF's header) are few: the fsync takes them.
+    if (end < m_started || end - m_started < kBandBytes) return;
+    StartWriteback(descriptor, m_started, end - m_started);
+    m_started = end;
 }
 
 }  // namespace orvane::codec

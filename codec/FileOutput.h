@@ -32,4 +32,15 @@ int WriteAllAt(int descriptor, iovec* parts, int count, std::uint64_t offset);
 // device or a system without the call refuses it, and nothing changes then.
 void StartWriteback(int descriptor, std::uint64_t offset, std::uint64_t length);
 
+// StartWriteback behind a file written front to back through its position
+// (PNG, TIFF), a band's bytes at a time rather than at every small write.
+class WritebackPacer {
+public:
+    // The file's bytes before its position now are written.
+    void Reached(int descriptor);
+
+private:
+    std::uint64_t m_started = 0;  // writeback is started for the bytes before this
+};
+
 }  // namespace orvane::codec

@@ -387,10 +387,12 @@ private:
             left -= size;
             first = false;
         } while (left > 0);
+        m_writeback.Reached(m_descriptor);
         return 0;
     }
 
     int m_descriptor;
+    WritebackPacer m_writeback;
     const int m_width;
     const int m_height;
     const SampleFormat m_samples;

@@ -57,6 +57,7 @@ constexpr std::size_t kDeflateStateBytes = std::size_t{1} << 20;
 struct Output {
     int descriptor = -1;
     int error = 0;
+    WritebackPacer writeback;
 };
 
 tmsize_t ReadNothing(thandle_t, void*, tmsize_t) {
@@ -69,6 +70,7 @@ tmsize_t WriteOut(thandle_t handle, void* bytes, tmsize_t size) {
         if (output->error == 0) output->error = error;
         return -1;
     }
+    output->writeback.Reached(output->descriptor);
     return size;
 }
 toff_t SeekOut(thandle_t handle, toff_t offset, int whence) {

@@ -2,6 +2,7 @@
 // library (libpng, libtiff, libjpeg; not our decoders) and BMP compared with
 // WriteBmpFile's bytes, over odd sizes and bands of rows of every height.
 #include "codec/JpegWriter.h"
+#include "codec/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
 #include "codec/PngWriter.h"
 #include "codec/TiffWriter.h"
@@ -796,6 +797,37 @@ TEST(BmpRowWriter, StartsEachBandsWritebackAndMindsNoRefusal) {
             EXPECT_EQ(watch.hints[i].length, expected[i].length);
             EXPECT_EQ(watch.hints[i].writtenBefore, expected[i].writtenBefore) << "not right after its band";
         }
+    }
+}
+
+// PNG and TIFF are written front to back through the file's position: their
+// writeback is started behind them a band's bytes at a time, in order, never
+// past what is written; a refused hint changes no byte of the file.
+TEST(PictureWriters, CompressedFormatsStartWritebackBehindThemselves) {
+    // Varied pixels compress little, so the file passes several bands.
+    constexpr int kWidth = 1800, kHeight = 1300;
+    const Words picture = Picture(kWidth, kHeight);
+    TempDir dir;
+    for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff}) {
+        SCOPED_TRACE(format == OutputFormat::Png ? "png" : "tif");
+        const std::string plainPath = dir.File("plain"), hintedPath = dir.File("hinted");
+        {
+            WritebackWatch refused(EINVAL);
+            ASSERT_EQ(WriteThrough(format, plainPath, picture, kWidth, kHeight, 64), 0);
+        }
+        WritebackWatch watch(0);
+        ASSERT_EQ(WriteThrough(format, hintedPath, picture, kWidth, kHeight, 64), 0);
+        const Bytes written = ReadBytes(hintedPath);
+        EXPECT_TRUE(written == ReadBytes(plainPath));
+        ASSERT_GE(written.size(), 3 * orvane::codec::kBandBytes);
+        ASSERT_GE(watch.hints.size(), 2u);
+        std::uint64_t next = 0;
+        for (const WritebackWatch::Hint& hint : watch.hints) {
+            EXPECT_EQ(hint.offset, next) << "hints follow one another";
+            EXPECT_GE(hint.length, orvane::codec::kBandBytes);
+            next = hint.offset + hint.length;
+        }
+        EXPECT_LE(next, written.size());
     }
 }
 

@@ -79,7 +79,11 @@ Bytes LibtiffPredicted(const TempDir& dir, SampleFormat format, int width, int h
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8 * format.SampleBytes());
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, format.channels);
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, sampleFormat);
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, format.IsGrey() ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    if (format.HasAlpha()) {
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(tiff, TIFFTAG_PREDICTOR, orvane::codec::TiffPredictorOf(format));

@@ -1,6 +1,14 @@
 // Writes the fuzz target's seed corpus: one small valid picture of each
-// format and layout the loader reads, into the folder given.
+// format and layout the loader reads, into the folder given; the deep ones
+// (16-bit, signed, float) by the batch command's own writers.
 #include "PictureFiles.h"
+#include "codec/PngWriter.h"
+#include "codec/TiffWriter.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include <cstdio>
 #include <string>
@@ -40,6 +48,38 @@ Bytes MappedTgaInRuns() {
     const char signature[] = "TRUEVISION-XFILE.";
     out.insert(out.end(), signature, signature + sizeof signature);
     return out;
+}
+
+// A 5 x 4 picture of `format` at its own depth: slopes, negatives where the
+// type has them, and a NaN in a float one.
+bool WriteDeep(const std::string& path, orvane::codec::SampleFormat format) {
+    using orvane::codec::SampleType;
+    orvane::codec::WriterSettings settings;
+    settings.format = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0 ? orvane::codec::OutputFormat::Png
+                                                                                    : orvane::codec::OutputFormat::Tiff;
+    settings.samples = format;
+    if (!format.HasAlpha()) settings.noData = format.type == SampleType::F32 ? NAN : 0;
+    int error = 0;
+    const std::unique_ptr<orvane::codec::PictureWriter> writer =
+        settings.format == orvane::codec::OutputFormat::Png ? orvane::codec::OpenPngWriter(path.c_str(), 5, 4, settings, error)
+                                                            : orvane::codec::OpenTiffWriter(path.c_str(), 5, 4, settings, error);
+    if (writer == nullptr) return false;
+    std::vector<unsigned char> rows(format.RowBytes(5) * 4);
+    for (std::size_t i = 0; i < rows.size() / static_cast<std::size_t>(format.SampleBytes()); ++i) {
+        unsigned char* at = rows.data() + i * static_cast<std::size_t>(format.SampleBytes());
+        const int v = static_cast<int>(i * 2749 % 65536);
+        if (format.type == SampleType::U8) *at = static_cast<unsigned char>(v);
+        if (format.type == SampleType::U16 || format.type == SampleType::I16) {
+            const auto sample = static_cast<std::uint16_t>(v);
+            std::memcpy(at, &sample, 2);
+        }
+        if (format.type == SampleType::F32) {
+            const float sample = i == 7 ? NAN : static_cast<float>(v - 30000) / 7;
+            std::memcpy(at, &sample, 4);
+        }
+    }
+    return writer->WriteSamples(rows.data(), static_cast<std::ptrdiff_t>(format.RowBytes(5)), 4) == 0 &&
+           writer->Finish() == 0;
 }
 
 bool Write(const std::string& folder, const std::string& name, const Bytes& bytes) {
@@ -87,6 +127,22 @@ int main(int argc, char* argv[]) {
     };
     for (const auto& seed : seeds) {
         if (!Write(folder, seed.name, seed.bytes)) {
+            std::fprintf(stderr, "make_seed_corpus: cannot write %s/%s\n", folder.c_str(), seed.name);
+            return 1;
+        }
+    }
+    using orvane::codec::SampleType;
+    const struct {
+        const char* name;
+        orvane::codec::SampleFormat format;
+    } deepSeeds[] = {
+        {"grey16.png", {1, SampleType::U16}},   {"rgba16.png", {4, SampleType::U16}},
+        {"grey8.png", {1, SampleType::U8}},     {"grey_alpha16.tif", {2, SampleType::U16}},
+        {"signed16.tif", {1, SampleType::I16}}, {"float.tif", {1, SampleType::F32}},
+        {"float_rgb.tif", {3, SampleType::F32}},
+    };
+    for (const auto& seed : deepSeeds) {
+        if (!WriteDeep(folder + "/" + seed.name, seed.format)) {
             std::fprintf(stderr, "make_seed_corpus: cannot write %s/%s\n", folder.c_str(), seed.name);
             return 1;
         }

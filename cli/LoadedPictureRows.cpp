@@ -18,13 +18,7 @@ public:
         const std::size_t width = static_cast<std::size_t>(m_picture.m_width);
         for (int i = 0; i < count; ++i, ++m_next) {
             const std::uint32_t* in = words + static_cast<std::size_t>(m_picture.m_height - 1 - m_next) * width;
-            auto* out = static_cast<std::uint8_t*>(rows) + i * strideBytes;
-            for (std::size_t x = 0; x < width; ++x, out += 4) {
-                out[0] = static_cast<std::uint8_t>(in[x] >> 16);
-                out[1] = static_cast<std::uint8_t>(in[x] >> 8);
-                out[2] = static_cast<std::uint8_t>(in[x]);
-                out[3] = static_cast<std::uint8_t>(in[x] >> 24);
-            }
+            SamplesFromWords(in, width, 4, static_cast<std::uint8_t*>(rows) + i * strideBytes);
         }
         return {};
     }

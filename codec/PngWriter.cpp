@@ -116,17 +116,6 @@ std::uint8_t ColourType(int channels) {
     return kTypes[channels - 1];
 }
 
-// Pixel words' bytes in PNG's order: red, green, blue, alpha.
-void ToRgba(const std::uint32_t* words, int width, std::uint8_t* out) {
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t word = words[x];
-        out[0] = static_cast<std::uint8_t>(word >> 16);
-        out[1] = static_cast<std::uint8_t>(word >> 8);
-        out[2] = static_cast<std::uint8_t>(word);
-        out[3] = static_cast<std::uint8_t>(word >> 24);
-        out += 4;
-    }
-}
 
 // A row of samples as the file stores them: 8-bit ones as they are, 16-bit
 // ones most significant byte first.
@@ -287,7 +276,7 @@ public:
     // Words are 8-bit RGBA samples: taken only by a file of those.
     int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
         if (m_samples != SampleFormat{4, SampleType::U8}) return m_error != 0 ? m_error : m_error = EINVAL;
-        return TakeRows(count, [&](int i, std::uint8_t* out) { ToRgba(rows + i * stride, m_width, out); });
+        return TakeRows(count, [&](int i, std::uint8_t* out) { SamplesFromWords(rows + i * stride, static_cast<std::size_t>(m_width), 4, out); });
     }
 
     int WriteSamples(const void* rows, std::ptrdiff_t strideBytes, int count) override {

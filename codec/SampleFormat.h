@@ -48,4 +48,16 @@ inline std::string Described(SampleFormat format) {
     return std::string(kTypes[static_cast<int>(format.type)]) + " " + kChannels[format.channels - 1];
 }
 
+// `width` colour words 0xAARRGGBB as 8-bit samples red, green, blue and,
+// with `channels` 4, alpha: the one turn from words to samples.
+inline void SamplesFromWords(const std::uint32_t* words, std::size_t width, int channels, std::uint8_t* out) {
+    for (std::size_t x = 0; x < width; ++x, out += channels) {
+        const std::uint32_t word = words[x];
+        out[0] = static_cast<std::uint8_t>(word >> 16);
+        out[1] = static_cast<std::uint8_t>(word >> 8);
+        out[2] = static_cast<std::uint8_t>(word);
+        if (channels == 4) out[3] = static_cast<std::uint8_t>(word >> 24);
+    }
+}
+
 }  // namespace orvane::codec

@@ -38,25 +38,14 @@ public:
             const int n = count - done < m_rowsAtATime ? count - done : m_rowsAtATime;
             const RowsStatus status = m_words->Read(m_buffer.get(), static_cast<std::ptrdiff_t>(width), n);
             if (status.problem != RowsProblem::None) return status;
-            for (int i = 0; i < n; ++i, out += strideBytes) Split(m_buffer.get() + std::size_t(i) * width, width, out);
+            for (int i = 0; i < n; ++i, out += strideBytes)
+                SamplesFromWords(m_buffer.get() + std::size_t(i) * width, width, m_format.channels, out);
             done += n;
         }
         return {};
     }
 
 private:
-    // `width` words as red, green, blue[, alpha] bytes.
-    void Split(const std::uint32_t* words, std::size_t width, unsigned char* out) const {
-        const int channels = m_format.channels;
-        for (std::size_t x = 0; x < width; ++x, out += channels) {
-            const std::uint32_t v = words[x];
-            out[0] = static_cast<unsigned char>(v >> 16);
-            out[1] = static_cast<unsigned char>(v >> 8);
-            out[2] = static_cast<unsigned char>(v);
-            if (channels == 4) out[3] = static_cast<unsigned char>(v >> 24);
-        }
-    }
-
     std::unique_ptr<PictureRows> m_words;
     SampleFormat m_format;
     int m_rowsAtATime = 1;

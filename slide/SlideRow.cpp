@@ -7,6 +7,8 @@
 // inside), ends and turns to background, and writes every pixel once.
 #include "slide/SlideRow.h"
 
+#include "slide/FirstColumn.h"
+
 #include <algorithm>
 
 namespace orvane {
@@ -37,20 +39,6 @@ inline std::uint32_t SlidePixel(const std::uint32_t* in, int inWidth, float inWi
     return Blend(in[x0], p1, sx - static_cast<float>(x0));
 }
 
-// The first column in [0, count) for which `past` holds, `past` being false up
-// to some column and true from there on, as it is for anything that grows with k.
-template <typename Past>
-int FirstColumn(int count, Past past) {
-    int low = 0, high = count;
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        if (past(mid))
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return low;
-}
 
 }  // namespace
 
@@ -67,11 +55,11 @@ void SlideRowColumns(const std::uint32_t* in, int inWidth, double ratio, std::ui
         return;
     }
     // k / ratio only grows with k, and so does its rounding to single precision.
-    const int interiorEnd = FirstColumn(outWidth, [&](int k) {
+    const int interiorEnd = detail::FirstColumn(outWidth, [&](int k) {
         const float sx = SourceX(k, ratio);
         return !(sx < inWidthF && static_cast<int>(sx) + 1 < inWidth);
     });
-    const int sampledEnd = FirstColumn(outWidth, [&](int k) { return SourceX(k, ratio) > inWidthF; });
+    const int sampledEnd = detail::FirstColumn(outWidth, [&](int k) { return SourceX(k, ratio) > inWidthF; });
 
     // The wide kernel's reciprocal stays a normal number, and so do its products.
     const bool wide = detail::WideKernelAvailable() && ratio > 1e-6 && ratio < 1e6;

@@ -11,28 +11,10 @@
 #include <atomic>
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#if !defined(__clang__)
-// GCC 12 takes the intrinsics' own undefined starting values for uninitialised
-// variables (its bug 105593); nothing here reads one.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-#include <immintrin.h>
+#include "slide/WideKernel.h"
 
 namespace orvane::detail {
 namespace {
-#define ORVANE_WIDE __attribute__((target("avx512f,avx512bw,avx512dq")))
-
-// k x (1 / ratio) in place of k / ratio: the product is within 3 units in the
-// last place of the quotient the division rounds, so both round to the same
-// single-precision value unless a halfway point between two singles lies
-// within those units. Those lanes are found by the 29 bits a double has below
-// single precision, and the division settles them.
-ORVANE_WIDE inline bool NearSingleHalfway(__m512d q) {
-    const __m512i below = _mm512_and_si512(_mm512_castpd_si512(q), _mm512_set1_epi64(0x1FFFFFFF));
-    const __m512i fromHalfway = _mm512_sub_epi64(below, _mm512_set1_epi64(0x10000000 - 4));
-    return _mm512_cmp_epu64_mask(fromHalfway, _mm512_set1_epi64(8), _MM_CMPINT_LE) != 0;
-}
 
 ORVANE_WIDE inline __m512 SourceX(__m512d kLow, __m512d kHigh, __m512d reciprocal, __m512d ratio) {
     __m512d qLow = _mm512_mul_pd(kLow, reciprocal);

@@ -10,6 +10,7 @@
 // agree. Rows are expected at their samples' natural alignment.
 #include "slide/SlideSamples.h"
 
+#include "slide/FirstColumn.h"
 #include "slide/ShareRows.h"
 #include "slide/SlideRow.h"
 #include "slide/SlideSamplesWide.h"
@@ -201,18 +202,6 @@ inline void AnyPixel(const T* in, int inWidth, float sx, T* o, T fill) {
     }
 }
 
-template <typename Past>
-int FirstColumn(int count, Past past) {
-    int low = 0, high = count;
-    while (low < high) {
-        const int mid = low + (high - low) / 2;
-        if (past(mid))
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return low;
-}
 
 // Columns worked together: their positions first, then their pixels.
 constexpr int kBlock = 256;
@@ -250,11 +239,11 @@ void SlideColumns(const T* in, int inWidth, double ratio, T* out, int outWidth, 
         return;
     }
     // k / ratio only grows with k, and so does its rounding to single precision.
-    const int interiorEnd = FirstColumn(outWidth, [&](int k) {
+    const int interiorEnd = detail::FirstColumn(outWidth, [&](int k) {
         const float sx = SourceX(k, ratio);
         return !(OnPicture(sx, inWidth) && static_cast<int>(sx) + 1 < inWidth);
     });
-    const int sampledEnd = FirstColumn(outWidth, [&](int k) { return !OnPicture(SourceX(k, ratio), inWidth); });
+    const int sampledEnd = detail::FirstColumn(outWidth, [&](int k) { return !OnPicture(SourceX(k, ratio), inWidth); });
 
     const bool multiply = ratio > 1e-6 && ratio < 1e6;
     const double reciprocal = 1.0 / ratio;

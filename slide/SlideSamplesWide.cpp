@@ -12,26 +12,10 @@
 #include "slide/SlideRow.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#if !defined(__clang__)
-// GCC 12 takes the intrinsics' own undefined starting values for uninitialised
-// variables (its bug 105593); nothing here reads one.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
-#include <immintrin.h>
+#include "slide/WideKernel.h"
 
 namespace orvane::detail {
 namespace {
-#define ORVANE_WIDE __attribute__((target("avx512f,avx512bw,avx512dq")))
-
-// The 29 bits a double has below single precision lie within 4 units of the
-// halfway point between two singles: the product and the quotient may round
-// apart there (slide/SlideRowWide.cpp says why 4 is enough).
-ORVANE_WIDE inline bool NearSingleHalfway(__m512d q) {
-    const __m512i below = _mm512_and_si512(_mm512_castpd_si512(q), _mm512_set1_epi64(0x1FFFFFFF));
-    const __m512i fromHalfway = _mm512_sub_epi64(below, _mm512_set1_epi64(0x10000000 - 4));
-    return _mm512_cmp_epu64_mask(fromHalfway, _mm512_set1_epi64(8), _MM_CMPINT_LE) != 0;
-}
 
 // Positions of the 16 columns from kLow[0]: two halves of 8 singles.
 struct Positions {

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace orvane {
+
 namespace {
 // A latitude this close beyond a pole is the pole, missed by rounding (a
 // world file's centre and half a row seldom add up exactly).
@@ -40,7 +42,7 @@ std::string GeoreferenceRefusal(const SlideOptions& options, const std::string& 
 }
 
 std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const SlideJob& job, int height,
-                                             orvane::Latitudes& latitudes) {
+                                             Latitudes& latitudes) {
     latitudes = job.latitudes;
     const FileLatitudes& file = job.fromFile;
     if (file.top) latitudes.top = file.rows.top;
@@ -60,3 +62,5 @@ std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const 
                      Degrees(latitudes.outTop).c_str());
     return std::nullopt;
 }
+
+}  // namespace orvane

@@ -9,13 +9,15 @@
 #include <optional>
 #include <string>
 
+namespace orvane {
+
 struct SlideJob;
 
 // What INPUT's georeference says, for the edges whose latitude is not typed.
 struct FileLatitudes {
     bool top = false;          // the top edge's latitude comes from the file
     bool bottom = false;       // the bottom edge's latitude comes from the file
-    orvane::codec::RowLatitudes rows;
+    codec::RowLatitudes rows;
     std::string source;  // "its GeoTIFF tags" or "the world file 'PATH'"
 };
 
@@ -28,7 +30,9 @@ std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, Slide
 // those from its file lie beyond a pole. With --verbose, one line on standard
 // error says what they are and where they came from.
 std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const SlideJob& job, int height,
-                                             orvane::Latitudes& latitudes);
+                                             Latitudes& latitudes);
 
 // The line a refusal starts with, naming the command and INPUT.
 std::string GeoreferenceRefusal(const SlideOptions& options, const std::string& reason);
+
+}  // namespace orvane

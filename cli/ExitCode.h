@@ -1,6 +1,8 @@
 // The exit status of orvane-slide, one for each kind of failure.
 #pragma once
 
+namespace orvane {
+
 enum ExitCode : int {
     kExitSuccess = 0,
     kExitRead = 1,       // INPUT could not be read as a picture
@@ -9,3 +11,5 @@ enum ExitCode : int {
     kExitWrite = 4,      // OUTPUT could not be written
     kExitMemory = 5,     // there was not enough memory for the picture
 };
+
+}  // namespace orvane

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
-using orvane::codec::SampleType;
+namespace orvane {
+
+using codec::SampleType;
 
 double DefaultFill(SampleType type) {
     switch (type) {
@@ -42,3 +44,5 @@ std::string FillText(double value) {
     const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
     return std::string(text, written.ptr);
 }
+
+}  // namespace orvane

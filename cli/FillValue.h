@@ -7,13 +7,17 @@
 #include <optional>
 #include <string>
 
+namespace orvane {
+
 // The lowest value of the type (0 unsigned, -32768 signed), NaN for float:
 // what GIS tools take for "no data" when nothing else is said.
-double DefaultFill(orvane::codec::SampleType type);
+double DefaultFill(codec::SampleType type);
 
 // Empty when `value` is one a sample of `type` holds exactly; otherwise the
 // phrase saying which values it takes.
-std::string FillProblem(orvane::codec::SampleType type, double value);
+std::string FillProblem(codec::SampleType type, double value);
 
 // `value` as the shortest text that reads back as it ("0", "-32768", "nan").
 std::string FillText(double value);
+
+}  // namespace orvane

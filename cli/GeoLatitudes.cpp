@@ -5,13 +5,15 @@
 #include "cli/SlideJob.h"
 #include "codec/GeoReference.h"
 
+namespace orvane {
+
 std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, SlideJob& job) {
     // Typed latitudes win: the file is not even read when both are given.
     if (options.latTop && options.latBottom) return std::nullopt;
-    const orvane::codec::GeoReference reference = orvane::codec::ReadGeoReference(options.input);
+    const codec::GeoReference reference = codec::ReadGeoReference(options.input);
     switch (reference.problem) {
-        case orvane::codec::GeoProblem::Absent: return std::nullopt;  // the defaults, as without georeferences
-        case orvane::codec::GeoProblem::None: break;
+        case codec::GeoProblem::Absent: return std::nullopt;  // the defaults, as without georeferences
+        case codec::GeoProblem::None: break;
         default: return SlideOutcome{kExitUsage, GeoreferenceRefusal(options, reference.reason)};
     }
     job.fromFile.top = !options.latTop;
@@ -20,3 +22,5 @@ std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, Slide
     job.fromFile.source = reference.source;
     return std::nullopt;
 }
+
+}  // namespace orvane

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace orvane {
+
 namespace {
 // What the command reads and writes: on Windows whole pictures through the
 // system's decoder, and BMP alone; elsewhere our own readers and writers.
@@ -159,15 +161,15 @@ std::string Listed(const std::vector<std::string>& items, const char* last) {
 }
 
 std::string OutputFormatsParagraph() {
-    using orvane::codec::OutputFormatRow;
+    using codec::OutputFormatRow;
     // ".bmp, .png, .tif or .tiff, .jpg or .jpeg": a format's names together.
     std::vector<std::string> formats;
-    for (const OutputFormatRow* row : orvane::codec::OutputFormatsListed()) {
+    for (const OutputFormatRow* row : codec::OutputFormatsListed()) {
         std::vector<std::string> names;
         for (const char* const* each = row->names; *each != nullptr; ++each) names.push_back(std::string(".") + *each);
         formats.push_back(Listed(names, " or "));
     }
-    const OutputFormatRow& fallback = orvane::codec::RowOf(orvane::codec::kDefaultOutputFormat);
+    const OutputFormatRow& fallback = codec::RowOf(codec::kDefaultOutputFormat);
     return Wrapped("",
                    "The result is written to OUTPUT in the format its extension names, in any case: " +
                        Listed(formats, ", ") + "; any other extension, or none, gives " + fallback.name +
@@ -179,14 +181,14 @@ std::string OutputFormatsParagraph() {
 
 std::string FormatOptionLine() {
     return Wrapped("  --format FORMAT     ",
-                   "write " + Listed(orvane::codec::OutputFormatNames(), " or ") + ", whatever OUTPUT's extension",
+                   "write " + Listed(codec::OutputFormatNames(), " or ") + ", whatever OUTPUT's extension",
                    22);
 }
 #endif
 }  // namespace
 
 void PrintHelp(std::FILE* out) {
-    const orvane::Latitudes& defaults = orvane::kDefaultLatitudes;
+    const Latitudes& defaults = kDefaultLatitudes;
     std::fprintf(out,
                  "Usage: orvane-slide [OPTION]... INPUT [OUTPUT]\n"
                  "\n"
@@ -242,3 +244,5 @@ void PrintVersion(std::FILE* out) { std::fprintf(out, "orvane-slide %s\n", ORVAN
 void PrintUsageProblem(std::FILE* out, const std::string& problem) {
     std::fprintf(out, "orvane-slide: %s (see orvane-slide --help)\n", problem.c_str());
 }
+
+}  // namespace orvane

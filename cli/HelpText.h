@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <string>
 
+namespace orvane {
+
 void PrintHelp(std::FILE* out);
 void PrintVersion(std::FILE* out);
 void PrintUsageProblem(std::FILE* out, const std::string& problem);
+
+}  // namespace orvane

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 
+namespace orvane {
+
 namespace {
-using namespace orvane::codec;
+using namespace codec;
 
 class LoadedRows final : public SampleRows {
 public:
@@ -32,3 +34,5 @@ private:
 std::unique_ptr<SampleRows> LoadedPictureRows(const VideoBuffer& picture) {
     return std::make_unique<LoadedRows>(picture);
 }
+
+}  // namespace orvane

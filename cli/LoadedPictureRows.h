@@ -8,5 +8,9 @@
 
 #include <memory>
 
+namespace orvane {
+
 // Rows of `picture`, which must outlive them; alpha as loaded (0 or 255).
-std::unique_ptr<orvane::codec::SampleRows> LoadedPictureRows(const VideoBuffer& picture);
+std::unique_ptr<codec::SampleRows> LoadedPictureRows(const VideoBuffer& picture);
+
+}  // namespace orvane

@@ -17,8 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace orvane {
+
 namespace {
-using orvane::codec::Files;
+using codec::Files;
 
 // The temporary file's path, where a signal handler can reach it without
 // allocating; g_tempExists says whether it names a file of ours.
@@ -244,3 +246,5 @@ int ReplaceOutput(const std::string& output, const OutputWriter& writeFile) {
     }
     return WriteAndRename(descriptor, target, writeFile);
 }
+
+}  // namespace orvane

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+namespace orvane {
+
 // Writes a whole file at `path` (opening it as an ordinary creat would, closing it
 // before returning). Returns 0, or an errno value saying why it failed.
 using OutputWriter = std::function<int(const char* path)>;
@@ -31,3 +33,5 @@ using OutputWriter = std::function<int(const char* path)>;
 // makes the write fail with EFBIG. It is not reentrant: one OUTPUT at a time
 // per process.
 int ReplaceOutput(const std::string& output, const OutputWriter& writeFile);
+
+}  // namespace orvane

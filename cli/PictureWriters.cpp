@@ -5,11 +5,15 @@
 #include "codec/OutputFormats.h"
 #include "raster/BmpRowWriter.h"
 
-using namespace orvane::codec;
+namespace orvane {
+
+using namespace codec;
 
 std::unique_ptr<PictureWriter> OpenPictureWriter(const char* path, int width, int height,
                                                  const WriterSettings& settings, int& error) {
     const OutputFormatRow& row = RowOf(settings.format);
     if (row.open != nullptr) return row.open(path, width, height, settings, error);
-    return orvane::OpenBmpWriter(path, width, height, settings, error);
+    return OpenBmpWriter(path, width, height, settings, error);
 }
+
+}  // namespace orvane

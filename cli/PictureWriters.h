@@ -5,8 +5,11 @@
 
 #include <memory>
 
+namespace orvane {
+
 // A writer making the file at `path` (created or emptied) for a width x height
 // picture in settings.format; null with `error` an errno when it cannot.
-std::unique_ptr<orvane::codec::PictureWriter> OpenPictureWriter(const char* path, int width, int height,
-                                                                const orvane::codec::WriterSettings& settings,
-                                                                int& error);
+std::unique_ptr<codec::PictureWriter> OpenPictureWriter(const char* path, int width, int height,
+                                                        const codec::WriterSettings& settings, int& error);
+
+}  // namespace orvane

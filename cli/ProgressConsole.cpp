@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>  // TIOCGWINSZ
 #include <unistd.h>
 
+namespace orvane {
+
 namespace {
 // Whether a line stands on standard error, for a signal handler to read.
 volatile std::sig_atomic_t g_lineShown = 0;
@@ -53,3 +55,5 @@ void EraseProgressLineForSignal() {
     }
     g_lineShown = 0;
 }
+
+}  // namespace orvane

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace orvane {
+
 namespace {
 // Back to the start of the line; the ANSI erase to its end.
 constexpr const char* kStartOfLine = "\r";
@@ -59,3 +61,5 @@ std::string ProgressLine::Text(std::int64_t rowsDone, std::int64_t totalRows, in
     if (columns > 0) text.resize(std::min<std::size_t>(text.size(), static_cast<std::size_t>(columns - 1)));
     return text;
 }
+
+}  // namespace orvane

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace orvane {
+
 // What the line is drawn on: a clock and standard error, or a test's stand-in.
 class ProgressConsole {
 public:
@@ -67,3 +69,5 @@ private:
     bool m_shown = false;  // now
     std::string m_text;  // what the line shows now
 };
+
+}  // namespace orvane

@@ -23,9 +23,9 @@
 #include <sys/stat.h>
 #include <thread>
 
-namespace {
-using namespace orvane;
+namespace orvane {
 
+namespace {
 std::string SizeText(const VideoBuffer& buffer) {
     return std::to_string(buffer.m_width) + " x " + std::to_string(buffer.m_height) + " pixels";
 }
@@ -126,3 +126,5 @@ SlideOutcome RunSlide(const SlideOptions& options) {
     if (std::optional<SlideOutcome> streamed = SlideStreamed(options, job)) return *streamed;
     return SlideWhole(options, job);
 }
+
+}  // namespace orvane

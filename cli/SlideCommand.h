@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace orvane {
+
 struct SlideOutcome {
     ExitCode code;
     std::string message;  // one line for standard error; empty on success
@@ -14,3 +16,5 @@ struct SlideOutcome {
 // Loads options.input, slides it with the engine the dialog uses and writes
 // options.output. Writes no file when any step before fails.
 SlideOutcome RunSlide(const SlideOptions& options);
+
+}  // namespace orvane

@@ -5,13 +5,17 @@
 #include "codec/PictureWriter.h"
 #include "slide/Latitudes.h"
 
+namespace orvane {
+
 struct SlideJob {
     // Typed, or the defaults; those not typed are replaced by fromFile's once
     // INPUT's height is known (cli/EdgeLatitudes.h).
-    orvane::Latitudes latitudes;
+    Latitudes latitudes;
     FileLatitudes fromFile;
     int threads = 1;  // for the slide and the writer
-    orvane::codec::WriterSettings writer;
+    codec::WriterSettings writer;
     bool quiet = false;
     bool verbose = false;
 };
+
+}  // namespace orvane

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <getopt.h>
 
+namespace orvane {
+
 namespace {
 enum OptionId : int {
     kLatTop = 1000,
@@ -84,12 +86,12 @@ bool ReadFormat(const char* text, SlideOptions&, std::string& name) {
 // table of formats.
 std::string FormatProblemStart() {
     std::string names;
-    for (const std::string& name : orvane::codec::OutputFormatNames()) names += (names.empty() ? "" : ", ") + name;
+    for (const std::string& name : codec::OutputFormatNames()) names += (names.empty() ? "" : ", ") + name;
     return "--format needs one of " + names + ", not '";
 }
 const std::string kFormatProblem = FormatProblemStart();
 bool ReadFormat(const char* text, SlideOptions& options, std::string& name) {
-    options.format = orvane::codec::FormatNamed(text);
+    options.format = codec::FormatNamed(text);
     name = Lowered(text);
     return options.format.has_value();
 }
@@ -183,3 +185,5 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
     options.output = operands == 2 ? argv[optind + 1] : options.input + "." + formatName;
     return ParseOutcome::Run;
 }
+
+}  // namespace orvane

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace orvane {
+
 // The most --threads takes.
 constexpr int kMostThreads = 256;
 // --quality's range, libjpeg's scale, and its value when not given.
@@ -29,7 +31,7 @@ struct SlideOptions {
 #ifndef _WIN32
     // --format; without it OUTPUT's extension decides (codec::FormatOfPath).
     // The Windows build writes BMP only, so it has nothing to choose.
-    std::optional<orvane::codec::OutputFormat> format;
+    std::optional<codec::OutputFormat> format;
     // --fill: the value a picture without alpha gets where the slide leaves
     // no picture, in PNG and TIFF; without it, the lowest of the sample type
     // (0 unsigned, -32768 signed) or NaN (float). Checked against INPUT's
@@ -49,3 +51,5 @@ enum class ParseOutcome { Run, Help, Version, Invalid };
 // Reads argv into `options`. On Invalid, `problem` says in one phrase what is
 // wrong with the command line.
 ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, std::string& problem);
+
+}  // namespace orvane

@@ -5,7 +5,7 @@
 #include "platform/kernel/SystemError.h"
 #include "raster/PictureMessages.h"
 
-using namespace orvane;
+namespace orvane {
 
 SlideOutcome ReadFailed(const std::string& path, const ReadError& error) {
     if (error.problem == ReadProblem::OutOfMemory) return {kExitMemory, "Not enough memory to read image from " + path};
@@ -31,3 +31,5 @@ SlideOutcome WriteFailed(const std::string& path, const WriteError& error) {
 SlideOutcome OutputTooLarge(const std::string& path, const std::string& reason) {
     return {kExitWrite, kWriteErrorText + path + ": " + reason};
 }
+
+}  // namespace orvane

@@ -7,11 +7,15 @@
 
 #include <string>
 
-SlideOutcome ReadFailed(const std::string& path, const orvane::ReadError& error);
+namespace orvane {
+
+SlideOutcome ReadFailed(const std::string& path, const ReadError& error);
 // The slide leaves no row to write (every row beyond the limit near the poles,
 // an output under 2 pixels wide, a latitude not a finite number).
 SlideOutcome NothingToSlide();
 // Status 4 and its line, or status 5 when the writer ran out of memory.
-SlideOutcome WriteFailed(const std::string& path, const orvane::WriteError& error);
+SlideOutcome WriteFailed(const std::string& path, const WriteError& error);
 // OUTPUT's format cannot hold the slid picture: `reason` says why and what would.
 SlideOutcome OutputTooLarge(const std::string& path, const std::string& reason);
+
+}  // namespace orvane

@@ -20,8 +20,9 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+namespace orvane {
+
 namespace {
-using namespace orvane;
 using codec::OutputFormat;
 using codec::RowsProblem;
 
@@ -207,3 +208,5 @@ std::string PicturesReadInBands() {
     return "; pictures stored row by row (baseline JPEG, PNG not interlaced, BMP, TIFF in strips or tiles) are read "
            "a band at a time, whatever their size";
 }
+
+}  // namespace orvane

@@ -15,6 +15,8 @@
 #include "codec/SampleRows.h"
 #endif
 
+namespace orvane {
+
 // The job done a band at a time, or nothing when INPUT only decodes whole (or
 // OUTPUT is a BMP that cannot be written by offset): then the whole-picture
 // road takes it. `bandRows` 0 lets the pipeline choose.
@@ -25,7 +27,7 @@ std::optional<SlideOutcome> SlideStreamed(const SlideOptions& options, const Sli
 // that keeps samples (PNG, TIFF): the file's depth and channels, alpha or the
 // fill where the slide leaves no picture. Refused, with OUTPUT untouched,
 // when OUTPUT's format cannot hold the samples or --fill does not fit them.
-SlideOutcome SlideSamples(const SlideOptions& options, const SlideJob& job, std::unique_ptr<orvane::codec::SampleRows> rows,
+SlideOutcome SlideSamples(const SlideOptions& options, const SlideJob& job, std::unique_ptr<codec::SampleRows> rows,
                           int bandRows = 0);
 
 // The refusal of INPUT when it holds samples OUTPUT's format cannot keep
@@ -39,8 +41,10 @@ std::optional<SlideOutcome> SamplesRefused(const SlideOptions& options, const Sl
 SlideOutcome WriteInFormat(const std::string& path, const VideoBuffer& output, const SlideJob& job);
 
 // The format OUTPUT is written in: --format's, or the one its extension names.
-orvane::codec::OutputFormat OutputFormatOf(const SlideOptions& options);
+codec::OutputFormat OutputFormatOf(const SlideOptions& options);
 
 // Added to the reason a picture is too large to read whole: which pictures
 // are read in bands instead (nothing where none are).
 std::string PicturesReadInBands();
+
+}  // namespace orvane

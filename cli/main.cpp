@@ -9,18 +9,18 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    SlideOptions options;
+    orvane::SlideOptions options;
     std::string problem;
-    switch (ParseSlideOptions(argc, argv, options, problem)) {
-        case ParseOutcome::Help: PrintHelp(stdout); return kExitSuccess;
-        case ParseOutcome::Version: PrintVersion(stdout); return kExitSuccess;
-        case ParseOutcome::Invalid: PrintUsageProblem(stderr, problem); return kExitUsage;
-        case ParseOutcome::Run: break;
+    switch (orvane::ParseSlideOptions(argc, argv, options, problem)) {
+        case orvane::ParseOutcome::Help: orvane::PrintHelp(stdout); return orvane::kExitSuccess;
+        case orvane::ParseOutcome::Version: orvane::PrintVersion(stdout); return orvane::kExitSuccess;
+        case orvane::ParseOutcome::Invalid: orvane::PrintUsageProblem(stderr, problem); return orvane::kExitUsage;
+        case orvane::ParseOutcome::Run: break;
     }
     // Small stacks and one heap, so that threads by the hundred fit under a
     // limit on address space.
     orvane::codec::PrepareThreadStarts();
-    const SlideOutcome outcome = RunSlide(options);
+    const orvane::SlideOutcome outcome = orvane::RunSlide(options);
     if (!outcome.message.empty()) std::fprintf(stderr, "%s\n", outcome.message.c_str());
     return outcome.code;
 }

@@ -19,6 +19,11 @@ using namespace orvane::codec;
 using namespace orvane::test;
 
 namespace {
+using orvane::ParseOutcome;
+using orvane::ParseSlideOptions;
+using orvane::RunSlide;
+using orvane::SlideOptions;
+using orvane::SlideOutcome;
 
 constexpr int kWidth = 48;
 constexpr int kHeight = 24;

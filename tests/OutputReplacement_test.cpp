@@ -27,6 +27,9 @@
 using namespace orvane::test;
 
 namespace {
+using orvane::ProgressLine;
+using orvane::ReplaceOutput;
+using orvane::StandardErrorConsole;
 
 // An ordinary user for the cases where permissions matter, when the tests run as root.
 constexpr uid_t kNobody = 65534;

@@ -9,6 +9,8 @@
 
 namespace {
 
+using orvane::ProgressConsole;
+using orvane::ProgressLine;
 using std::chrono::milliseconds;
 
 // A terminal and a clock the test sets: it records what the line writes and

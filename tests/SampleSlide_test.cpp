@@ -26,6 +26,14 @@
 #include <vector>
 
 namespace {
+using orvane::kExitSuccess;
+using orvane::kExitUsage;
+using orvane::kExitWrite;
+using orvane::OutputFormatOf;
+using orvane::SlideJob;
+using orvane::SlideOptions;
+using orvane::SlideOutcome;
+using orvane::SlideStreamed;
 using orvane::codec::SampleFormat;
 using orvane::codec::SampleType;
 using orvane::test::ReadBytes;

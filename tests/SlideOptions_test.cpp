@@ -7,6 +7,9 @@
 #include <vector>
 
 namespace {
+using orvane::ParseOutcome;
+using orvane::ParseSlideOptions;
+using orvane::SlideOptions;
 
 struct Parsed {
     ParseOutcome outcome;

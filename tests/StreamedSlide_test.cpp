@@ -59,6 +59,13 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(
 
 namespace {
 using namespace orvane::test;
+using orvane::kExitMemory;
+using orvane::kExitSuccess;
+using orvane::kExitWrite;
+using orvane::SlideJob;
+using orvane::SlideOptions;
+using orvane::SlideOutcome;
+using orvane::SlideStreamed;
 
 // Colour, partial and no alpha, so that the loaded picture's rule is crossed.
 Argb Pixel(int x, int y) {

@@ -28,6 +28,7 @@
 using namespace orvane::test;
 
 namespace {
+using orvane::kExitRead;
 
 // A port on 127.0.0.1 that nothing listens on now.
 int SparePort() {

@@ -2,4 +2,8 @@
 // latitudes are those typed, or the defaults.
 #include "cli/EdgeLatitudes.h"
 
+namespace orvane {
+
 std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions&, SlideJob&) { return std::nullopt; }
+
+}  // namespace orvane

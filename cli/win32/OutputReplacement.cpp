@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace orvane {
+
 namespace {
 // The temporary file of the job running now, for the console handler; the
 // command writes one OUTPUT at a time.
@@ -61,3 +63,5 @@ int ReplaceOutput(const std::string& output, const OutputWriter& writeFile) {
     temporaryPath[0] = '\0';
     return failure;
 }
+
+}  // namespace orvane

@@ -2,6 +2,8 @@
 // (IsTerminal() is false), so --quiet changes nothing.
 #include "cli/ProgressLine.h"
 
+namespace orvane {
+
 namespace {
 class NoConsole final : public ProgressConsole {
 public:
@@ -18,3 +20,5 @@ ProgressConsole& StandardErrorConsole() {
 }
 
 void EraseProgressLineForSignal() {}
+
+}  // namespace orvane

@@ -4,6 +4,8 @@
 
 #include "cli/SlideOutcomes.h"
 
+namespace orvane {
+
 std::optional<SlideOutcome> SlideStreamed(const SlideOptions&, const SlideJob&, int) { return std::nullopt; }
 
 // Never reached: this build's options take BMP alone.
@@ -11,6 +13,8 @@ SlideOutcome WriteInFormat(const std::string& path, const VideoBuffer&, const Sl
     return OutputTooLarge(path, "this build writes BMP only");
 }
 
-orvane::codec::OutputFormat OutputFormatOf(const SlideOptions&) { return orvane::codec::OutputFormat::Bmp; }
+codec::OutputFormat OutputFormatOf(const SlideOptions&) { return codec::OutputFormat::Bmp; }
 
 std::string PicturesReadInBands() { return ""; }
+
+}  // namespace orvane

@@ -20,7 +20,10 @@ public:
     virtual SampleFormat Format() const = 0;
     // The next `count` rows from the top, each Format().RowBytes(Width())
     // bytes, the first at `rows` and each `strideBytes` bytes after the one
-    // before. After a failure no further rows are read.
+    // before. A row's whole stride is the reader's to work in: what lies past
+    // its RowBytes is left undefined (the colour words' reader puts a row of
+    // words there when they fit, rather than holding rows of its own). After
+    // a failure no further rows are read.
     virtual RowsStatus Read(void* rows, std::ptrdiff_t strideBytes, int count) = 0;
 };
 

@@ -1,6 +1,9 @@
-// WordSampleRows: the word reader asked for a few rows at a time into a
-// buffer of words, each word 0xAARRGGBB split into its red, green, blue (and
-// alpha) bytes.
+// WordSampleRows: the word reader's rows, each word 0xAARRGGBB split into
+// its red, green, blue (and alpha) bytes. Where the caller's rows have room
+// for the words (as they do in the slide's bands, whose rows are RGBA), the
+// words are read into them and split in place, front to back: a pixel's bytes
+// never reach past its own word, so no word is overwritten before it is read.
+// Otherwise they go through a buffer of a few rows.
 #include "codec/WordSampleRows.h"
 
 #include "codec/RowFile.h"
@@ -19,7 +22,7 @@ public:
     Words(std::unique_ptr<PictureRows> words, bool alpha) : m_words(std::move(words)), m_format{alpha ? 4 : 3, SampleType::U8} {}
 
     // False when there is no memory for the buffer.
-    bool Begin() {
+    bool MakeBuffer() {
         const std::size_t width = static_cast<std::size_t>(Width());
         m_rowsAtATime = width >= kWordsAtATime ? 1 : static_cast<int>(kWordsAtATime / width);
         m_buffer.reset(new (std::nothrow) std::uint32_t[width * static_cast<std::size_t>(m_rowsAtATime)]);
@@ -33,7 +36,19 @@ public:
     RowsStatus Read(void* rows, std::ptrdiff_t strideBytes, int count) override {
         const std::size_t width = static_cast<std::size_t>(Width());
         auto* out = static_cast<unsigned char*>(rows);
-        if (count < 0) return m_words->Read(m_buffer.get(), 0, count);
+        std::uint32_t none;  // a count below 0 reads nothing: the word reader says what it makes of it
+        if (count < 0) return m_words->Read(&none, 0, count);
+        const std::size_t wordBytes = width * sizeof(std::uint32_t);
+        if (strideBytes >= static_cast<std::ptrdiff_t>(wordBytes) && strideBytes % sizeof(std::uint32_t) == 0 &&
+            reinterpret_cast<std::uintptr_t>(rows) % alignof(std::uint32_t) == 0) {
+            const RowsStatus status = m_words->Read(static_cast<std::uint32_t*>(rows),
+                                                    strideBytes / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)), count);
+            if (status.problem != RowsProblem::None) return status;
+            for (int i = 0; i < count; ++i, out += strideBytes)
+                SamplesFromWords(reinterpret_cast<const std::uint32_t*>(out), width, m_format.channels, out);
+            return {};
+        }
+        if (m_buffer == nullptr && !MakeBuffer()) return Problem(RowsProblem::OutOfMemory);
         for (int done = 0; done < count;) {
             const int n = count - done < m_rowsAtATime ? count - done : m_rowsAtATime;
             const RowsStatus status = m_words->Read(m_buffer.get(), static_cast<std::ptrdiff_t>(width), n);
@@ -55,7 +70,7 @@ private:
 
 std::unique_ptr<SampleRows> WordSampleRows(std::unique_ptr<PictureRows> words, bool alpha, RowsStatus& status) {
     std::unique_ptr<Words> rows(new (std::nothrow) Words(std::move(words), alpha));
-    if (rows == nullptr || !rows->Begin()) {
+    if (rows == nullptr) {
         status = Problem(RowsProblem::OutOfMemory);
         return nullptr;
     }

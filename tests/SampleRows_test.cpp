@@ -621,6 +621,40 @@ TEST(SampleRows, EightBitPicturesAgreeWithTheColourWords) {
     }
 }
 
+// Rows of the colour words' formats read into rows with room for the words
+// (split where they were read) are the rows read through the reader's own
+// buffer, sample for sample.
+TEST(SampleRows, WordsSplitInPlaceGiveTheSameSamples) {
+    TempDir dir;
+    orvane::test::BmpSpec bmp;
+    bmp.width = kWidth, bmp.height = kHeight, bmp.bitCount = 24;
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"rgb.bmp", orvane::test::BmpFile(bmp, [](int x, int y) { return Mix(x, y, 4) & 0xFFFFFF; })},
+        {"rgb.jpg", orvane::test::LibjpegWritten(kWidth, kHeight, 3, [](jpeg_compress_struct&) {},
+                                                 [](int x, int y, int c) { return static_cast<unsigned char>(x * 6 + y * 3 + c * 40); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        orvane::test::WriteBytes(path, c.file);
+        Samples buffered(0, 0, SampleFormat{});
+        ASSERT_TRUE(ReadSamples(path, 3, buffered));
+        RowsStatus status;
+        const std::unique_ptr<SampleRows> rows = OpenSampleRows(path.c_str(), status);
+        ASSERT_NE(rows, nullptr);
+        const std::size_t rowBytes = rows->Format().RowBytes(kWidth);
+        const std::size_t stride = std::size_t{kWidth} * 4 + 8;  // room for a row of words
+        Bytes band(stride * kHeight);
+        ASSERT_EQ(rows->Read(band.data(), static_cast<std::ptrdiff_t>(stride), kHeight).problem, RowsProblem::None);
+        for (int y = 0; y < kHeight; ++y)
+            ASSERT_EQ(std::memcmp(&band[std::size_t(y) * stride], &buffered.bytes[std::size_t(y) * rowBytes], rowBytes), 0)
+                << "row " << y;
+    }
+}
+
 // Layouts only libtiff's RGBA interface reads come as 8-bit RGB or RGBA from
 // the colour words; associated alpha comes back straight on both roads.
 TEST(SampleRows, TiffLayoutsOfColourWordsOnlyComeAsEightBitColour) {

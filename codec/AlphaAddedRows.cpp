@@ -9,15 +9,22 @@
 namespace orvane::codec {
 namespace {
 
+template <typename Sample, int kChannels>
+void SpreadWithAlpha(unsigned char* row, int width, Sample opaque) {
+    for (int x = width - 1; x >= 0; --x) {
+        Sample pixel[kChannels + 1];
+        std::memcpy(pixel, row + static_cast<std::size_t>(x) * kChannels * sizeof(Sample), kChannels * sizeof(Sample));
+        pixel[kChannels] = opaque;
+        std::memcpy(row + static_cast<std::size_t>(x) * sizeof pixel, pixel, sizeof pixel);
+    }
+}
+
 template <typename Sample>
 void SpreadWithAlpha(unsigned char* row, int width, int channels, Sample opaque) {
-    for (int x = width - 1; x >= 0; --x) {
-        Sample pixel[4];
-        std::memcpy(pixel, row + static_cast<std::size_t>(x) * channels * sizeof(Sample), channels * sizeof(Sample));
-        pixel[channels] = opaque;
-        std::memcpy(row + static_cast<std::size_t>(x) * (channels + 1) * sizeof(Sample), pixel,
-                    (channels + 1) * sizeof(Sample));
-    }
+    if (channels == 1)
+        SpreadWithAlpha<Sample, 1>(row, width, opaque);
+    else
+        SpreadWithAlpha<Sample, 3>(row, width, opaque);
 }
 
 class AlphaAdded final : public SampleRows {
@@ -50,6 +57,7 @@ private:
 }  // namespace
 
 std::unique_ptr<SampleRows> AlphaAddedRows(std::unique_ptr<SampleRows> rows) {
+    if (rows->AddOpaqueAlpha()) return rows;
     return std::make_unique<AlphaAdded>(std::move(rows));
 }
 

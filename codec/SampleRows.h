@@ -25,6 +25,10 @@ public:
     // words there when they fit, rather than holding rows of its own). After
     // a failure no further rows are read.
     virtual RowsStatus Read(void* rows, std::ptrdiff_t strideBytes, int count) = 0;
+    // Asks a reader of a picture without alpha to give it with alpha, opaque
+    // everywhere, when that costs it nothing: true when it now does (its
+    // Format() says so). Before the first Read only.
+    virtual bool AddOpaqueAlpha() { return false; }
 };
 
 // The reader of the picture file at `path` in its own format: PNG and TIFF at

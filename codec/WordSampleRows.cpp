@@ -32,6 +32,13 @@ public:
     int Width() const override { return m_words->Width(); }
     int Height() const override { return m_words->Height(); }
     SampleFormat Format() const override { return m_format; }
+    // The words hold a whole pixel anyway: alpha costs nothing but its byte.
+    bool AddOpaqueAlpha() override {
+        if (m_format.channels != 3) return false;
+        m_format.channels = 4;
+        m_opaque = true;
+        return true;
+    }
 
     RowsStatus Read(void* rows, std::ptrdiff_t strideBytes, int count) override {
         const std::size_t width = static_cast<std::size_t>(Width());
@@ -44,8 +51,7 @@ public:
             const RowsStatus status = m_words->Read(static_cast<std::uint32_t*>(rows),
                                                     strideBytes / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)), count);
             if (status.problem != RowsProblem::None) return status;
-            for (int i = 0; i < count; ++i, out += strideBytes)
-                SamplesFromWords(reinterpret_cast<const std::uint32_t*>(out), width, m_format.channels, out);
+            for (int i = 0; i < count; ++i, out += strideBytes) Split(reinterpret_cast<std::uint32_t*>(out), width, out);
             return {};
         }
         if (m_buffer == nullptr && !MakeBuffer()) return Problem(RowsProblem::OutOfMemory);
@@ -53,15 +59,22 @@ public:
             const int n = count - done < m_rowsAtATime ? count - done : m_rowsAtATime;
             const RowsStatus status = m_words->Read(m_buffer.get(), static_cast<std::ptrdiff_t>(width), n);
             if (status.problem != RowsProblem::None) return status;
-            for (int i = 0; i < n; ++i, out += strideBytes)
-                SamplesFromWords(m_buffer.get() + std::size_t(i) * width, width, m_format.channels, out);
+            for (int i = 0; i < n; ++i, out += strideBytes) Split(m_buffer.get() + std::size_t(i) * width, width, out);
             done += n;
         }
         return {};
     }
 
 private:
+    // `width` words as samples at `out`, which may be where the words are.
+    void Split(std::uint32_t* words, std::size_t width, unsigned char* out) const {
+        if (m_opaque)
+            for (std::size_t x = 0; x < width; ++x) words[x] |= 0xFF000000u;
+        SamplesFromWords(words, width, m_format.channels, out);
+    }
+
     std::unique_ptr<PictureRows> m_words;
+    bool m_opaque = false;  // alpha added: every pixel opaque
     SampleFormat m_format;
     int m_rowsAtATime = 1;
     std::unique_ptr<std::uint32_t[]> m_buffer;

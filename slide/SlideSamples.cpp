@@ -111,7 +111,7 @@ void PlainPixel(SampleFormat format, const void* in, int inWidth, double ratio, 
     for (int c = 0; c < colours; ++c) {
         const double c0 = GetSample(type, in, i0 + c);
         const double c1 = GetSample(type, in, i1 + c);
-        const double value = weight == 0 ? c0 * w0 + c1 * w1 : (c0 * a0 * w0 + c1 * a1 * w1) / weight;
+        const double value = weight == 0 || a0 == a1 ? c0 * w0 + c1 * w1 : (c0 * a0 * w0 + c1 * a1 * w1) / weight;
         PutSample(type, out, o + c, value);
     }
     PutSample(type, out, o + colours, weight);
@@ -170,12 +170,12 @@ inline void BlendPixel(const T* p, float f, T* o) {
         const double a0 = p[colours];
         const double a1 = p[C + colours];
         const double weight = a0 * w0 + a1 * w1;
+        // Equal alphas (an opaque picture's) cancel: no division.
+        const bool even = weight == 0 || a0 == a1;
         for (int c = 0; c < colours; ++c) {
             const double c0 = p[c];
             const double c1 = p[C + c];
-            const double weighed = (c0 * a0 * w0 + c1 * a1 * w1) / weight;
-            const double even = c0 * w0 + c1 * w1;
-            const double v = weight == 0 ? even : weighed;
+            const double v = even ? c0 * w0 + c1 * w1 : (c0 * a0 * w0 + c1 * a1 * w1) / weight;
             o[c] = Converted<T>(keepFirst && f == 0 ? c0 : v);
         }
         o[colours] = Converted<T>(keepFirst && f == 0 ? a0 : weight);

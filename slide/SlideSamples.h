@@ -8,7 +8,9 @@
 // Each value is v0 x (1 - f) + v1 x f in double precision, rounded to the
 // nearest integer (halves away from zero) and clamped to the type's range; a
 // float NaN counts only where its weight is not 0. With alpha, colours are
-// weighed by their alpha, so that a transparent neighbour darkens nothing.
+// weighed by their alpha, so that a transparent neighbour darkens nothing
+// (where both alphas are equal the weights cancel, and the colours blend as
+// without alpha).
 // Past the last column (x0 = W - 1, f > 0) the pixel keeps the last column's
 // value and, with alpha, its alpha times 1 - f: the part of it the picture
 // covers. Where the row has no picture (sx < 0 or sx >= W, or a row the plan

@@ -6,6 +6,8 @@
 // float TIFFs are no colour picture to the colour-word readers.
 #include "codec/SampleRows.h"
 
+#include "codec/AlphaAddedRows.h"
+
 #include "codec/PictureRows.h"
 #include "platform/ole/PictureDecoder.h"
 #include "raster/PictureIo.h"
@@ -652,6 +654,51 @@ TEST(SampleRows, WordsSplitInPlaceGiveTheSameSamples) {
         for (int y = 0; y < kHeight; ++y)
             ASSERT_EQ(std::memcmp(&band[std::size_t(y) * stride], &buffered.bytes[std::size_t(y) * rowBytes], rowBytes), 0)
                 << "row " << y;
+    }
+}
+
+// A picture without alpha read with alpha added: the same samples, and an
+// opaque alpha after them, whether its reader gives it (the colour words'
+// formats) or the samples are spread out to make room for it (PNG).
+TEST(SampleRows, AlphaAddedIsOpaqueAndKeepsTheSamples) {
+    TempDir dir;
+    orvane::test::BmpSpec bmp;
+    bmp.width = kWidth, bmp.height = kHeight, bmp.bitCount = 24;
+    struct Case {
+        std::string name;
+        Bytes file;
+    };
+    std::vector<Case> cases = {
+        {"rgb.bmp", orvane::test::BmpFile(bmp, [](int x, int y) { return Mix(x, y, 4) & 0xFFFFFF; })},
+        {"rgb.jpg", orvane::test::LibjpegWritten(kWidth, kHeight, 3, [](jpeg_compress_struct&) {},
+                                                 [](int x, int y, int c) { return static_cast<unsigned char>(x * 6 + y * 3 + c * 40); })},
+    };
+    for (const PngCase& c : kPngCases)
+        if (!c.transparency && (c.colourType == PNG_COLOR_TYPE_RGB || c.colourType == PNG_COLOR_TYPE_GRAY) && c.depth >= 8)
+            cases.push_back({std::string(c.name) + ".png", WritePng(c)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(c.name);
+        orvane::test::WriteBytes(path, c.file);
+        Samples plain(0, 0, SampleFormat{});
+        ASSERT_TRUE(ReadSamples(path, 3, plain));
+        RowsStatus status;
+        std::unique_ptr<SampleRows> rows = orvane::codec::AlphaAddedRows(OpenSampleRows(path.c_str(), status));
+        const SampleFormat format = rows->Format();
+        ASSERT_EQ(format.channels, plain.format.channels + 1);
+        ASSERT_EQ(format.type, plain.format.type);
+        Bytes band(format.RowBytes(kWidth) * kHeight);
+        ASSERT_EQ(rows->Read(band.data(), static_cast<std::ptrdiff_t>(format.RowBytes(kWidth)), kHeight).problem,
+                  RowsProblem::None);
+        const std::size_t sample = std::size_t(format.SampleBytes());
+        const Bytes opaque(sample, 0xFF);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const unsigned char* pixel = &band[(std::size_t(y) * kWidth + x) * std::size_t(format.PixelBytes())];
+                ASSERT_EQ(std::memcmp(pixel, &plain.bytes[plain.At(x, y, 0)], std::size_t(plain.format.PixelBytes())), 0)
+                    << "x " << x << ", y " << y;
+                ASSERT_EQ(std::memcmp(pixel + plain.format.PixelBytes(), opaque.data(), sample), 0) << "x " << x << ", y " << y;
+            }
     }
 }
 

@@ -310,7 +310,8 @@ Samples Reference(const Samples& in, const orvane::Latitudes& l, double fill) {
             }
             for (int c = 0; c < colours; ++c) {
                 const double v0 = in.At(x0, y, c), v1 = in.At(x1, y, c);
-                const double v = alpha && cover != 0 ? blend(v0 * a0, v1 * a1) / cover : blend(v0, v1);
+                // Equal alphas cancel, and the colours blend as without alpha.
+                const double v = alpha && cover != 0 && a0 != a1 ? blend(v0 * a0, v1 * a1) / cover : blend(v0, v1);
                 out.At(k, y, c) = Stored(in.format.type, v);
             }
         }

@@ -175,7 +175,7 @@ std::vector<double> ReferenceRow(SampleFormat format, const std::vector<std::uin
             const double cover = a0 * (1 - double(f)) + a1 * double(f);
             for (int c = 0; c + 1 < n; ++c) {
                 const double c0 = at(x0, c), c1 = at(x0 + 1, c);
-                o[c] = cover == 0 ? c0 * (1 - double(f)) + c1 * double(f)
+                o[c] = cover == 0 || a0 == a1 ? c0 * (1 - double(f)) + c1 * double(f)
                                   : (c0 * a0 * (1 - double(f)) + c1 * a1 * double(f)) / cover;
             }
             o[n - 1] = cover;

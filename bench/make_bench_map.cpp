@@ -6,6 +6,8 @@
 // 32768 x 16384 map needs a few MiB, not the 1.5 GiB its pixels would take.
 //
 // Usage: make_bench_map INPUT.jpg W H OUTPUT.jpg
+#include "SideArgument.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
@@ -182,23 +184,17 @@ bool WriteMap(const Picture& source, long width, long height, std::FILE* file, s
     return true;
 }
 
-bool ParseSide(const char* text, long& side) {
-    char* end = nullptr;
-    errno = 0;
-    side = std::strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && side >= 1 && side <= kLargestSide;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    using orvane::bench::ParseSide;
     if (argc != 5) {
         std::fprintf(stderr, "usage: make_bench_map INPUT.jpg W H OUTPUT.jpg\n");
         return 2;
     }
     long width = 0;
     long height = 0;
-    if (!ParseSide(argv[2], width) || !ParseSide(argv[3], height)) {
+    if (!ParseSide(argv[2], kLargestSide, width) || !ParseSide(argv[3], kLargestSide, height)) {
         std::fprintf(stderr, "make_bench_map: W and H must be whole numbers from 1 to %ld\n", kLargestSide);
         return 2;
     }

@@ -12,6 +12,8 @@
 // (65535), as a 16-bit height map must hold the sea floor too.
 //
 // Usage: make_height_map W H OUTPUT.png|OUTPUT.tif
+#include "SideArgument.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -284,13 +286,6 @@ bool WriteTiff(Terrain& terrain, long width, long height, const char* path, std:
     return written;
 }
 
-bool ParseSide(const char* text, long& side) {
-    char* end = nullptr;
-    errno = 0;
-    side = std::strtol(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && side >= 1 && side <= kLargestSide;
-}
-
 bool EndsWith(const std::string& text, const char* tail) {
     const std::size_t size = std::strlen(tail);
     return text.size() >= size && text.compare(text.size() - size, size, tail) == 0;
@@ -299,13 +294,14 @@ bool EndsWith(const std::string& text, const char* tail) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    using orvane::bench::ParseSide;
     if (argc != 4) {
         std::fprintf(stderr, "usage: make_height_map W H OUTPUT.png|OUTPUT.tif\n");
         return 2;
     }
     long width = 0;
     long height = 0;
-    if (!ParseSide(argv[1], width) || !ParseSide(argv[2], height)) {
+    if (!ParseSide(argv[1], kLargestSide, width) || !ParseSide(argv[2], kLargestSide, height)) {
         std::fprintf(stderr, "make_height_map: W and H must be whole numbers from 1 to %ld\n", kLargestSide);
         return 2;
     }

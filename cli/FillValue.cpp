@@ -1,7 +1,6 @@
 // DefaultFill and FillProblem.
 #include "cli/FillValue.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -36,13 +35,6 @@ std::string FillProblem(SampleType type, double value) {
     if (value >= least && value <= most && value == std::floor(value)) return {};
     return "--fill needs a whole number from " + std::to_string(static_cast<int>(least)) + " to " +
            std::to_string(static_cast<int>(most)) + " for " + kind + " samples";
-}
-
-std::string FillText(double value) {
-    if (std::isnan(value)) return "nan";
-    char text[32];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, written.ptr);
 }
 
 }  // namespace orvane

@@ -17,7 +17,4 @@ double DefaultFill(codec::SampleType type);
 // phrase saying which values it takes.
 std::string FillProblem(codec::SampleType type, double value);
 
-// `value` as the shortest text that reads back as it ("0", "-32768", "nan").
-std::string FillText(double value);
-
 }  // namespace orvane

@@ -13,6 +13,7 @@
 #include "cli/SlideOutcomes.h"
 #include "codec/AlphaAddedRows.h"
 #include "codec/OutputFormats.h"
+#include "codec/TiffWriter.h"  // GdalNoDataText: the fill as the TIFF names it
 #include "slide/SlideBand.h"
 #include "slide/SlidePlan.h"
 
@@ -139,7 +140,7 @@ SlideOutcome SlideSamples(const SlideOptions& options, const SlideJob& job, std:
         std::fprintf(stderr, "orvane-slide: %s: %s, written as %s%s\n", options.input.c_str(),
                      codec::Described(read).c_str(), codec::Described(written).c_str(),
                      written.HasAlpha() ? ", transparent where the slide leaves no picture"
-                                        : (", filled with " + FillText(fill) + " where the slide leaves no picture").c_str());
+                                        : (", filled with " + codec::GdalNoDataText(fill) + " where the slide leaves no picture").c_str());
     return WriteBands(options, job, outWidth, rows->Height(), settings, [&](codec::PictureWriter& writer, auto progress) {
         return RunSampleBands(*rows, *plan, outWidth, writer, fill, BandsOf(job, bandRows, progress));
     });

@@ -37,7 +37,7 @@ std::optional<SlideOutcome> SamplesRefused(const SlideOptions& options, const Sl
 #endif
 
 // The whole slid picture in `output` written as job.writer.format, for the
-// formats other than BMP.
+// formats of colour words other than BMP (JPEG).
 SlideOutcome WriteInFormat(const std::string& path, const VideoBuffer& output, const SlideJob& job);
 
 // The format OUTPUT is written in: --format's, or the one its extension names.

@@ -141,8 +141,4 @@ std::string OutputSamplesProblem(OutputFormat format, SampleFormat samples) {
            Suggestion(format, [&](const OutputFormatRow& other) { return Takes(other, samples); });
 }
 
-SampleFormat WriterSamples(OutputFormat format, SampleFormat picture) {
-    return RowOf(format).keepsSamples ? picture : SampleFormat{4, SampleType::U8};
-}
-
 }  // namespace orvane::codec

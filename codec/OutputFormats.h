@@ -69,11 +69,6 @@ std::string OutputSamplesProblem(OutputFormat format, SampleFormat samples);
 // WriteSamples; the others take 8-bit colour words.
 inline bool KeepsSamples(OutputFormat format) { return RowOf(format).keepsSamples; }
 
-// The samples a writer of `format` is handed for a picture read in
-// `picture`: the picture's own where the format keeps them (PNG, TIFF), else
-// 8-bit RGBA words.
-SampleFormat WriterSamples(OutputFormat format, SampleFormat picture);
-
 // The formats in the order the help lists them: the default first, then the
 // rest in the table's order.
 std::vector<const OutputFormatRow*> OutputFormatsListed();

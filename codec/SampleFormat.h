@@ -30,8 +30,6 @@ struct SampleFormat {
     int SampleBytes() const { return type == SampleType::U8 ? 1 : type == SampleType::F32 ? 4 : 2; }
     int PixelBytes() const { return channels * SampleBytes(); }
     std::size_t RowBytes(int width) const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(PixelBytes()); }
-    // 8-bit colour (or grey) is what every output format and the dialog hold.
-    bool IsEightBit() const { return type == SampleType::U8; }
     // Signed and float samples stand for quantities (heights), not colours.
     bool IsQuantity() const { return type == SampleType::I16 || type == SampleType::F32; }
 

@@ -216,7 +216,9 @@ public:
     // Words are 8-bit RGBA samples: taken only by a file of those.
     int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
         if (m_samples != SampleFormat{4, SampleType::U8}) return m_error != 0 ? m_error : m_error = EINVAL;
-        return TakeRows(count, [&](int i, std::uint8_t* out) { SamplesFromWords(rows + i * stride, static_cast<std::size_t>(m_width), 4, out); });
+        return TakeRows(count, [&](int i, std::uint8_t* out) {
+            SamplesFromWords(rows + i * stride, static_cast<std::size_t>(m_width), 4, out);
+        });
     }
 
     int WriteSamples(const void* rows, std::ptrdiff_t strideBytes, int count) override {

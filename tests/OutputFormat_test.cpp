@@ -143,23 +143,6 @@ TEST(OutputFormat, SamplesProblem) {
     }
 }
 
-TEST(OutputFormat, WriterSamples) {
-    struct Case {
-        OutputFormat format;
-        SampleFormat picture, handed;
-    };
-    const Case cases[] = {
-        {OutputFormat::Png, kU16Grey, kU16Grey},   {OutputFormat::Png, kU8GreyAlpha, kU8GreyAlpha},
-        {OutputFormat::Tiff, kF32Rgb, kF32Rgb},    {OutputFormat::Tiff, kI16Grey, kI16Grey},
-        {OutputFormat::Bmp, kU16Grey, kU8Rgba},    {OutputFormat::Bmp, kU8Rgb, kU8Rgba},
-        {OutputFormat::Jpeg, kU16Rgba, kU8Rgba},   {OutputFormat::Jpeg, kU8Grey, kU8Rgba},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(RowOf(c.format).name);
-        EXPECT_EQ(orvane::codec::WriterSamples(c.format, c.picture), c.handed);
-    }
-}
-
 // Each format has one row, each name leads back to its row, and every writer
 // but BMP's (raster/) is opened from the table.
 TEST(OutputFormat, TableHasEveryFormatOnce) {

@@ -8,6 +8,7 @@
 
 #include "DamagedPictures.h"
 #include "PictureFiles.h"
+#include "RowReaderTesting.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 
 namespace {
 
+using orvane::test::Mix;
 using orvane::codec::OpenPictureRows;
 using orvane::codec::PictureRows;
 using orvane::codec::RowsProblem;
@@ -41,14 +43,6 @@ using orvane::test::TempDir;
 
 // Odd sizes, so that a band of 7 ends short and BMP rows need padding.
 constexpr int kWidth = 37, kHeight = 23;
-
-std::uint32_t Mix(int x, int y, int salt) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
-                      static_cast<std::uint32_t>(salt + 1) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995;
-    return h ^ h >> 15;
-}
 
 Argb Colour(int x, int y) { return 0xFF000000u | (Mix(x, y, 0) & 0xFFFFFF); }
 // Smooth, so that JPEG's blocks differ from row to row but stay close to it.

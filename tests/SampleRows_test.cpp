@@ -15,6 +15,7 @@
 
 #include "DamagedPictures.h"
 #include "PictureFiles.h"
+#include "RowReaderTesting.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@
 
 namespace {
 
+using orvane::test::Mix;
+using orvane::test::Named;
 using orvane::codec::OpenPictureRows;
 using orvane::codec::OpenSampleRows;
 using orvane::codec::PictureRows;
@@ -49,27 +52,6 @@ using orvane::test::TempDir;
 
 // Odd sizes, so that bands of 3 end short of strips of 5 and tiles of 16.
 constexpr int kWidth = 37, kHeight = 23;
-
-std::uint32_t Mix(int x, int y, int salt) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
-                      static_cast<std::uint32_t>(salt + 1) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995;
-    return h ^ h >> 15;
-}
-
-const char* Named(RowsProblem problem) {
-    switch (problem) {
-        case RowsProblem::None: return "none";
-        case RowsProblem::Whole: return "whole";
-        case RowsProblem::System: return "system";
-        case RowsProblem::NotAPicture: return "not a picture";
-        case RowsProblem::Damaged: return "damaged";
-        case RowsProblem::TooLarge: return "too large";
-        case RowsProblem::OutOfMemory: return "out of memory";
-    }
-    return "?";
-}
 
 // A picture's samples as the reader gives them: rows side by side, each
 // sample in the machine's order.

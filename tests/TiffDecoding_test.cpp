@@ -10,6 +10,7 @@
 #include "platform/ole/PictureDecoder.h"
 
 #include "DecodedPictures.h"
+#include "RowReaderTesting.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@
 
 namespace {
 
+using orvane::test::Mix;
+using orvane::test::Named;
 using Bytes = std::vector<unsigned char>;
 using Argb = std::uint32_t;
 
@@ -49,13 +52,6 @@ struct TiffCase {
 };
 void PrintTo(const TiffCase& c, std::ostream* out) { *out << c.name; }
 
-std::uint32_t Mix(int x, int y, int c) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
-                      static_cast<std::uint32_t>(c + 1) * 83492791u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995;
-    return h ^ (h >> 15);
-}
 std::uint32_t To8(std::uint32_t v) { return (v * 255 + 32767) / 65535; }
 
 void Header(TIFF* tiff, int samples, int bits, int photometric, std::uint16_t compression = COMPRESSION_ADOBE_DEFLATE,
@@ -574,20 +570,6 @@ bool WriteCase(const TiffCase& c, const std::string& path) {
     const bool written = c.write(tiff);
     TIFFClose(tiff);
     return written;
-}
-
-const char* Named(orvane::codec::RowsProblem problem) {
-    using orvane::codec::RowsProblem;
-    switch (problem) {
-        case RowsProblem::None: return "none";
-        case RowsProblem::Whole: return "whole";
-        case RowsProblem::System: return "system";
-        case RowsProblem::NotAPicture: return "not a picture";
-        case RowsProblem::Damaged: return "damaged";
-        case RowsProblem::TooLarge: return "too large";
-        case RowsProblem::OutOfMemory: return "out of memory";
-    }
-    return "?";
 }
 
 class TiffDecoding : public ::testing::TestWithParam<TiffCase> {};

@@ -118,10 +118,10 @@ const int kRowOutWidth = static_cast<int>(kRowWidth * kRowRatio);
 enum class Kernel { Fast, Portable, Plain };
 
 template <typename T>
-void SlideSampleRows(benchmark::State& state, orvane::codec::SampleType type, Kernel kernel) {
+void SlideSampleRows(benchmark::State& state, orvane::SampleType type, Kernel kernel) {
     const bool plain = kernel == Kernel::Plain;
     orvane::detail::EnableWideKernel(kernel == Kernel::Fast);
-    const orvane::codec::SampleFormat format{1, type};
+    const orvane::SampleFormat format{1, type};
     std::vector<T> in(kRowWidth), out(static_cast<std::size_t>(kRowOutWidth));
     for (int x = 0; x < kRowWidth; ++x) in[x] = static_cast<T>((x * 2654435761u) >> 20);
     for (auto _ : state) {
@@ -136,10 +136,10 @@ void SlideSampleRows(benchmark::State& state, orvane::codec::SampleType type, Ke
     state.counters["out_px/s"] = benchmark::Counter(kRowOutWidth, benchmark::Counter::kIsIterationInvariantRate);
 }
 void BM_SlideSampleRow16(benchmark::State& state, Kernel kernel) {
-    SlideSampleRows<std::uint16_t>(state, orvane::codec::SampleType::U16, kernel);
+    SlideSampleRows<std::uint16_t>(state, orvane::SampleType::U16, kernel);
 }
 void BM_SlideSampleRowFloat(benchmark::State& state, Kernel kernel) {
-    SlideSampleRows<float>(state, orvane::codec::SampleType::F32, kernel);
+    SlideSampleRows<float>(state, orvane::SampleType::F32, kernel);
 }
 BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16, Kernel::Fast)->MinTime(1);
 BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float, Kernel::Fast)->MinTime(1);
@@ -166,7 +166,7 @@ BENCHMARK_CAPTURE(BM_SlideColourRow, colour_word_portable, false)->MinTime(1);
 // One very wide row of 16-bit grey as a band of its own, on one thread and on
 // every core: the band is cut into pieces of columns so that all take part.
 void BM_SlideSampleBandOneRow(benchmark::State& state, int threads) {
-    const orvane::codec::SampleFormat format{1, orvane::codec::SampleType::U16};
+    const orvane::SampleFormat format{1, orvane::SampleType::U16};
     constexpr int kWidth = 1 << 20;
     const orvane::SlidePlan plan(kWidth, 3, 30, -35, 10);
     const int outWidth = plan.OutputWidth();

@@ -3,7 +3,7 @@
 // stages for colour words and for a picture's own samples.
 #include "cli/BandPipeline.h"
 
-#include "codec/ThreadStart.h"
+#include "base/ThreadStart.h"
 #include "slide/SlideBand.h"
 #include "slide/SlideSamples.h"
 
@@ -93,7 +93,7 @@ public:
         : m_input(input), m_output(output), m_threads(threads) {}
     ~Stopped() {
         for (BufferQueue* queue : {&m_input.free, &m_input.filled, &m_output.free, &m_output.filled}) queue->Close();
-        codec::Joined{m_threads}.JoinAll();
+        Joined{m_threads}.JoinAll();
     }
     Stopped(const Stopped&) = delete;
     Stopped& operator=(const Stopped&) = delete;
@@ -159,7 +159,7 @@ BandFailure RunSampleBands(codec::SampleRows& rows, const SlidePlan& plan, int o
                            double fill, const BandSettings& settings) {
     const int width = rows.Width();
     const int height = rows.Height();
-    const codec::SampleFormat format = rows.Format();
+    const SampleFormat format = rows.Format();
     BandStages stages;
     stages.inRowBytes = format.RowBytes(width);
     stages.outRowBytes = format.RowBytes(outWidth);
@@ -182,7 +182,7 @@ BandFailure RunStages(int height, const BandStages& stages, const BandSettings& 
     const int bandRows = std::min(height, settings.bandRows > 0 ? settings.bandRows : BandRowsForBytes(rowBytes));
     const int bandCount = (height + bandRows - 1) / bandRows;
     auto rowsOf = [&](int band) { return std::min(bandRows, height - band * bandRows); };
-    const int buffers = codec::StageBuffers(rowBytes);
+    const int buffers = StageBuffers(rowBytes);
 
     BandFailure failure;
     // Each stage's running out, written by its own thread and read after the joins.
@@ -223,8 +223,8 @@ BandFailure RunStages(int height, const BandStages& stages, const BandSettings& 
 
         std::vector<std::thread> threads;
         const Stopped stopped(input, output, threads);
-        const bool reading = codec::TryStartThread(threads, stage(input.free, input.filled, read, readerOutOfMemory));
-        const bool writing = codec::TryStartThread(threads, stage(output.filled, output.free, write, writerOutOfMemory));
+        const bool reading = TryStartThread(threads, stage(input.free, input.filled, read, readerOutOfMemory));
+        const bool writing = TryStartThread(threads, stage(output.filled, output.free, write, writerOutOfMemory));
 
         // A stage whose thread did not start is done here, in its turn.
         int rowsDone = 0;

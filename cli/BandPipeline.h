@@ -4,7 +4,7 @@
 // follows a band (or a row, when a row is wider) and not the picture.
 #pragma once
 
-#include "codec/MemoryBudget.h"
+#include "base/MemoryBudget.h"
 #include "codec/PictureRows.h"
 #include "codec/PictureWriter.h"
 #include "codec/SampleRows.h"
@@ -13,11 +13,6 @@
 #include <functional>
 
 namespace orvane {
-
-// Bytes of rows in one band, of the input or the output, whichever row is
-// wider; the pipeline holds three bands of each, or two when a row is wider
-// than a band (codec/MemoryBudget.h, where the job's budget is).
-constexpr int kBandBytes = static_cast<int>(codec::kBandBytes);
 
 // Rows in a band of a picture `inWidth` wide slid to `outWidth`, in colour words.
 int BandRowsFor(int inWidth, int outWidth);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cli/SlideCommand.h"
-#include "codec/GeoReference.h"  // RowLatitudes, header only: the Windows build has no codec library
+#include "codec/geo/GeoReference.h"  // RowLatitudes, header only: the Windows build has no codec library
 #include "slide/Latitudes.h"
 
 #include <optional>

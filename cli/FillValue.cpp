@@ -6,7 +6,6 @@
 
 namespace orvane {
 
-using codec::SampleType;
 
 double DefaultFill(SampleType type) {
     switch (type) {

@@ -2,7 +2,7 @@
 // --fill's, checked against the picture's sample type, or the type's own.
 #pragma once
 
-#include "codec/SampleFormat.h"
+#include "base/SampleFormat.h"
 
 #include <optional>
 #include <string>
@@ -11,10 +11,10 @@ namespace orvane {
 
 // The lowest value of the type (0 unsigned, -32768 signed), NaN for float:
 // what GIS tools take for "no data" when nothing else is said.
-double DefaultFill(codec::SampleType type);
+double DefaultFill(SampleType type);
 
 // Empty when `value` is one a sample of `type` holds exactly; otherwise the
 // phrase saying which values it takes.
-std::string FillProblem(codec::SampleType type, double value);
+std::string FillProblem(SampleType type, double value);
 
 }  // namespace orvane

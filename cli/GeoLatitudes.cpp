@@ -3,7 +3,7 @@
 #include "cli/EdgeLatitudes.h"
 
 #include "cli/SlideJob.h"
-#include "codec/GeoReference.h"
+#include "codec/geo/GeoReference.h"
 
 namespace orvane {
 

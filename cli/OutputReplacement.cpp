@@ -3,7 +3,7 @@
 #include "cli/OutputReplacement.h"
 
 #include "cli/ProgressLine.h"  // EraseProgressLineForSignal
-#include "codec/FileCalls.h"     // the writers' calls, which a test may watch
+#include "base/FileCalls.h"     // the writers' calls, which a test may watch
 
 #include <algorithm>
 #include <cerrno>
@@ -20,7 +20,6 @@
 namespace orvane {
 
 namespace {
-using codec::Files;
 
 // The temporary file's path, where a signal handler can reach it without
 // allocating; g_tempExists says whether it names a file of ours.

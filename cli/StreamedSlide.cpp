@@ -8,12 +8,11 @@
 #include "cli/EdgeLatitudes.h"
 #include "cli/FillValue.h"
 #include "cli/OutputReplacement.h"
-#include "cli/PictureWriters.h"
 #include "cli/ProgressLine.h"
 #include "cli/SlideOutcomes.h"
 #include "codec/AlphaAddedRows.h"
 #include "codec/OutputFormats.h"
-#include "codec/TiffWriter.h"  // GdalNoDataText: the fill as the TIFF names it
+#include "codec/tiff/TiffWriter.h"  // GdalNoDataText: the fill as the TIFF names it
 #include "slide/SlideBand.h"
 #include "slide/SlidePlan.h"
 
@@ -75,7 +74,7 @@ SlideOutcome WriteBands(const SlideOptions& options, const SlideJob& job, int ou
     BandFailure failure;
     const int replaced = ReplaceOutput(options.output, [&](const char* file) {
         int error = 0;
-        std::unique_ptr<codec::PictureWriter> writer = OpenPictureWriter(file, outWidth, height, settings, error);
+        std::unique_ptr<codec::PictureWriter> writer = codec::OpenPictureWriter(file, outWidth, height, settings, error);
         if (writer == nullptr) {
             failure.writeError = error != 0 ? error : EIO;
             return failure.writeError;
@@ -112,14 +111,14 @@ SlideOutcome SlideWords(const SlideOptions& options, const SlideJob& job, codec:
 
 SlideOutcome SlideSamples(const SlideOptions& options, const SlideJob& job, std::unique_ptr<codec::SampleRows> rows,
                           int bandRows) {
-    const codec::SampleFormat read = rows->Format();
+    const SampleFormat read = rows->Format();
     const std::string cannotHold = codec::OutputSamplesProblem(job.writer.format, read);
     if (!cannotHold.empty()) return OutputTooLarge(options.output, cannotHold);
     if (options.fill) {
         const std::string problem = FillProblem(read.type, *options.fill);
         if (!problem.empty())
             return {kExitUsage, "orvane-slide: " + options.input + ": " + problem + " (it holds " +
-                                    codec::Described(read) + ")"};
+                                    Described(read) + ")"};
     }
     const double fill = options.fill.value_or(DefaultFill(read.type));
     // A colour picture keeps, as it always has, a transparent outside rather
@@ -127,7 +126,7 @@ SlideOutcome SlideSamples(const SlideOptions& options, const SlideJob& job, std:
     // (height maps) and quantities get the fill that GIS tools mask.
     if (!read.HasAlpha() && !read.IsGrey() && !read.IsQuantity() && !options.fill)
         rows = codec::AlphaAddedRows(std::move(rows));
-    const codec::SampleFormat written = rows->Format();
+    const SampleFormat written = rows->Format();
 
     std::optional<SlidePlan> plan;
     if (std::optional<SlideOutcome> refused = PlanSlide(options, job, rows->Width(), rows->Height(), plan))
@@ -138,7 +137,7 @@ SlideOutcome SlideSamples(const SlideOptions& options, const SlideJob& job, std:
     if (!written.HasAlpha()) settings.noData = fill;
     if (job.verbose)
         std::fprintf(stderr, "orvane-slide: %s: %s, written as %s%s\n", options.input.c_str(),
-                     codec::Described(read).c_str(), codec::Described(written).c_str(),
+                     Described(read).c_str(), Described(written).c_str(),
                      written.HasAlpha() ? ", transparent where the slide leaves no picture"
                                         : (", filled with " + codec::GdalNoDataText(fill) + " where the slide leaves no picture").c_str());
     return WriteBands(options, job, outWidth, rows->Height(), settings, [&](codec::PictureWriter& writer, auto progress) {
@@ -187,7 +186,7 @@ SlideOutcome WriteInFormat(const std::string& path, const VideoBuffer& output, c
     const int replaced = ReplaceOutput(path, [&](const char* file) {
         int error = 0;
         std::unique_ptr<codec::PictureWriter> writer =
-            OpenPictureWriter(file, output.m_width, output.m_height, job.writer, error);
+            codec::OpenPictureWriter(file, output.m_width, output.m_height, job.writer, error);
         if (writer == nullptr) return error != 0 ? error : EIO;
         // A buffer keeps its rows bottom-up; the writer takes them from the top.
         const auto* words = reinterpret_cast<const std::uint32_t*>(output.m_pBits);

@@ -4,7 +4,7 @@
 #include "cli/HelpText.h"
 #include "cli/SlideCommand.h"
 #include "cli/SlideOptions.h"
-#include "codec/ThreadStart.h"
+#include "base/ThreadStart.h"
 
 #include <cstdio>
 
@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
     }
     // Small stacks and one heap, so that threads by the hundred fit under a
     // limit on address space.
-    orvane::codec::PrepareThreadStarts();
+    orvane::PrepareThreadStarts();
     const orvane::SlideOutcome outcome = orvane::RunSlide(options);
     if (!outcome.message.empty()) std::fprintf(stderr, "%s\n", outcome.message.c_str());
     return outcome.code;

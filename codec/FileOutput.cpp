@@ -2,9 +2,9 @@
 // carry on after a partial one.
 #include "codec/FileOutput.h"
 
-#include "codec/MemoryBudget.h"  // kBandBytes, the step of writeback
+#include "base/MemoryBudget.h"  // kBandBytes, the step of writeback
 
-#include "codec/FileCalls.h"
+#include "base/FileCalls.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -20,7 +20,7 @@
 // worker thread is neither lost nor reported out of order.
 #pragma once
 
-#include "codec/ThreadStart.h"
+#include "base/ThreadStart.h"
 
 #include <cerrno>
 #include <condition_variable>

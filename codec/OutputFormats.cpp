@@ -2,9 +2,10 @@
 // written in, the sizes and samples each format can hold.
 #include "codec/OutputFormats.h"
 
-#include "codec/JpegWriter.h"
-#include "codec/PngWriter.h"
-#include "codec/TiffWriter.h"
+#include "codec/bmp/BmpWriter.h"
+#include "codec/jpeg/JpegWriter.h"
+#include "codec/png/PngWriter.h"
+#include "codec/tiff/TiffWriter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,7 +62,7 @@ constexpr OutputFormatRow kRows[] = {
     {OutputFormat::Tiff, "TIFF", "a TIFF", kTiffNames, AnyType, true, "8-, 16- and 32-bit samples, signed and float",
      TiffFits, "a TIFF is at most 4294967295 pixels a side", OpenTiffWriter},
     {OutputFormat::Bmp, "BMP", "a BMP", kBmpNames, Unsigned, false, "8-bit colour", BmpFits,
-     "a BMP file holds at most 4 GiB, at 4 bytes a pixel", nullptr},
+     "a BMP file holds at most 4 GiB, at 4 bytes a pixel", OpenBmpWriter},
     {OutputFormat::Jpeg, "JPEG", "a JPEG", kJpegNames, Unsigned, false, "8-bit colour", JpegFits,
      "a JPEG is at most 65500 pixels a side", OpenJpegWriter},
 };
@@ -91,6 +92,11 @@ const OutputFormatRow& RowOf(OutputFormat format) {
     for (const OutputFormatRow& row : kRows)
         if (row.format == format) return row;
     return kRows[0];  // (every enumerator has its row)
+}
+
+std::unique_ptr<PictureWriter> OpenPictureWriter(const char* path, int width, int height,
+                                                 const WriterSettings& settings, int& error) {
+    return RowOf(settings.format).open(path, width, height, settings, error);
 }
 
 OutputFormat FormatOfPath(std::string_view path) {

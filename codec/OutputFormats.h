@@ -6,7 +6,7 @@
 #pragma once
 
 #include "codec/PictureWriter.h"
-#include "codec/SampleFormat.h"
+#include "base/SampleFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,9 +40,6 @@ struct OutputFormatRow {
     bool (*fits)(std::int64_t width, std::int64_t height);
     // The limit in words: "a PNG is at most 2147483647 pixels a side".
     const char* limit;
-    // Null for BMP, whose row writer lies in raster/ beside WriteBmpFile
-    // (raster/BmpRowWriter.h), where the headers it shares with the dialog's
-    // writer are; the command opens it there.
     WriterOpener open;
 };
 
@@ -53,6 +50,10 @@ struct OutputFormatList {
     const OutputFormatRow* begin() const { return first; }
     const OutputFormatRow* end() const { return first + count; }
 };
+
+// The writer of settings.format, as its row opens it.
+std::unique_ptr<PictureWriter> OpenPictureWriter(const char* path, int width, int height,
+                                                 const WriterSettings& settings, int& error);
 
 // Every output format, in the order a refusal suggests them.
 OutputFormatList OutputFormatRows();

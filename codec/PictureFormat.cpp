@@ -2,7 +2,7 @@
 // formats without one (TGA, icons) from taking the files of the others.
 #include "codec/PictureFormat.h"
 
-#include "codec/ByteFields.h"
+#include "base/ByteFields.h"
 
 #include <cstring>
 

@@ -2,11 +2,11 @@
 // then the row reader of its format, if it has one.
 #include "codec/PictureRows.h"
 
-#include "codec/BmpRows.h"
+#include "codec/bmp/BmpRows.h"
 #include "codec/IdentifiedFile.h"
-#include "codec/JpegRows.h"
-#include "codec/PngRows.h"
-#include "codec/TiffRows.h"
+#include "codec/jpeg/JpegRows.h"
+#include "codec/png/PngRows.h"
+#include "codec/tiff/TiffRows.h"
 
 namespace orvane::codec {
 

@@ -2,7 +2,7 @@
 // a time, in the output format the batch command was asked for.
 #pragma once
 
-#include "codec/SampleFormat.h"
+#include "base/SampleFormat.h"
 
 #include <cerrno>
 #include <cstddef>

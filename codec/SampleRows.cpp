@@ -3,11 +3,11 @@
 // and JPEG through their colour-word readers as 8-bit RGB or RGBA.
 #include "codec/SampleRows.h"
 
-#include "codec/BmpRows.h"
+#include "codec/bmp/BmpRows.h"
 #include "codec/IdentifiedFile.h"
-#include "codec/JpegRows.h"
-#include "codec/PngSampleRows.h"
-#include "codec/TiffSampleRows.h"
+#include "codec/jpeg/JpegRows.h"
+#include "codec/png/PngSampleRows.h"
+#include "codec/tiff/TiffSampleRows.h"
 #include "codec/WordSampleRows.h"
 
 namespace orvane::codec {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "codec/PictureRows.h"
-#include "codec/SampleFormat.h"
+#include "base/SampleFormat.h"
 
 #include <cstddef>
 #include <memory>

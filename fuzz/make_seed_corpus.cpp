@@ -2,8 +2,8 @@
 // format and layout the loader reads, into the folder given; the deep ones
 // (16-bit, signed, float) by the batch command's own writers.
 #include "PictureFiles.h"
-#include "codec/PngWriter.h"
-#include "codec/TiffWriter.h"
+#include "codec/png/PngWriter.h"
+#include "codec/tiff/TiffWriter.h"
 
 #include <cmath>
 #include <cstring>
@@ -52,8 +52,8 @@ Bytes MappedTgaInRuns() {
 
 // A 5 x 4 picture of `format` at its own depth: slopes, negatives where the
 // type has them, and a NaN in a float one.
-bool WriteDeep(const std::string& path, orvane::codec::SampleFormat format) {
-    using orvane::codec::SampleType;
+bool WriteDeep(const std::string& path, orvane::SampleFormat format) {
+    using orvane::SampleType;
     orvane::codec::WriterSettings settings;
     settings.format = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0 ? orvane::codec::OutputFormat::Png
                                                                                     : orvane::codec::OutputFormat::Tiff;
@@ -131,10 +131,10 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    using orvane::codec::SampleType;
+    using orvane::SampleType;
     const struct {
         const char* name;
-        orvane::codec::SampleFormat format;
+        orvane::SampleFormat format;
     } deepSeeds[] = {
         {"grey16.png", {1, SampleType::U16}},   {"rgba16.png", {4, SampleType::U16}},
         {"grey8.png", {1, SampleType::U8}},     {"grey_alpha16.tif", {2, SampleType::U16}},

@@ -2,7 +2,7 @@
 // SampleBilinear and Release.
 #include "raster/VideoBuffer.h"
 
-#include "raster/BmpHeaders.h"
+#include "codec/bmp/BmpHeaders.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,7 +2,7 @@
 // straight from its own header and pixel memory.
 #include "raster/VideoBuffer.h"
 
-#include "raster/BmpHeaders.h"
+#include "codec/bmp/BmpHeaders.h"
 #include "raster/PictureIo.h"
 
 namespace orvane {

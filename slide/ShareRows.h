@@ -2,7 +2,7 @@
 // threads, whole or, when there are fewer rows than threads, in pieces of columns.
 #pragma once
 
-#include "codec/ThreadStart.h"
+#include "base/ThreadStart.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,9 +26,9 @@ void ShareRows(int count, int threadCount, Rows rows) {
     };
     std::vector<std::thread> helpers;
     // Joined before `next` and `rows` go, however this is left.
-    codec::Joined joined(helpers);
+    Joined joined(helpers);
     for (int i = 1; i < threadCount; ++i)
-        if (!codec::TryStartThread(helpers, work)) break;
+        if (!TryStartThread(helpers, work)) break;
     work();
 }
 

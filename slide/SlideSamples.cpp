@@ -25,8 +25,6 @@
 namespace orvane {
 namespace {
 
-using codec::SampleFormat;
-using codec::SampleType;
 
 inline float SourceX(int k, double ratio) { return static_cast<float>(k / ratio); }
 

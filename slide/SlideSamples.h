@@ -23,7 +23,7 @@
 // alignment.
 #pragma once
 
-#include "codec/SampleFormat.h"
+#include "base/SampleFormat.h"
 #include "slide/SlidePlan.h"
 
 #include <cstddef>
@@ -31,21 +31,21 @@
 namespace orvane {
 
 // One row: `in` holds inWidth pixels and `out` gets outWidth, both in `format`.
-void SlideSampleRow(codec::SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
+void SlideSampleRow(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
                     double fill);
 
 // The same row worked pixel by pixel through the plainest code, kept as the
 // reference the fast row must match byte for byte.
-void SlideSampleRowPlain(codec::SampleFormat format, const void* in, int inWidth, double ratio, void* out,
+void SlideSampleRowPlain(SampleFormat format, const void* in, int inWidth, double ratio, void* out,
                          int outWidth, double fill);
 
 // A row with no picture: 0 with alpha, `fill` in every sample without.
-void FillNoPicture(codec::SampleFormat format, void* out, int outWidth, double fill);
+void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill);
 
 // The rows of a band read from the top of a `height`-row picture, as
 // SlideBand (slide/SlideBand.h) does for colour words, strides in bytes.
 // Shared among `threadCount` threads; the bytes are the same on any number.
-void SlideSampleBand(const SlidePlan& plan, codec::SampleFormat format, int height, int firstFromTop, int count,
+void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int firstFromTop, int count,
                      const void* in, std::ptrdiff_t inStrideBytes, int inWidth, void* out,
                      std::ptrdiff_t outStrideBytes, int outWidth, double fill, int threadCount);
 

@@ -235,8 +235,8 @@ TEST(BandPipelineThreads, MemoryRunningOutOnAnyThreadIsSaid) {
 }
 
 TEST(BandPipelineBands, HoldAboutTheirBytesOfTheWiderRow) {
-    EXPECT_EQ(orvane::BandRowsFor(8192, 11703), orvane::kBandBytes / (11703 * 4));
-    EXPECT_EQ(orvane::BandRowsFor(11703, 8192), orvane::kBandBytes / (11703 * 4));
+    EXPECT_EQ(orvane::BandRowsFor(8192, 11703), static_cast<int>(orvane::kBandBytes / (11703 * 4)));
+    EXPECT_EQ(orvane::BandRowsFor(11703, 8192), static_cast<int>(orvane::kBandBytes / (11703 * 4)));
     EXPECT_EQ(orvane::BandRowsFor(1 << 30, 2), 1);  // a row wider than a band still makes one
 }
 }  // namespace

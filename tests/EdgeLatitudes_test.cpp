@@ -7,7 +7,7 @@
 #include "PictureFiles.h"
 #include "TestSupport.h"
 #include "cli/SlideCommand.h"
-#include "codec/GeoTiffTags.h"
+#include "codec/geo/GeoTiffTags.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // shortens or fails; the rest go to the system.
 #pragma once
 
-#include "codec/FileCalls.h"
+#include "base/FileCalls.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,10 +12,10 @@
 
 namespace orvane::test {
 
-class FileCallsStandIn : public codec::FileCalls {
+class FileCallsStandIn : public FileCalls {
 public:
-    FileCallsStandIn() { codec::fileCallsHook = this; }
-    ~FileCallsStandIn() override { codec::fileCallsHook = nullptr; }
+    FileCallsStandIn() { fileCallsHook = this; }
+    ~FileCallsStandIn() override { fileCallsHook = nullptr; }
     FileCallsStandIn(const FileCallsStandIn&) = delete;
     FileCallsStandIn& operator=(const FileCallsStandIn&) = delete;
 };

@@ -1,11 +1,11 @@
 // The georeference readers: a GeoTIFF's tags, world files and their names, and
 // which of them wins.
-#include "codec/GeoReference.h"
+#include "codec/geo/GeoReference.h"
 
 #include "GeoTiffFiles.h"
 #include "TestSupport.h"
-#include "codec/GeoTiffTags.h"
-#include "codec/WorldFile.h"
+#include "codec/geo/GeoTiffTags.h"
+#include "codec/geo/WorldFile.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@ using orvane::codec::FormatOfPath;
 using orvane::codec::OutputFormat;
 using orvane::codec::OutputSizeProblem;
 using orvane::codec::RowOf;
-using orvane::codec::SampleFormat;
-using orvane::codec::SampleType;
+using orvane::SampleFormat;
+using orvane::SampleType;
 
 TEST(OutputFormat, OfPath) {
     struct Case {
@@ -151,7 +151,7 @@ TEST(OutputFormat, TableHasEveryFormatOnce) {
         for (const orvane::codec::OutputFormatRow& row : orvane::codec::OutputFormatRows()) rows += row.format == format;
         EXPECT_EQ(rows, 1) << RowOf(format).name;
         EXPECT_EQ(RowOf(format).format, format);
-        EXPECT_EQ(RowOf(format).open == nullptr, format == OutputFormat::Bmp) << RowOf(format).name;
+        EXPECT_NE(RowOf(format).open, nullptr) << RowOf(format).name;
     }
     for (const orvane::codec::OutputFormatRow& row : orvane::codec::OutputFormatRows())
         for (const char* const* name = row.names; *name != nullptr; ++name) {

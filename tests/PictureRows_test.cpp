@@ -2,7 +2,7 @@
 // disk: every layout that streams gives, band by band, exactly the rows the
 // dialog's whole-picture decoder gives; the others are sent the whole way;
 // damaged, cut short, missing and over-large files fail with their reason.
-#include "codec/JpegWarnings.h"
+#include "codec/jpeg/JpegWarnings.h"
 #include "codec/PictureRows.h"
 #include "platform/ole/PictureDecoder.h"
 

@@ -1,12 +1,12 @@
 // The batch command's writers, each file read back by the format's own
 // library (libpng, libtiff, libjpeg; not our decoders) and BMP compared with
 // WriteBmpFile's bytes, over odd sizes and bands of rows of every height.
-#include "codec/JpegWriter.h"
-#include "codec/MemoryBudget.h"
+#include "codec/jpeg/JpegWriter.h"
+#include "base/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
-#include "codec/PngWriter.h"
-#include "codec/TiffWriter.h"
-#include "raster/BmpRowWriter.h"
+#include "codec/png/PngWriter.h"
+#include "codec/tiff/TiffWriter.h"
+#include "codec/bmp/BmpWriter.h"
 #include "raster/PictureIo.h"
 
 #include "FileCallsStandIn.h"
@@ -89,7 +89,7 @@ Words SmoothPicture(int width, int height) {
 std::unique_ptr<PictureWriter> Open(OutputFormat format, const std::string& path, int width, int height,
                                     const WriterSettings& settings, int& error) {
     switch (format) {
-        case OutputFormat::Bmp: return orvane::OpenBmpWriter(path.c_str(), width, height, settings, error);
+        case OutputFormat::Bmp: return orvane::codec::OpenBmpWriter(path.c_str(), width, height, settings, error);
         case OutputFormat::Png: return orvane::codec::OpenPngWriter(path.c_str(), width, height, settings, error);
         case OutputFormat::Tiff: return orvane::codec::OpenTiffWriter(path.c_str(), width, height, settings, error);
         case OutputFormat::Jpeg: return orvane::codec::OpenJpegWriter(path.c_str(), width, height, settings, error);
@@ -461,7 +461,7 @@ TEST(BmpRowWriter, PlacesRowsPastTwoGibibytes) {
     const std::string path = dir.File("large.bmp");
     int error = 0;
     {
-        auto writer = orvane::OpenBmpWriter(path.c_str(), width, height, {}, error);
+        auto writer = orvane::codec::OpenBmpWriter(path.c_str(), width, height, {}, error);
         ASSERT_NE(writer, nullptr) << error;
         ASSERT_EQ(writer->Write(top.data(), width, 2), 0);
     }
@@ -578,7 +578,7 @@ TEST(PictureWriters, RefuseWhatTheyCannotDo) {
             EXPECT_EQ(error, c.error);
         }
     int error = 0;
-    EXPECT_EQ(orvane::OpenBmpWriter(dir.File("big.bmp").c_str(), 65536, 16384, {}, error), nullptr);
+    EXPECT_EQ(orvane::codec::OpenBmpWriter(dir.File("big.bmp").c_str(), 65536, 16384, {}, error), nullptr);
     EXPECT_EQ(error, EFBIG) << "past a BMP's 4 GiB";
     EXPECT_EQ(orvane::codec::OpenJpegWriter(dir.File("big.jpg").c_str(), 65501, 2, {}, error), nullptr);
     EXPECT_EQ(error, EFBIG) << "past JPEG's 65,500 a side";
@@ -693,7 +693,7 @@ TEST(BmpRowWriter, ReservesRoomOnlyAsTheRowsCome) {
     ReservationWatch watch;
     watch.fileBytes = watch.reservedFrom = fileBytes;
     int error = 0;
-    auto writer = orvane::OpenBmpWriter(dir.File("reserved.bmp").c_str(), width, height, {}, error);
+    auto writer = orvane::codec::OpenBmpWriter(dir.File("reserved.bmp").c_str(), width, height, {}, error);
     ASSERT_NE(writer, nullptr) << error;
     EXPECT_EQ(watch.reservations, 0) << "room reserved before any row came";
     for (int y = 0; y < height; y += 256) ASSERT_EQ(writer->Write(band.data(), width, std::min(256, height - y)), 0);
@@ -819,12 +819,12 @@ TEST(PictureWriters, CompressedFormatsStartWritebackBehindThemselves) {
         ASSERT_EQ(WriteThrough(format, hintedPath, picture, kWidth, kHeight, 64), 0);
         const Bytes written = ReadBytes(hintedPath);
         EXPECT_TRUE(written == ReadBytes(plainPath));
-        ASSERT_GE(written.size(), 3 * orvane::codec::kBandBytes);
+        ASSERT_GE(written.size(), 3 * orvane::kBandBytes);
         ASSERT_GE(watch.hints.size(), 2u);
         std::uint64_t next = 0;
         for (const WritebackWatch::Hint& hint : watch.hints) {
             EXPECT_EQ(hint.offset, next) << "hints follow one another";
-            EXPECT_GE(hint.length, orvane::codec::kBandBytes);
+            EXPECT_GE(hint.length, orvane::kBandBytes);
             next = hint.offset + hint.length;
         }
         EXPECT_LE(next, written.size());
@@ -923,8 +923,8 @@ TEST(PictureWriters, WordsKeepTheirBytes) {
 // Pictures in their own sample formats: every SampleFormat through the PNG
 // and TIFF writers, read back by libpng's and libtiff's own row calls.
 namespace {
-using orvane::codec::SampleFormat;
-using orvane::codec::SampleType;
+using orvane::SampleFormat;
+using orvane::SampleType;
 
 constexpr SampleType kTypes[] = {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32};
 
@@ -1125,7 +1125,7 @@ TEST(PictureWriters, EverySampleFormatReadsBackSampleForSample) {
                 // 300 x 250 is several strips and bands at 16 bytes a pixel.
                 for (const Size size : {Size{1, 1}, Size{37, 23}, Size{300, 250}})
                     for (const int bandRows : {1, 7, 1000}) {
-                        SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::codec::Described(samples)
+                        SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::Described(samples)
                                                           << ", " << size.width << " x " << size.height
                                                           << ", bands of " << bandRows);
                         const Bytes picture = SamplePicture(samples, size.width, size.height);
@@ -1156,7 +1156,7 @@ TEST(PngWriter, HeaderNamesTheSamples) {
         {{3, SampleType::U16}, 16, PNG_COLOR_TYPE_RGB},       {{4, SampleType::U16}, 16, PNG_COLOR_TYPE_RGBA},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(orvane::codec::Described(c.samples));
+        SCOPED_TRACE(orvane::Described(c.samples));
         const std::string path = dir.File("header.png");
         ASSERT_EQ(WriteSamplesThrough(OutputFormat::Png, path, SamplePicture(c.samples, 5, 3), c.samples, 5, 3, 2), 0);
         const ReadSamples read = ReadPngSamples(path);
@@ -1186,7 +1186,7 @@ TEST(TiffWriter, TagsNameTheSamples) {
         {{3, SampleType::F32}, 32, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_RGB, PREDICTOR_FLOATINGPOINT, none},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(orvane::codec::Described(c.samples));
+        SCOPED_TRACE(orvane::Described(c.samples));
         const std::string path = dir.File("tags.tif");
         ASSERT_EQ(WriteSamplesThrough(OutputFormat::Tiff, path, SamplePicture(c.samples, 5, 3), c.samples, 5, 3, 2),
                   0);
@@ -1222,7 +1222,7 @@ TEST(TiffWriter, NoDataAsGdalReadsIt) {
         {{1, SampleType::U8}, 255, "255"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << orvane::codec::Described(c.samples) << ", " << c.text);
+        SCOPED_TRACE(::testing::Message() << orvane::Described(c.samples) << ", " << c.text);
         EXPECT_EQ(orvane::codec::GdalNoDataText(c.noData), c.text);
         WriterSettings settings;
         settings.noData = c.noData;
@@ -1248,7 +1248,7 @@ TEST(PictureWriters, SamplesSameBytesForAnyThreadsAndBands) {
                 const Bytes expected = ReadBytes(first);
                 for (const int threads : {1, 2, 3})
                     for (const int bandRows : {1, 7, height}) {
-                        SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::codec::Described(samples)
+                        SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::Described(samples)
                                                           << ", " << threads << " threads, bands of " << bandRows);
                         WriterSettings settings;
                         settings.threads = threads;
@@ -1282,7 +1282,7 @@ TEST(PngWriter, SixteenBitAndGreyPassPngcheck) {
         for (int channels = 1; channels <= 4; ++channels)
             for (const int threads : {1, 2}) {
                 const SampleFormat samples{channels, type};
-                SCOPED_TRACE(::testing::Message() << orvane::codec::Described(samples) << ", " << threads << " threads");
+                SCOPED_TRACE(::testing::Message() << orvane::Described(samples) << ", " << threads << " threads");
                 WriterSettings settings;
                 settings.threads = threads;
                 const std::string path = dir.File("checked.png");
@@ -1352,7 +1352,7 @@ TEST(PictureWriters, SamplesWideRows) {
                                            SampleFormat{1, SampleType::U16}, SampleFormat{3, SampleType::U16},
                                            SampleFormat{4, SampleType::U16}, SampleFormat{3, SampleType::F32}}) {
             if (format == OutputFormat::Png && samples.IsQuantity()) continue;
-            SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::codec::Described(samples));
+            SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::Described(samples));
             const Bytes picture = SamplePicture(samples, width, height);
             const std::string first = dir.File("first");
             ASSERT_EQ(WriteSamplesThrough(format, first, picture, samples, width, height, 1), 0);
@@ -1430,7 +1430,7 @@ TEST(PictureWriters, DISABLED_LargeSamplesTimed) {
             struct stat status {};
             stat(path.c_str(), &status);
             std::printf("%s %s, %d threads: %.2f s (%.2f s of processor time), %.1f MiB\n", NameOf(format),
-                        orvane::codec::Described(samples).c_str(), threads, seconds, cpu() - cpuStart,
+                        orvane::Described(samples).c_str(), threads, seconds, cpu() - cpuStart,
                         status.st_size / 1048576.0);
         }
     }

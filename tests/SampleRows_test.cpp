@@ -44,9 +44,9 @@ using orvane::codec::OpenSampleRows;
 using orvane::codec::PictureRows;
 using orvane::codec::RowsProblem;
 using orvane::codec::RowsStatus;
-using orvane::codec::SampleFormat;
+using orvane::SampleFormat;
 using orvane::codec::SampleRows;
-using orvane::codec::SampleType;
+using orvane::SampleType;
 using orvane::test::Bytes;
 using orvane::test::TempDir;
 

@@ -6,7 +6,7 @@
 // and the refusals of samples an output format cannot hold.
 #include "cli/StreamedSlide.h"
 
-#include "codec/SampleFormat.h"
+#include "base/SampleFormat.h"
 #include "slide/SlidePlan.h"
 
 #include "PictureFiles.h"
@@ -34,8 +34,8 @@ using orvane::SlideJob;
 using orvane::SlideOptions;
 using orvane::SlideOutcome;
 using orvane::SlideStreamed;
-using orvane::codec::SampleFormat;
-using orvane::codec::SampleType;
+using orvane::SampleFormat;
+using orvane::SampleType;
 using orvane::test::ReadBytes;
 using orvane::test::TempDir;
 
@@ -324,8 +324,8 @@ bool SameValue(double a, double b) { return (std::isnan(a) && std::isnan(b)) || 
 // Every sample equal, or the first that differs with its place.
 ::testing::AssertionResult SameSamples(const Samples& expected, const Samples& actual) {
     if (expected.format != actual.format)
-        return ::testing::AssertionFailure() << "written as " << orvane::codec::Described(actual.format) << ", not "
-                                             << orvane::codec::Described(expected.format);
+        return ::testing::AssertionFailure() << "written as " << orvane::Described(actual.format) << ", not "
+                                             << orvane::Described(expected.format);
     if (expected.width != actual.width || expected.height != actual.height || expected.values.size() != actual.values.size())
         return ::testing::AssertionFailure() << actual.width << " x " << actual.height << ", not " << expected.width
                                              << " x " << expected.height;
@@ -449,7 +449,7 @@ TEST(SampleSlide, FillIsTheValueGivenAndTheTagSaysIt) {
         {{3, SampleType::U8}, 255, "255"},
     };
     for (const FillCase& f : cases) {
-        SCOPED_TRACE(orvane::codec::Described(f.format));
+        SCOPED_TRACE(orvane::Described(f.format));
         TempDir dir;
         const Samples input = Made(f.format, 23, 11);
         WriteTiff(dir.File("in.tif"), input);

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-using orvane::codec::Described;
-using orvane::codec::SampleFormat;
-using orvane::codec::SampleType;
+using orvane::Described;
+using orvane::SampleFormat;
+using orvane::SampleType;
 
 namespace {
 

@@ -3,9 +3,9 @@
 // compressed on workers, come out whole and in order with any thread starts
 // refused (through the tests' seam), and no exception leaves them with a
 // thread still running.
-#include "codec/MemoryBudget.h"
+#include "base/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
-#include "codec/ThreadStart.h"
+#include "base/ThreadStart.h"
 #include "slide/ShareRows.h"
 
 #include "TestSupport.h"
@@ -43,11 +43,11 @@ TEST_F(ThreadStarts, TryStartThreadSaysWhenTheSeamRefuses) {
     std::vector<std::thread> threads;
     std::atomic<int> ran{0};
     FailThreadStarts(1, 1);
-    EXPECT_TRUE(orvane::codec::TryStartThread(threads, [&] { ++ran; }));
-    EXPECT_FALSE(orvane::codec::TryStartThread(threads, [&] { ++ran; }));
-    EXPECT_TRUE(orvane::codec::TryStartThread(threads, [&] { ++ran; }));
+    EXPECT_TRUE(orvane::TryStartThread(threads, [&] { ++ran; }));
+    EXPECT_FALSE(orvane::TryStartThread(threads, [&] { ++ran; }));
+    EXPECT_TRUE(orvane::TryStartThread(threads, [&] { ++ran; }));
     EXPECT_EQ(threads.size(), 2u);
-    orvane::codec::Joined{threads}.JoinAll();
+    orvane::Joined{threads}.JoinAll();
     EXPECT_EQ(ran, 2);
 }
 
@@ -174,7 +174,7 @@ TEST(CompressionBudget, HoldsNoMoreWorkersThanItsShare) {
 // any thread count; rows of a few kilobytes leave room for many.
 TEST(CompressionBudget, WideRowsAreCompressedInline) {
     const std::size_t wide = std::size_t{100} << 20;
-    const CompressionCost wideCost{0, 2 * wide, orvane::codec::CompressionBudgetBytes(wide)};
+    const CompressionCost wideCost{0, 2 * wide, orvane::CompressionBudgetBytes(wide)};
     for (const int threads : {2, 8, 64}) {
         Emitted emitted;
         int workers = -1;
@@ -184,14 +184,14 @@ TEST(CompressionBudget, WideRowsAreCompressedInline) {
     }
     const std::size_t narrow = 32 << 10;
     EXPECT_EQ(orvane::codec::WorkersWithin(8, {std::size_t{1} << 20, 2 * narrow * 31,
-                                               orvane::codec::CompressionBudgetBytes(narrow)}),
+                                               orvane::CompressionBudgetBytes(narrow)}),
               8);
 }
 
 // The memory budget itself: bands for narrow rows, rows for wide ones, and
 // the pipeline never takes the whole of it.
 TEST(MemoryBudget, IsBandsOrAFewRows) {
-    using namespace orvane::codec;
+    using namespace orvane;
     for (const std::size_t rowBytes : {std::size_t{4}, std::size_t{32} << 10, kBandBytes, kBandBytes + 1,
                                        std::size_t{69} << 20, std::size_t{1} << 32}) {
         SCOPED_TRACE(rowBytes);

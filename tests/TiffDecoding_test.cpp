@@ -6,7 +6,7 @@
 // pages and BigTIFF. Each file's expected pixels are worked out here from the
 // samples it was written with. libtiff writes no old-style JPEG, so only the
 // new style is here.
-#include "codec/TiffRows.h"
+#include "codec/tiff/TiffRows.h"
 #include "platform/ole/PictureDecoder.h"
 
 #include "DecodedPictures.h"

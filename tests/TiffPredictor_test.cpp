@@ -1,7 +1,7 @@
 // TIFF's predictors as the writer applies them, against libtiff's own: the
 // same rows written by libtiff with its predictor and deflate give, inflated
 // again, the very bytes PredictTiffRow gives, for every sample format.
-#include "codec/TiffPredictor.h"
+#include "codec/tiff/TiffPredictor.h"
 
 #include "TestSupport.h"
 
@@ -18,8 +18,8 @@
 #include <zlib.h>
 
 using orvane::codec::PredictTiffRow;
-using orvane::codec::SampleFormat;
-using orvane::codec::SampleType;
+using orvane::SampleFormat;
+using orvane::SampleType;
 using orvane::test::TempDir;
 
 namespace {
@@ -113,7 +113,7 @@ TEST(TiffPredictor, SameBytesAsLibtiffForEverySampleFormat) {
     for (const SampleType type : {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32})
         for (int channels = 1; channels <= 4; ++channels) {
             const SampleFormat format{channels, type};
-            SCOPED_TRACE(orvane::codec::Described(format));
+            SCOPED_TRACE(orvane::Described(format));
             const Bytes rows = Rows(format, width, height);
             Bytes ours(rows.size());
             const std::size_t rowBytes = format.RowBytes(width);

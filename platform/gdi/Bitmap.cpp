@@ -3,7 +3,7 @@
 
 #include "platform/gdi/BitmapClearing.h"
 
-#include "codec/ByteFields.h"
+#include "base/ByteFields.h"
 #include "platform/gdi/GdiObjects.h"
 #include "platform/kernel/PixelMemory.h"
 #include "platform/FaultHook.h"
@@ -37,7 +37,7 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** 
     const std::size_t width = static_cast<std::size_t>(h.biWidth);
     const std::size_t height = static_cast<std::size_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
     // Rows are padded to whole 32-bit words, as the platform lays them out.
-    const std::size_t stride = orvane::codec::PaddedRowBytes(width, h.biBitCount);
+    const std::size_t stride = orvane::PaddedRowBytes(width, h.biBitCount);
     if (stride > std::numeric_limits<DWORD>::max() / height) return nullptr;
     const std::size_t byteCount = stride * height;
 

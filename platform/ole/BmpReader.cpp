@@ -3,9 +3,9 @@
 // uncompressed rows by the batch command's row reader, runs here.
 #include "platform/ole/BmpReader.h"
 
-#include "codec/BmpLayout.h"
-#include "codec/BmpRows.h"
-#include "codec/ByteFields.h"
+#include "codec/bmp/BmpLayout.h"
+#include "codec/bmp/BmpRows.h"
+#include "base/ByteFields.h"
 #include "codec/DecodeLimits.h"
 #include "platform/ole/DrainedRows.h"
 #include "platform/ole/PixelPicture.h"
@@ -104,7 +104,7 @@ std::unique_ptr<DecodedPicture> ReadIconBitmap(const BYTE* bytes, std::size_t si
     bool alphaUsed = false;
     for (int y = 0; layout.hasAlpha && !alphaUsed && y < picture->Height(); ++y)
         for (int x = 0; !alphaUsed && x < picture->Width(); ++x) alphaUsed = (picture->Row(y)[x] >> 24) != 0;
-    const std::uint64_t maskStride = orvane::codec::PaddedRowBytes(static_cast<std::uint64_t>(layout.width), 1);
+    const std::uint64_t maskStride = orvane::PaddedRowBytes(static_cast<std::uint64_t>(layout.width), 1);
     const std::uint64_t maskStart = layout.Stride() * layout.height;
     const bool maskThere = maskStart + maskStride * layout.height <= layout.pixelBytes;
     if (alphaUsed) return picture;

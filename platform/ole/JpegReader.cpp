@@ -2,7 +2,7 @@
 // in memory; the header and its size judged before decoding starts.
 #include "platform/ole/JpegReader.h"
 
-#include "codec/JpegRows.h"
+#include "codec/jpeg/JpegRows.h"
 #include "codec/DecodeLimits.h"
 #include "platform/ole/DrainedRows.h"
 

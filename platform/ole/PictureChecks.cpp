@@ -2,8 +2,8 @@
 // format's headers, chunks and segments that costs a fraction of decoding.
 #include "platform/ole/PictureChecks.h"
 
-#include "codec/BmpLayout.h"
-#include "codec/ByteFields.h"
+#include "codec/bmp/BmpLayout.h"
+#include "base/ByteFields.h"
 #include "codec/DecodeLimits.h"
 
 #include <climits>
@@ -19,10 +19,10 @@ public:
     // True when `count` bytes starting at `at` lie inside the file.
     bool Has(std::uint64_t at, std::uint64_t count) const { return at <= m_size && count <= m_size - at; }
     BYTE At(std::size_t at) const { return m_bytes[at]; }
-    std::uint32_t Le16(std::size_t at) const { return orvane::codec::Le16(m_bytes + at); }
-    std::uint32_t Le32(std::size_t at) const { return orvane::codec::Le32(m_bytes + at); }
-    std::uint32_t Be16(std::size_t at) const { return orvane::codec::Be16(m_bytes + at); }
-    std::uint32_t Be32(std::size_t at) const { return orvane::codec::Be32(m_bytes + at); }
+    std::uint32_t Le16(std::size_t at) const { return orvane::Le16(m_bytes + at); }
+    std::uint32_t Le32(std::size_t at) const { return orvane::Le32(m_bytes + at); }
+    std::uint32_t Be16(std::size_t at) const { return orvane::Be16(m_bytes + at); }
+    std::uint32_t Be32(std::size_t at) const { return orvane::Be32(m_bytes + at); }
     std::uint64_t Le64(std::size_t at) const { return Le32(at) | std::uint64_t(Le32(at + 4)) << 32; }
     std::uint64_t Be64(std::size_t at) const { return std::uint64_t(Be32(at)) << 32 | Be32(at + 4); }
     bool Matches(std::size_t at, const char* text, std::size_t length) const {

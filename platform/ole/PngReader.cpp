@@ -3,7 +3,7 @@
 // interlaced picture's passes read here into the whole picture.
 #include "platform/ole/PngReader.h"
 
-#include "codec/PngRows.h"
+#include "codec/png/PngRows.h"
 #include "codec/DecodeLimits.h"
 #include "platform/ole/DrainedRows.h"
 

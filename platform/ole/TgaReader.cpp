@@ -2,10 +2,10 @@
 // the file stores them, each put where the header's corner bits say.
 #include "platform/ole/TgaReader.h"
 
-#include "codec/ByteFields.h"
+#include "base/ByteFields.h"
 #include "codec/DecodeLimits.h"
 #include "platform/ole/PixelPicture.h"
-#include "codec/SampleDepth.h"
+#include "base/SampleDepth.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,8 +15,8 @@ constexpr std::size_t kHeaderSize = 18;
 constexpr std::size_t kFooterSize = 26;
 constexpr std::size_t kExtensionSize = 495;
 
-using orvane::codec::Le16;
-using orvane::codec::Le32;
+using orvane::Le16;
+using orvane::Le32;
 
 // 5 bits widened to 8 as the BMP reader widens them: the top bits repeated below.
 std::uint32_t Widen5(std::uint32_t v) { return v << 3 | v >> 2; }

@@ -3,8 +3,8 @@
 // the batch command's row reader shares (codec/TiffPixels.h).
 #include "platform/ole/TiffReader.h"
 
-#include "codec/TiffOptions.h"
-#include "codec/TiffPixels.h"
+#include "codec/tiff/TiffOptions.h"
+#include "codec/tiff/TiffPixels.h"
 #include "codec/DecodeLimits.h"
 #include "platform/ole/PixelPicture.h"
 

@@ -2,7 +2,7 @@
 // that everything the layer hands out from the start is counted.
 #include "platform/testing/FaultInjection.h"
 
-#include "codec/ThreadStart.h"
+#include "base/ThreadStart.h"
 #include "platform/FaultHook.h"
 
 #include <atomic>
@@ -47,8 +47,8 @@ bool ThreadStartFails() {
 
 // In place before main, as the layer's hook is.
 struct ThreadSeam {
-    ThreadSeam() { orvane::codec::threadStartFails = ThreadStartFails; }
-    ~ThreadSeam() { orvane::codec::threadStartFails = nullptr; }
+    ThreadSeam() { orvane::threadStartFails = ThreadStartFails; }
+    ~ThreadSeam() { orvane::threadStartFails = nullptr; }
 } threadSeam;
 }  // namespace
 

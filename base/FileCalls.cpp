@@ -1,0 +1,32 @@
+// FileCalls over the system's calls, and the hook's pointer, null until a
+// test sets it.
+#include "base/FileCalls.h"
+
+#include <cstdio>  // rename
+#include <fcntl.h>  // fallocate, sync_file_range
+#include <unistd.h>
+
+namespace orvane {
+
+FileCalls* fileCallsHook = nullptr;
+
+ssize_t FileCalls::Writev(int descriptor, const iovec* parts, int count) { return ::writev(descriptor, parts, count); }
+ssize_t FileCalls::Pwritev(int descriptor, const iovec* parts, int count, off_t offset) {
+    return ::pwritev(descriptor, parts, count, offset);
+}
+int FileCalls::Fallocate(int descriptor, off_t offset, off_t length) {
+    return ::fallocate(descriptor, 0, offset, length);
+}
+int FileCalls::SyncFileRange(int descriptor, off_t offset, off_t length) {
+    return ::sync_file_range(descriptor, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+int FileCalls::Fsync(int descriptor) { return ::fsync(descriptor); }
+int FileCalls::Close(int descriptor) { return ::close(descriptor); }
+int FileCalls::Rename(const char* from, const char* to) { return std::rename(from, to); }
+
+FileCalls& Files() {
+    static FileCalls systemCalls;
+    return fileCallsHook != nullptr ? *fileCallsHook : systemCalls;
+}
+
+}  // namespace orvane

@@ -1,0 +1,430 @@
+// OpenPngWriter: rows gathered into bands of about a megabyte, each band
+// filtered and deflated on its own (on a worker thread when there are
+// several), and the bands' compressed bytes written in order as IDAT chunks
+// of one zlib stream. Rows come as 8-bit RGBA words (Write) or as samples of
+// 8 or 16 bits, 1 to 4 channels (WriteSamples); either way they are turned to
+// the file's bytes as they are taken (16-bit samples big-endian), so that the
+// compressors see only bytes.
+//
+// Each band is a raw deflate stream of its own, started afresh and ended with
+// a sync flush (the last with the final block), so the bands concatenate into
+// one valid stream; their Adler-32 checksums combine into the stream's. The
+// bands are cut at the same rows whatever the thread count and however the
+// caller hands the rows over, so the file is the same bytes.
+#include "codec/png/PngWriter.h"
+
+#include "base/FileCalls.h"
+#include "codec/FileOutput.h"
+#include "base/MemoryBudget.h"
+#include "codec/OrderedCompression.h"
+#include "codec/png/PngRowFilter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+#include <unistd.h>
+#include <vector>
+#include <zlib.h>
+
+namespace orvane::codec {
+
+namespace {
+// Paeth-filtered rows deflated at level 6 with run-length matches only. On an
+// 8192 x 4096 photograph-like map this gave half the size of unfiltered rows
+// at level 6 in the same time; Paeth with deflate's full match search was 2%
+// smaller but three times slower, and the Up filter or libpng's per-row
+// choice among the five filters no better.
+constexpr int kLevel = 6;
+constexpr int kStrategy = Z_RLE;
+// The filtered bytes of a band: large enough that restarting deflate's
+// history at each band costs little, small enough that a few bands in flight
+// per thread stay a few megabytes.
+constexpr std::size_t kPngBandBytes = std::size_t{1} << 20;
+// Rows are filtered this many pixels at a time, so that a compressor's room
+// stays small however wide the rows (deflate takes the filtered bytes in any
+// pieces and gives the same stream).
+constexpr int kFilterPixels = 16384;
+// A deflate state at level 6 with the default window and memory level, as
+// zlib's documentation counts it.
+constexpr std::size_t kDeflateStateBytes = (std::size_t{1} << (MAX_WBITS + 2)) + (std::size_t{1} << (8 + 9));
+// IDAT chunks are cut here, well within PNG's 2^31 - 1.
+constexpr std::size_t kLargestChunkData = std::size_t{1} << 30;
+// The most bytes handed to one zlib call, whose counts are 32-bit.
+constexpr std::size_t kLargestZlibStep = std::size_t{1} << 30;
+constexpr std::uint8_t kSignature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
+// A zlib stream header for deflate with a 32 KiB window, its level marked as
+// zlib marks the run-length strategy's: fastest.
+constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x01};
+
+void PutBigEndian(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value >> 24);
+    at[1] = static_cast<std::uint8_t>(value >> 16);
+    at[2] = static_cast<std::uint8_t>(value >> 8);
+    at[3] = static_cast<std::uint8_t>(value);
+}
+
+std::uint32_t Crc(std::uint32_t crc, const void* bytes, std::size_t size) {
+    const auto* at = static_cast<const Bytef*>(bytes);
+    while (size > 0) {
+        const std::size_t step = std::min(size, kLargestZlibStep);
+        crc = static_cast<std::uint32_t>(crc32_z(crc, at, step));
+        at += step;
+        size -= step;
+    }
+    return crc;
+}
+
+// A chunk of `parts` (each a pointer and a size) with its length and CRC.
+int WriteChunk(int descriptor, const char (&type)[5], std::initializer_list<iovec> parts) {
+    std::size_t length = 0;
+    std::uint32_t crc = Crc(static_cast<std::uint32_t>(crc32_z(0, nullptr, 0)), type, 4);
+    for (const iovec& part : parts) {
+        length += part.iov_len;
+        crc = Crc(crc, part.iov_base, part.iov_len);
+    }
+    std::uint8_t head[8], tail[4];
+    PutBigEndian(head, static_cast<std::uint32_t>(length));
+    std::memcpy(head + 4, type, 4);
+    PutBigEndian(tail, crc);
+    std::vector<iovec> all{{head, sizeof head}};
+    all.insert(all.end(), parts.begin(), parts.end());
+    all.push_back({tail, sizeof tail});
+    return WriteAll(descriptor, all.data(), static_cast<int>(all.size()));
+}
+
+// A band: the row above it, then its rows, in the file's bytes; and once
+// compressed, its share of the deflate stream.
+struct Band {
+    int firstRow = 0;
+    int rows = 0;
+    bool last = false;
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> compressed;
+    std::size_t compressedSize = 0;
+    uLong adler = 1;
+    std::uint64_t filteredBytes = 0;
+};
+
+// The errno of a zlib failure: out of memory is told apart from the rest.
+int ZlibError(int result) { return result == Z_MEM_ERROR ? ENOMEM : EIO; }
+
+// The PNG colour type of `channels` samples a pixel: grey, grey + alpha, RGB, RGBA.
+std::uint8_t ColourType(int channels) {
+    constexpr std::uint8_t kTypes[] = {0, 4, 2, 6};
+    return kTypes[channels - 1];
+}
+
+
+// A row of samples as the file stores them: 8-bit ones as they are, 16-bit
+// ones most significant byte first.
+void ToFileOrder(const void* samples, SampleFormat format, int width, std::uint8_t* out) {
+    const std::size_t bytes = format.RowBytes(width);
+    if (format.type == SampleType::U8) {
+        std::memcpy(out, samples, bytes);
+        return;
+    }
+    const auto* in = static_cast<const std::uint8_t*>(samples);
+    for (std::size_t i = 0; i < bytes; i += 2) {
+        std::uint16_t sample;
+        std::memcpy(&sample, in + i, 2);
+        out[i] = static_cast<std::uint8_t>(sample >> 8);
+        out[i + 1] = static_cast<std::uint8_t>(sample);
+    }
+}
+
+// One thread's means of compressing bands: deflate's state and room for rows.
+class Compressor {
+public:
+    Compressor(int width, int pixelBytes)
+        : m_width(width), m_pixelBytes(static_cast<std::size_t>(pixelBytes)),
+          m_rowBytes(static_cast<std::size_t>(width) * m_pixelBytes), m_zeros(PieceBytes(m_pixelBytes)),
+          m_filtered(PieceBytes(m_pixelBytes) + 1) {}
+    ~Compressor() {
+        if (m_ready) deflateEnd(&m_stream);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    // 0, or ENOMEM when deflate has no room (EIO for a zlib that refuses).
+    int Init() {
+        const int result = deflateInit2(&m_stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, kStrategy);
+        m_ready = result == Z_OK;
+        return m_ready ? 0 : ZlibError(result);
+    }
+
+    // The band's rows filtered and deflated into its compressed bytes: 0 or
+    // an errno.
+    int Compress(Band& band) {
+        if (deflateReset(&m_stream) != Z_OK) return EIO;
+        band.adler = adler32_z(0, nullptr, 0);
+        band.filteredBytes = 0;
+        band.compressedSize = 0;
+        const std::size_t filteredBytes = (m_rowBytes + 1) * static_cast<std::size_t>(band.rows);
+        // Room for a band's worth at first; a wide row's band grows as
+        // deflate fills it, rather than being claimed whole up front.
+        const std::size_t bound = deflateBound(
+            &m_stream, static_cast<uLong>(std::min({filteredBytes, kLargestZlibStep, kPngBandBytes}))) + 64;
+        if (band.compressed.size() < bound) band.compressed.resize(bound);
+
+        for (int r = 0; r < band.rows; ++r) {
+            // The row above the first is the band's row 0, or none at the top.
+            const std::uint8_t* above =
+                band.firstRow == 0 && r == 0 ? nullptr : band.pixels.data() + static_cast<std::size_t>(r) * m_rowBytes;
+            const std::uint8_t* row = band.pixels.data() + static_cast<std::size_t>(r + 1) * m_rowBytes;
+            if (const int error = FeedRow(band, above, row); error != 0) return error;
+        }
+        return Feed(band, nullptr, 0, band.last ? Z_FINISH : Z_SYNC_FLUSH);
+    }
+
+private:
+    // The bytes of the pixels filtered at a time, with the one to their left.
+    static std::size_t PieceBytes(std::size_t pixelBytes) {
+        return (static_cast<std::size_t>(kFilterPixels) + 1) * pixelBytes;
+    }
+
+    // A row's filter type and filtered bytes, kFilterPixels at a time: each
+    // piece with the pixel to its left, whose own filtered bytes are the
+    // piece before's. `above` is null for the top row of the picture.
+    int FeedRow(Band& band, const std::uint8_t* above, const std::uint8_t* row) {
+        const std::uint8_t type = 4;  // Paeth, as FilterPngRowPaeth writes
+        if (const int error = Feed(band, &type, 1, Z_NO_FLUSH); error != 0) return error;
+        for (int x = 0; x < m_width; x += kFilterPixels) {
+            const int from = x == 0 ? 0 : x - 1;
+            const int end = std::min(m_width, x + kFilterPixels);
+            const std::size_t bytes = static_cast<std::size_t>(end - from) * m_pixelBytes;
+            const std::size_t at = static_cast<std::size_t>(from) * m_pixelBytes;
+            FilterPngRowPaeth(above == nullptr ? m_zeros.data() : above + at, row + at, bytes, m_pixelBytes,
+                              m_filtered.data());
+            // After the type byte, and after the left pixel's bytes but at the start.
+            const std::size_t skip = 1 + (x == 0 ? 0 : m_pixelBytes);
+            if (const int error = Feed(band, m_filtered.data() + skip, bytes + 1 - skip, Z_NO_FLUSH); error != 0)
+                return error;
+        }
+        return 0;
+    }
+
+    // Deflates `size` bytes into the band's output, growing it as needed;
+    // with a flush, until that flush is complete.
+    int Feed(Band& band, const std::uint8_t* bytes, std::size_t size, int flush) {
+        // (adler32 of no bytes at a null pointer would start the sum afresh.)
+        if (size > 0) band.adler = adler32_z(band.adler, bytes, size);
+        band.filteredBytes += size;
+        for (;;) {
+            const std::size_t step = std::min(size, kLargestZlibStep);
+            m_stream.next_in = const_cast<Bytef*>(bytes);
+            m_stream.avail_in = static_cast<uInt>(step);
+            const int pass = size > step ? Z_NO_FLUSH : flush;
+            for (;;) {
+                if (band.compressedSize == band.compressed.size()) band.compressed.resize(band.compressed.size() * 2);
+                const std::size_t room = std::min(band.compressed.size() - band.compressedSize, kLargestZlibStep);
+                m_stream.next_out = band.compressed.data() + band.compressedSize;
+                m_stream.avail_out = static_cast<uInt>(room);
+                const int result = deflate(&m_stream, pass);
+                band.compressedSize += room - m_stream.avail_out;
+                if (result == Z_STREAM_END) break;
+                if (result != Z_OK && result != Z_BUF_ERROR) return ZlibError(result);
+                // Done once deflate took everything and had room to spare.
+                if (m_stream.avail_in == 0 && m_stream.avail_out != 0 && pass != Z_FINISH) break;
+            }
+            bytes += step;
+            size -= step;
+            if (size == 0) return 0;
+        }
+    }
+
+    const int m_width;
+    const std::size_t m_pixelBytes;
+    const std::size_t m_rowBytes;
+    std::vector<std::uint8_t> m_zeros, m_filtered;  // the row above the top; a piece's filtered bytes
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+class PngWriter final : public PictureWriter {
+public:
+    PngWriter(int descriptor, int width, int height, SampleFormat samples, int threads)
+        : m_descriptor(descriptor), m_width(width), m_height(height), m_samples(samples),
+          m_rowBytes(samples.RowBytes(width)),
+          m_bandRows(static_cast<int>(
+              std::clamp<std::size_t>(kPngBandBytes / (m_rowBytes + 1), 1, static_cast<std::size_t>(height)))),
+          m_compression(threads, Cost(m_rowBytes, samples.PixelBytes(), m_bandRows),
+                        [this](Band& band) { return Emit(band); }) {}
+
+    ~PngWriter() override {
+        if (m_descriptor >= 0) Files().Close(m_descriptor);
+    }
+    PngWriter(const PngWriter&) = delete;
+    PngWriter& operator=(const PngWriter&) = delete;
+
+    // The workers, the signature and the header: 0 or an errno.
+    int Start() {
+        if (const int error = m_compression.Start(m_width, m_samples.PixelBytes()); error != 0) return error;
+        if (const int error = WriteAll(m_descriptor, kSignature, sizeof kSignature); error != 0) return error;
+        std::uint8_t header[13];
+        PutBigEndian(header, static_cast<std::uint32_t>(m_width));
+        PutBigEndian(header + 4, static_cast<std::uint32_t>(m_height));
+        header[8] = static_cast<std::uint8_t>(8 * m_samples.SampleBytes());  // bits a sample
+        header[9] = ColourType(m_samples.channels);
+        header[10] = 0;  // deflate
+        header[11] = 0;  // adaptive filtering, a filter type a row
+        header[12] = 0;  // not interlaced
+        return WriteChunk(m_descriptor, "IHDR", {{header, sizeof header}});
+    }
+
+    // Words are 8-bit RGBA samples: taken only by a file of those.
+    int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
+        if (m_samples != SampleFormat{4, SampleType::U8}) return m_error != 0 ? m_error : m_error = EINVAL;
+        return TakeRows(count, [&](int i, std::uint8_t* out) {
+            SamplesFromWords(rows + i * stride, static_cast<std::size_t>(m_width), 4, out);
+        });
+    }
+
+    int WriteSamples(const void* rows, std::ptrdiff_t strideBytes, int count) override {
+        const auto* first = static_cast<const std::uint8_t*>(rows);
+        return TakeRows(count, [&](int i, std::uint8_t* out) {
+            ToFileOrder(first + i * strideBytes, m_samples, m_width, out);
+        });
+    }
+
+    int Finish() override {
+        if (m_error != 0) return m_error;
+        if (m_rowsTaken != m_height || m_descriptor < 0) return m_error = EINVAL;
+        try {
+            if (const int error = m_compression.Finish(); error != 0) return m_error = error;
+        } catch (const std::bad_alloc&) {
+            return m_error = ENOMEM;
+        }
+        if (const int error = WriteChunk(m_descriptor, "IEND", {}); error != 0) return m_error = error;
+        const int descriptor = m_descriptor;
+        m_descriptor = -1;
+        if (Files().Close(descriptor) != 0) return m_error = errno;
+        return 0;
+    }
+
+private:
+    // A compressor holds its deflate state and a few pieces of rows; a band
+    // its rows, the one above them and, compressed, about as many again.
+    static CompressionCost Cost(std::size_t rowBytes, int pixelBytes, int bandRows) {
+        CompressionCost cost;
+        cost.workerBytes =
+            kDeflateStateBytes + 2 * (static_cast<std::size_t>(kFilterPixels) + 1) * static_cast<std::size_t>(pixelBytes);
+        cost.pieceBytes = (2 * static_cast<std::size_t>(bandRows) + 1) * rowBytes;
+        cost.budgetBytes = CompressionBudgetBytes(rowBytes);
+        return cost;
+    }
+
+    // The next `count` rows, each turned into the file's bytes by
+    // toFile(i, out): 0 or an errno, which the writer keeps.
+    template <typename ToFile>
+    int TakeRows(int count, ToFile toFile) {
+        if (m_error != 0) return m_error;
+        if (count < 0 || count > m_height - m_rowsTaken) return m_error = EINVAL;
+        try {
+            for (int i = 0; i < count; ++i) {
+                toFile(i, Slot());
+                if (const int error = Taken(); error != 0) return m_error = error;
+            }
+        } catch (const std::bad_alloc&) {
+            return m_error = ENOMEM;
+        }
+        return 0;
+    }
+
+    // Where the next row's bytes go in the band being filled, which starts
+    // with the row above it.
+    std::uint8_t* Slot() {
+        if (m_filling == nullptr) {
+            m_filling = m_compression.Reuse();
+            Band& band = *m_filling;
+            band.firstRow = m_rowsTaken;
+            band.rows = 0;
+            band.pixels.resize(m_rowBytes * static_cast<std::size_t>(m_bandRows + 1));
+            if (m_rowsTaken > 0) std::copy(m_lastRow.begin(), m_lastRow.end(), band.pixels.begin());
+        }
+        return m_filling->pixels.data() + m_rowBytes * static_cast<std::size_t>(m_filling->rows + 1);
+    }
+
+    // The row at Slot() is filled: the band goes to be compressed once full.
+    int Taken() {
+        Band& band = *m_filling;
+        ++band.rows;
+        ++m_rowsTaken;
+        if (band.rows < m_bandRows && m_rowsTaken < m_height) return 0;
+        band.last = m_rowsTaken == m_height;
+        const auto row = band.pixels.begin() + static_cast<std::ptrdiff_t>(m_rowBytes * static_cast<std::size_t>(band.rows));
+        m_lastRow.assign(row, row + static_cast<std::ptrdiff_t>(m_rowBytes));
+        return m_compression.Submit(std::move(m_filling));
+    }
+
+    // The band's compressed bytes as IDAT chunks: the first band's after the
+    // zlib header, the last one's before the stream's checksum.
+    int Emit(const Band& band) {
+        m_adler = adler32_combine(m_adler, band.adler, static_cast<z_off_t>(band.filteredBytes));
+        std::uint8_t checksum[4];
+        PutBigEndian(checksum, static_cast<std::uint32_t>(m_adler));
+        const std::uint8_t* data = band.compressed.data();
+        std::size_t left = band.compressedSize;
+        bool first = band.firstRow == 0;
+        do {
+            const std::size_t size = std::min(left, kLargestChunkData);
+            const bool lastPiece = size == left;
+            iovec head{const_cast<std::uint8_t*>(kZlibHeader), first ? sizeof kZlibHeader : 0};
+            iovec tail{checksum, band.last && lastPiece ? sizeof checksum : 0};
+            const iovec body{const_cast<std::uint8_t*>(data), size};
+            if (const int error = WriteChunk(m_descriptor, "IDAT", {head, body, tail}); error != 0) return error;
+            data += size;
+            left -= size;
+            first = false;
+        } while (left > 0);
+        m_writeback.Reached(m_descriptor);
+        return 0;
+    }
+
+    int m_descriptor;
+    WritebackPacer m_writeback;
+    const int m_width;
+    const int m_height;
+    const SampleFormat m_samples;
+    const std::size_t m_rowBytes;
+    const int m_bandRows;
+    int m_rowsTaken = 0;
+    int m_error = 0;
+    uLong m_adler = 1;
+    std::vector<std::uint8_t> m_lastRow;
+    std::unique_ptr<Band> m_filling;
+    // Last, so that its workers stop before the rest goes.
+    OrderedCompression<Band, Compressor> m_compression;
+};
+}  // namespace
+
+std::unique_ptr<PictureWriter> OpenPngWriter(const char* path, int width, int height, const WriterSettings& settings,
+                                             int& error) {
+    error = 0;
+    const SampleFormat samples = settings.samples;
+    // Signed and float samples have no PNG of their own.
+    if (width < 1 || height < 1 || samples.channels < 1 || samples.channels > 4 ||
+        (samples.type != SampleType::U8 && samples.type != SampleType::U16)) {
+        error = EINVAL;
+        return nullptr;
+    }
+    const int descriptor = CreateOutputFile(path);
+    if (descriptor < 0) {
+        error = errno;
+        return nullptr;
+    }
+    try {
+        auto writer = std::make_unique<PngWriter>(descriptor, width, height, samples, std::clamp(settings.threads, 1, 64));
+        error = writer->Start();
+        if (error != 0) return nullptr;
+        return writer;
+    } catch (const std::bad_alloc&) {
+        // Only the writer's making can throw, before it holds the file.
+        Files().Close(descriptor);
+        error = ENOMEM;
+        return nullptr;
+    }
+}
+
+}  // namespace orvane::codec

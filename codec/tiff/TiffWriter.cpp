@@ -1,0 +1,370 @@
+// OpenTiffWriter: rows gathered into strips of about 256 KiB, each strip
+// differenced by TIFF's predictor for its samples (TiffPredictor: horizontal
+// for integers, floating-point for floats) and deflated on its own (on a
+// worker thread when there are several), and the compressed strips handed to
+// libtiff in order as raw strip data. libtiff writes the header and the strip
+// tables, reaching the file through this file's own calls, so that a failed
+// write's errno is kept, and tells nothing on standard error.
+//
+// The strips are cut at the same rows whatever the thread count and however
+// the caller hands the rows over, and each is compressed alone, so the file
+// is the same bytes.
+#include "codec/tiff/TiffWriter.h"
+
+#include "base/FileCalls.h"
+#include "codec/FileOutput.h"
+#include "base/MemoryBudget.h"
+#include "codec/OrderedCompression.h"
+#include "codec/tiff/TiffOptions.h"
+#include "codec/tiff/TiffPredictor.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <libdeflate.h>
+#include <tiffio.h>
+
+namespace orvane::codec {
+
+namespace {
+// A classic TIFF's offsets are 32-bit. Its pixels, deflated, take at most a
+// hair more than their uncompressed size (deflate's stored blocks), and the
+// strips' tables a few bytes a strip: 64 MiB below 4 GiB leaves room for both.
+constexpr std::uint64_t kLargestClassicTiffPixelBytes = 0xFFFFFFFFull - (std::uint64_t{64} << 20);
+// Rows a strip: about this many uncompressed bytes, so that deflate has
+// history enough to compress well and a reader's strip buffer stays small
+// (strips of 1 MiB were under 0.5% smaller on a photograph-like map).
+constexpr std::uint64_t kStripBytes = std::uint64_t{256} << 10;
+// libdeflate's fastest level. Against level 7 (the one libtiff's own
+// deflating took for zlib's usual level 6, and at which this writer gives the
+// same bytes as libtiff did), on 8192 x 4096 maps: 5% larger for a photograph
+// (10% for a dark one of city lights) in a fifth of the time; level 4 took
+// twice level 1's time for 2% smaller, level 6 two thirds of level 7's for
+// 2% (6%) larger. zlib's level 6 took 1.7 times level 7's time, its
+// run-length strategy made the photograph a third larger.
+constexpr int kDeflateLevel = 1;
+// About what libdeflate's compressor at that level holds.
+constexpr std::size_t kDeflateStateBytes = std::size_t{1} << 20;
+
+struct Output {
+    int descriptor = -1;
+    int error = 0;
+    WritebackPacer writeback;
+};
+
+tmsize_t ReadNothing(thandle_t, void*, tmsize_t) {
+    errno = EBADF;
+    return -1;
+}
+tmsize_t WriteOut(thandle_t handle, void* bytes, tmsize_t size) {
+    auto* output = static_cast<Output*>(handle);
+    if (const int error = WriteAll(output->descriptor, bytes, static_cast<std::size_t>(size)); error != 0) {
+        if (output->error == 0) output->error = error;
+        return -1;
+    }
+    output->writeback.Reached(output->descriptor);
+    return size;
+}
+toff_t SeekOut(thandle_t handle, toff_t offset, int whence) {
+    auto* output = static_cast<Output*>(handle);
+    const off_t at = lseek(output->descriptor, static_cast<off_t>(offset), whence);
+    if (at < 0) {
+        if (output->error == 0) output->error = errno;
+        return static_cast<toff_t>(-1);
+    }
+    return static_cast<toff_t>(at);
+}
+// The descriptor is closed by the writer, which reports how that went.
+int CloseNothing(thandle_t) { return 0; }
+toff_t SizeOf(thandle_t handle) {
+    struct stat status {};
+    return fstat(static_cast<Output*>(handle)->descriptor, &status) == 0 ? static_cast<toff_t>(status.st_size) : 0;
+}
+int MapNothing(thandle_t, void**, toff_t*) { return 0; }
+
+// GDAL_NODATA, which libtiff names but does not know: ASCII, any length,
+// set without a count (as GDAL itself registers it; merged only where libtiff
+// does not know it yet).
+const TIFFFieldInfo kGdalNoDataField[] = {
+    {TIFFTAG_GDAL_NODATA, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
+     const_cast<char*>("GDALNoDataValue")},
+};
+
+// TIFF's SampleFormat for a sample type: unsigned, signed or float.
+std::uint16_t SampleFormatTag(SampleType type) {
+    return type == SampleType::F32 ? SAMPLEFORMAT_IEEEFP : type == SampleType::I16 ? SAMPLEFORMAT_INT : SAMPLEFORMAT_UINT;
+}
+
+void UnmapNothing(thandle_t, void*, toff_t) {}
+
+// A strip: its rows' samples, and once compressed, its bytes.
+struct Strip {
+    std::uint32_t index = 0;
+    int rows = 0;
+    std::vector<std::uint8_t> pixels;
+    // Room for the bound, left uninitialised: only the bytes deflate writes
+    // are touched, so a wide strip's room costs what it compresses to.
+    std::unique_ptr<std::uint8_t[]> compressed;
+    std::size_t compressedRoom = 0;
+    std::size_t compressedSize = 0;
+};
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// One thread's means of compressing strips: deflate's state and room for the
+// differenced samples.
+class Compressor {
+public:
+    Compressor(int width, SampleFormat format)
+        : m_width(width), m_format(format), m_rowBytes(format.RowBytes(width)) {}
+
+    // 0, or ENOMEM when deflate has no room.
+    int Init() {
+        m_deflate.reset(libdeflate_alloc_compressor(kDeflateLevel));
+        return m_deflate != nullptr ? 0 : ENOMEM;
+    }
+
+    // The strip's rows differenced and deflated into its compressed bytes: 0
+    // or an errno.
+    int Compress(Strip& strip) {
+        const std::size_t bytes = m_rowBytes * static_cast<std::size_t>(strip.rows);
+        if (m_samples.size() < bytes) m_samples.resize(bytes);
+        for (int r = 0; r < strip.rows; ++r)
+            PredictTiffRow(m_format, strip.pixels.data() + static_cast<std::size_t>(r) * m_rowBytes, m_width,
+                           m_samples.data() + static_cast<std::size_t>(r) * m_rowBytes);
+        const std::size_t bound = libdeflate_zlib_compress_bound(m_deflate.get(), bytes);
+        if (strip.compressedRoom < bound) {
+            strip.compressed.reset();
+            strip.compressedRoom = 0;
+            strip.compressed.reset(new std::uint8_t[bound]);
+            strip.compressedRoom = bound;
+        }
+        strip.compressedSize =
+            libdeflate_zlib_compress(m_deflate.get(), m_samples.data(), bytes, strip.compressed.get(), bound);
+        // (Within the bound it always fits.)
+        return strip.compressedSize != 0 ? 0 : EIO;
+    }
+
+private:
+    const int m_width;
+    const SampleFormat m_format;
+    const std::size_t m_rowBytes;
+    std::unique_ptr<libdeflate_compressor, CompressorFree> m_deflate;
+    std::vector<std::uint8_t> m_samples;  // the strip's differenced samples
+};
+
+class TiffWriter final : public PictureWriter {
+public:
+    TiffWriter(int descriptor, int width, int height, const WriterSettings& settings, int threads)
+        : m_width(width), m_height(height), m_samples(settings.samples), m_noData(settings.noData),
+          m_rowBytes(m_samples.RowBytes(width)),
+          m_stripRows(static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / m_rowBytes, 1, height))),
+          m_compression(threads, Cost(m_rowBytes, m_stripRows), [this](Strip& strip) { return Emit(strip); }) {
+        m_output.descriptor = descriptor;
+    }
+    ~TiffWriter() override {
+        if (m_tiff != nullptr) TIFFCleanup(m_tiff);
+        if (m_output.descriptor >= 0) Files().Close(m_output.descriptor);
+    }
+    TiffWriter(const TiffWriter&) = delete;
+    TiffWriter& operator=(const TiffWriter&) = delete;
+
+    // The compressors, the workers and libtiff's directory: 0 or an errno.
+    int Start() {
+        if (const int error = m_compression.Start(m_width, m_samples); error != 0) return error;
+        const TiffOptions options = QuietTiffOptions();
+        if (options == nullptr) return ENOMEM;
+        const char* mode = TiffNeedsBigTiff(m_width, m_height, m_samples.PixelBytes()) ? "w8" : "w";
+        errno = 0;
+        m_tiff = TIFFClientOpenExt("output", mode, &m_output, ReadNothing, WriteOut, SeekOut, CloseNothing, SizeOf,
+                                   MapNothing, UnmapNothing, options.get());
+        if (m_tiff == nullptr) return Failed();
+        const std::uint16_t extraSamples[] = {EXTRASAMPLE_UNASSALPHA};
+        errno = 0;
+        bool set = TIFFSetField(m_tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(m_width)) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(m_height)) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, 8 * m_samples.SampleBytes()) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, m_samples.channels) == 1 &&
+                   (!m_samples.HasAlpha() || TIFFSetField(m_tiff, TIFFTAG_EXTRASAMPLES, 1, extraSamples) == 1) &&
+                   TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC,
+                                m_samples.IsGrey() ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_PREDICTOR, TiffPredictorOf(m_samples)) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(m_stripRows)) == 1;
+        // 8-bit samples leave SampleFormat at its default, unsigned, as the
+        // words' files always have; wider ones name it.
+        if (set && m_samples.type != SampleType::U8)
+            set = TIFFSetField(m_tiff, TIFFTAG_SAMPLEFORMAT, SampleFormatTag(m_samples.type)) == 1;
+        if (set && m_noData.has_value())
+            set = TIFFMergeFieldInfo(m_tiff, kGdalNoDataField, 1) == 0 &&
+                  TIFFSetField(m_tiff, TIFFTAG_GDAL_NODATA, GdalNoDataText(*m_noData).c_str()) == 1;
+        return set ? 0 : Failed();
+    }
+
+    // Words are 8-bit RGBA samples: taken only by a file of those.
+    int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
+        if (m_samples != SampleFormat{4, SampleType::U8}) return m_error != 0 ? m_error : m_error = EINVAL;
+        return TakeRows(count, [&](int i, std::uint8_t* out) {
+            SamplesFromWords(rows + i * stride, static_cast<std::size_t>(m_width), 4, out);
+        });
+    }
+
+    int WriteSamples(const void* rows, std::ptrdiff_t strideBytes, int count) override {
+        const auto* first = static_cast<const std::uint8_t*>(rows);
+        return TakeRows(count, [&](int i, std::uint8_t* out) { std::memcpy(out, first + i * strideBytes, m_rowBytes); });
+    }
+
+    int Finish() override {
+        if (m_error != 0) return m_error;
+        if (m_rowsTaken != m_height || m_tiff == nullptr) return m_error = EINVAL;
+        try {
+            if (const int error = m_compression.Finish(); error != 0) return m_error = error;
+        } catch (const std::bad_alloc&) {
+            return m_error = ENOMEM;
+        }
+        // The directory; TIFFClose would do the same but say nothing of a failure.
+        errno = 0;
+        if (TIFFFlush(m_tiff) != 1) return Failed();
+        TIFFCleanup(m_tiff);
+        m_tiff = nullptr;
+        const int descriptor = m_output.descriptor;
+        m_output.descriptor = -1;
+        if (Files().Close(descriptor) != 0) return m_error = errno;
+        return 0;
+    }
+
+private:
+    // A compressor holds libdeflate's state and a strip's samples; a strip
+    // its rows and, compressed, at most about as many bytes again.
+    static CompressionCost Cost(std::size_t rowBytes, int stripRows) {
+        const std::size_t stripBytes = rowBytes * static_cast<std::size_t>(stripRows);
+        CompressionCost cost;
+        cost.workerBytes = kDeflateStateBytes + stripBytes;
+        cost.pieceBytes = 2 * stripBytes;
+        cost.budgetBytes = CompressionBudgetBytes(rowBytes);
+        return cost;
+    }
+
+    // The next `count` rows, each put into the strip being filled by
+    // toStrip(i, out): 0 or an errno, which the writer keeps.
+    template <typename ToStrip>
+    int TakeRows(int count, ToStrip toStrip) {
+        if (m_error != 0) return m_error;
+        if (count < 0 || count > m_height - m_rowsTaken || m_tiff == nullptr) return m_error = EINVAL;
+        try {
+            for (int i = 0; i < count; ++i) {
+                toStrip(i, Slot());
+                if (const int error = Taken(); error != 0) return m_error = error;
+            }
+        } catch (const std::bad_alloc&) {
+            return m_error = ENOMEM;
+        }
+        return 0;
+    }
+
+    // Where the next row's samples go.
+    std::uint8_t* Slot() {
+        if (m_filling == nullptr) {
+            m_filling = m_compression.Reuse();
+            Strip& strip = *m_filling;
+            strip.index = m_stripsTaken;
+            strip.rows = 0;
+            strip.pixels.resize(m_rowBytes * static_cast<std::size_t>(m_stripRows));
+        }
+        return m_filling->pixels.data() + m_rowBytes * static_cast<std::size_t>(m_filling->rows);
+    }
+
+    // The row at Slot() is filled: the strip goes to be compressed once full.
+    int Taken() {
+        Strip& strip = *m_filling;
+        ++strip.rows;
+        ++m_rowsTaken;
+        if (strip.rows < m_stripRows && m_rowsTaken < m_height) return 0;
+        ++m_stripsTaken;
+        return m_compression.Submit(std::move(m_filling));
+    }
+
+    // libtiff appends the strip's bytes to the file and notes where they lie.
+    int Emit(Strip& strip) {
+        const auto size = static_cast<tmsize_t>(strip.compressedSize);
+        errno = 0;
+        if (TIFFWriteRawStrip(m_tiff, strip.index, strip.compressed.get(), size) != size) return Failed();
+        return 0;
+    }
+
+    // libtiff refused: a write's or seek's errno; ENOMEM when its memory ran
+    // out (libtiff says so only in words, but its failed allocation leaves
+    // errno ENOMEM, and errno is cleared before each call into it); else EIO.
+    int Failed() {
+        return m_error = m_output.error != 0 ? m_output.error : errno == ENOMEM ? ENOMEM : EIO;
+    }
+
+    const int m_width;
+    const int m_height;
+    const SampleFormat m_samples;
+    const std::optional<double> m_noData;
+    const std::size_t m_rowBytes;
+    const int m_stripRows;
+    int m_rowsTaken = 0;
+    std::uint32_t m_stripsTaken = 0;
+    int m_error = 0;
+    Output m_output;
+    TIFF* m_tiff = nullptr;
+    std::unique_ptr<Strip> m_filling;
+    // Last, so that its workers stop before the rest goes.
+    OrderedCompression<Strip, Compressor> m_compression;
+};
+}  // namespace
+
+bool TiffNeedsBigTiff(std::int64_t width, std::int64_t height, int pixelBytes) {
+    if (width <= 0 || height <= 0 || pixelBytes <= 0) return false;
+    return static_cast<std::uint64_t>(width) > kLargestClassicTiffPixelBytes / static_cast<std::uint64_t>(pixelBytes) /
+                                                   static_cast<std::uint64_t>(height);
+}
+
+std::string GdalNoDataText(double value) {
+    if (std::isnan(value)) return "nan";
+    char text[64];
+    // Shortest that reads back as the same double: an integer has no point.
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
+}
+
+std::unique_ptr<PictureWriter> OpenTiffWriter(const char* path, int width, int height, const WriterSettings& settings,
+                                              int& error) {
+    error = 0;
+    if (width < 1 || height < 1 || settings.samples.channels < 1 || settings.samples.channels > 4) {
+        error = EINVAL;
+        return nullptr;
+    }
+    const int descriptor = CreateSeekableOutputFile(path);
+    if (descriptor < 0) {
+        error = errno;
+        return nullptr;
+    }
+    std::unique_ptr<TiffWriter> writer;
+    try {
+        writer = std::make_unique<TiffWriter>(descriptor, width, height, settings, std::clamp(settings.threads, 1, 64));
+    } catch (const std::bad_alloc&) {
+        Files().Close(descriptor);
+        error = ENOMEM;
+        return nullptr;
+    }
+    error = writer->Start();
+    if (error != 0) return nullptr;
+    return writer;
+}
+
+}  // namespace orvane::codec

@@ -4,18 +4,13 @@
 // depth. Header-only and free of any library: the slide reads it too.
 #pragma once
 
+#include "base/SampleTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace orvane {
-
-enum class SampleType : std::uint8_t {
-    U8,   // 0..255
-    U16,  // 0..65535
-    I16,  // -32768..32767
-    F32,  // IEEE single precision
-};
 
 // Samples of a pixel lie side by side in channel order (grey[, alpha] or red,
 // green, blue[, alpha]), each in the machine's own byte order; alpha is
@@ -27,11 +22,10 @@ struct SampleFormat {
 
     bool HasAlpha() const { return channels == 2 || channels == 4; }
     bool IsGrey() const { return channels <= 2; }
-    int SampleBytes() const { return type == SampleType::U8 ? 1 : type == SampleType::F32 ? 4 : 2; }
+    int SampleBytes() const { return FactsOf(type).bytes; }
     int PixelBytes() const { return channels * SampleBytes(); }
     std::size_t RowBytes(int width) const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(PixelBytes()); }
-    // Signed and float samples stand for quantities (heights), not colours.
-    bool IsQuantity() const { return type == SampleType::I16 || type == SampleType::F32; }
+    bool IsQuantity() const { return FactsOf(type).Quantity(); }
 
     friend bool operator==(const SampleFormat& a, const SampleFormat& b) {
         return a.channels == b.channels && a.type == b.type;
@@ -41,9 +35,8 @@ struct SampleFormat {
 
 // "8-bit RGBA", "16-bit grey", "signed 16-bit grey", "32-bit float RGB", ...
 inline std::string Described(SampleFormat format) {
-    static const char* const kTypes[] = {"8-bit", "16-bit", "signed 16-bit", "32-bit float"};
     static const char* const kChannels[] = {"grey", "grey + alpha", "RGB", "RGBA"};
-    return std::string(kTypes[static_cast<int>(format.type)]) + " " + kChannels[format.channels - 1];
+    return std::string(FactsOf(format.type).name) + " " + kChannels[format.channels - 1];
 }
 
 // `width` colour words 0xAARRGGBB as 8-bit samples red, green, blue and,

@@ -42,10 +42,12 @@ public:
         const SampleFormat inner = m_rows->Format();
         for (int i = 0; i < count; ++i) {
             unsigned char* row = static_cast<unsigned char*>(rows) + i * strideBytes;
-            if (inner.type == SampleType::U8)
-                SpreadWithAlpha<std::uint8_t>(row, Width(), inner.channels, 0xFF);
-            else
-                SpreadWithAlpha<std::uint16_t>(row, Width(), inner.channels, 0xFFFF);
+            switch (inner.type) {
+                case SampleType::U8: SpreadWithAlpha<std::uint8_t>(row, Width(), inner.channels, 0xFF); break;
+                case SampleType::U16: SpreadWithAlpha<std::uint16_t>(row, Width(), inner.channels, 0xFFFF); break;
+                case SampleType::I16:
+                case SampleType::F32: break;  // only unsigned samples gain alpha
+            }
         }
         return status;
     }

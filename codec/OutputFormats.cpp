@@ -46,8 +46,10 @@ bool TiffFits(std::int64_t width, std::int64_t height) {
     return width <= kLargestTiffSide && height <= kLargestTiffSide;
 }
 
-// Colours of 8 or 16 bits a sample, which BMP and JPEG take as 8-bit colour.
-bool Unsigned(SampleType type) { return type == SampleType::U8 || type == SampleType::U16; }
+// Colours, not quantities, which BMP and JPEG take as 8-bit colour; the
+// types PNG stores.
+bool Colours(SampleType type) { return !FactsOf(type).Quantity(); }
+bool InPng(SampleType type) { return FactsOf(type).png; }
 bool AnyType(SampleType) { return true; }
 
 constexpr const char* kPngNames[] = {"png", nullptr};
@@ -57,13 +59,13 @@ constexpr const char* kJpegNames[] = {"jpg", "jpeg", nullptr};
 
 // In the order a refusal suggests other formats: those that keep the most first.
 constexpr OutputFormatRow kRows[] = {
-    {OutputFormat::Png, "PNG", "a PNG", kPngNames, Unsigned, true, "8- and 16-bit samples", PngFits,
+    {OutputFormat::Png, "PNG", "a PNG", kPngNames, InPng, true, "8- and 16-bit samples", PngFits,
      "a PNG is at most 2147483647 pixels a side", OpenPngWriter},
     {OutputFormat::Tiff, "TIFF", "a TIFF", kTiffNames, AnyType, true, "8-, 16- and 32-bit samples, signed and float",
      TiffFits, "a TIFF is at most 4294967295 pixels a side", OpenTiffWriter},
-    {OutputFormat::Bmp, "BMP", "a BMP", kBmpNames, Unsigned, false, "8-bit colour", BmpFits,
+    {OutputFormat::Bmp, "BMP", "a BMP", kBmpNames, Colours, false, "8-bit colour", BmpFits,
      "a BMP file holds at most 4 GiB, at 4 bytes a pixel", OpenBmpWriter},
-    {OutputFormat::Jpeg, "JPEG", "a JPEG", kJpegNames, Unsigned, false, "8-bit colour", JpegFits,
+    {OutputFormat::Jpeg, "JPEG", "a JPEG", kJpegNames, Colours, false, "8-bit colour", JpegFits,
      "a JPEG is at most 65500 pixels a side", OpenJpegWriter},
 };
 

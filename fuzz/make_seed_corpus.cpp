@@ -68,14 +68,19 @@ bool WriteDeep(const std::string& path, orvane::SampleFormat format) {
     for (std::size_t i = 0; i < rows.size() / static_cast<std::size_t>(format.SampleBytes()); ++i) {
         unsigned char* at = rows.data() + i * static_cast<std::size_t>(format.SampleBytes());
         const int v = static_cast<int>(i * 2749 % 65536);
-        if (format.type == SampleType::U8) *at = static_cast<unsigned char>(v);
-        if (format.type == SampleType::U16 || format.type == SampleType::I16) {
-            const auto sample = static_cast<std::uint16_t>(v);
-            std::memcpy(at, &sample, 2);
-        }
-        if (format.type == SampleType::F32) {
-            const float sample = i == 7 ? NAN : static_cast<float>(v - 30000) / 7;
-            std::memcpy(at, &sample, 4);
+        switch (format.type) {
+            case SampleType::U8: *at = static_cast<unsigned char>(v); break;
+            case SampleType::U16:
+            case SampleType::I16: {
+                const auto sample = static_cast<std::uint16_t>(v);
+                std::memcpy(at, &sample, 2);
+                break;
+            }
+            case SampleType::F32: {
+                const float sample = i == 7 ? NAN : static_cast<float>(v - 30000) / 7;
+                std::memcpy(at, &sample, 4);
+                break;
+            }
         }
     }
     return writer->WriteSamples(rows.data(), static_cast<std::ptrdiff_t>(format.RowBytes(5)), 4) == 0 &&

@@ -33,10 +33,8 @@ inline float SourceX(int k, double ratio) { return static_cast<float>(k / ratio)
 inline bool OnPicture(float sx, int inWidth) { return sx >= 0 && static_cast<double>(sx) < inWidth; }
 
 // The least and largest value of each integer type, in double.
-inline double Lowest(SampleType type) { return type == SampleType::I16 ? -32768.0 : 0.0; }
-inline double Highest(SampleType type) {
-    return type == SampleType::U8 ? 255.0 : type == SampleType::U16 ? 65535.0 : 32767.0;
-}
+inline double Lowest(SampleType type) { return FactsOf(type).lowest; }
+inline double Highest(SampleType type) { return FactsOf(type).highest; }
 
 // ---------------------------------------------------------------------------
 // The plain row.
@@ -126,13 +124,17 @@ template <typename T>
 inline T Converted(double value) {
     if constexpr (std::is_same_v<T, float>) {
         return std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(value);
-    } else if constexpr (std::is_same_v<T, std::int16_t>) {
-        const double v = std::min(std::max(value, -32768.0), 32767.0);
-        return static_cast<T>(static_cast<int>(v + (v < 0 ? -kJustBelowHalf : kJustBelowHalf)));
     } else {
-        constexpr double kHighest = std::is_same_v<T, std::uint8_t> ? 255.0 : 65535.0;
-        const double v = std::min(std::max(value, 0.0), kHighest);
-        return static_cast<T>(static_cast<int>(v + kJustBelowHalf));
+        // Truncated through an integer that holds every value of T: int for
+        // the narrow types, as loops vectorise best.
+        using Whole = std::conditional_t<(sizeof(T) < sizeof(int)), int, std::int64_t>;
+        constexpr double kLowest = std::numeric_limits<T>::lowest();
+        constexpr double kHighest = std::numeric_limits<T>::max();
+        const double v = std::min(std::max(value, kLowest), kHighest);
+        if constexpr (std::is_signed_v<T>)
+            return static_cast<T>(static_cast<Whole>(v + (v < 0 ? -kJustBelowHalf : kJustBelowHalf)));
+        else
+            return static_cast<T>(static_cast<Whole>(v + kJustBelowHalf));
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include "slide/SlideRow.h"
 
+#include <limits>
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include "slide/WideKernel.h"
 
@@ -55,13 +57,13 @@ ORVANE_WIDE inline __m256i Blend16(const std::uint16_t* in, bool isSigned, __m25
     if (isSigned) {
         v0 = _mm512_cvtepi32_pd(_mm256_srai_epi32(_mm256_slli_epi32(pair, 16), 16));
         v1 = _mm512_cvtepi32_pd(_mm256_srai_epi32(pair, 16));
-        low = _mm512_set1_pd(-32768.0);
-        high = _mm512_set1_pd(32767.0);
+        low = _mm512_set1_pd(std::numeric_limits<std::int16_t>::lowest());
+        high = _mm512_set1_pd(std::numeric_limits<std::int16_t>::max());
     } else {
         v0 = _mm512_cvtepi32_pd(_mm256_and_si256(pair, _mm256_set1_epi32(0xFFFF)));
         v1 = _mm512_cvtepi32_pd(_mm256_srli_epi32(pair, 16));
         low = _mm512_setzero_pd();
-        high = _mm512_set1_pd(65535.0);
+        high = _mm512_set1_pd(std::numeric_limits<std::uint16_t>::max());
     }
     const __m512d value = _mm512_add_pd(_mm512_mul_pd(v0, w.w0), _mm512_mul_pd(v1, w.w1));
     const __m512d clamped = _mm512_min_pd(_mm512_max_pd(value, low), high);

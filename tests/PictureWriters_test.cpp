@@ -926,7 +926,8 @@ namespace {
 using orvane::SampleFormat;
 using orvane::SampleType;
 
-constexpr SampleType kTypes[] = {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32};
+using orvane::kSampleTypes;
+using orvane::SampleTypeFacts;
 
 // Samples in the machine's order: the type's extremes, 0, negatives and (for
 // floats) NaN and the infinities among values that change from pixel to pixel.
@@ -1117,11 +1118,11 @@ TEST(PictureWriters, EverySampleFormatReadsBackSampleForSample) {
         int width, height;
     };
     for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff})
-        for (const SampleType type : kTypes)
+        for (const SampleTypeFacts& facts : kSampleTypes)
             for (int channels = 1; channels <= 4; ++channels) {
-                const SampleFormat samples{channels, type};
+                const SampleFormat samples{channels, facts.type};
                 // PNG holds no signed or float samples (refused below).
-                if (format == OutputFormat::Png && samples.IsQuantity()) continue;
+                if (format == OutputFormat::Png && !facts.png) continue;
                 // 300 x 250 is several strips and bands at 16 bytes a pixel.
                 for (const Size size : {Size{1, 1}, Size{37, 23}, Size{300, 250}})
                     for (const int bandRows : {1, 7, 1000}) {
@@ -1238,10 +1239,10 @@ TEST(PictureWriters, SamplesSameBytesForAnyThreadsAndBands) {
     TempDir dir;
     const int width = 611, height = 403;
     for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff})
-        for (const SampleType type : kTypes)
+        for (const SampleTypeFacts& facts : kSampleTypes)
             for (const int channels : {1, 2, 3, 4}) {
-                const SampleFormat samples{channels, type};
-                if (format == OutputFormat::Png && samples.IsQuantity()) continue;
+                const SampleFormat samples{channels, facts.type};
+                if (format == OutputFormat::Png && !facts.png) continue;
                 const Bytes picture = SamplePicture(samples, width, height);
                 const std::string first = dir.File("first");
                 ASSERT_EQ(WriteSamplesThrough(format, first, picture, samples, width, height, 1000), 0);

@@ -20,12 +20,10 @@ using orvane::SampleType;
 
 namespace {
 
-const SampleType kTypes[] = {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32};
-
 std::vector<SampleFormat> EveryFormat() {
     std::vector<SampleFormat> formats;
-    for (SampleType type : kTypes)
-        for (int channels = 1; channels <= 4; ++channels) formats.push_back(SampleFormat{channels, type});
+    for (const orvane::SampleTypeFacts& facts : orvane::kSampleTypes)
+        for (int channels = 1; channels <= 4; ++channels) formats.push_back(SampleFormat{channels, facts.type});
     return formats;
 }
 
@@ -187,10 +185,14 @@ std::vector<double> ReferenceRow(SampleFormat format, const std::vector<std::uin
 // A reference value in the type: integers rounded half away from zero (by
 // hand, not std::round) and clamped, NaN giving 0; float to single.
 double AsType(SampleType type, double v) {
-    if (type == SampleType::F32) return static_cast<float>(v);
+    double low = 0, high = 0;
+    switch (type) {
+        case SampleType::U8: high = 255; break;
+        case SampleType::U16: high = 65535; break;
+        case SampleType::I16: low = -32768, high = 32767; break;
+        case SampleType::F32: return static_cast<float>(v);
+    }
     if (std::isnan(v)) return 0;
-    const double low = type == SampleType::I16 ? -32768 : 0;
-    const double high = type == SampleType::U8 ? 255 : type == SampleType::U16 ? 65535 : 32767;
     if (v < low) v = low;
     if (v > high) v = high;
     const double whole = std::floor(std::fabs(v));

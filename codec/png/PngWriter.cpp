@@ -121,16 +121,20 @@ std::uint8_t ColourType(int channels) {
 // ones most significant byte first.
 void ToFileOrder(const void* samples, SampleFormat format, int width, std::uint8_t* out) {
     const std::size_t bytes = format.RowBytes(width);
-    if (format.type == SampleType::U8) {
-        std::memcpy(out, samples, bytes);
-        return;
-    }
-    const auto* in = static_cast<const std::uint8_t*>(samples);
-    for (std::size_t i = 0; i < bytes; i += 2) {
-        std::uint16_t sample;
-        std::memcpy(&sample, in + i, 2);
-        out[i] = static_cast<std::uint8_t>(sample >> 8);
-        out[i + 1] = static_cast<std::uint8_t>(sample);
+    switch (format.type) {
+        case SampleType::U8: std::memcpy(out, samples, bytes); break;
+        case SampleType::U16: {
+            const auto* in = static_cast<const std::uint8_t*>(samples);
+            for (std::size_t i = 0; i < bytes; i += 2) {
+                std::uint16_t sample;
+                std::memcpy(&sample, in + i, 2);
+                out[i] = static_cast<std::uint8_t>(sample >> 8);
+                out[i + 1] = static_cast<std::uint8_t>(sample);
+            }
+            break;
+        }
+        case SampleType::I16:
+        case SampleType::F32: break;  // no PNG of their own: OpenPngWriter refuses them
     }
 }
 
@@ -265,7 +269,7 @@ public:
         std::uint8_t header[13];
         PutBigEndian(header, static_cast<std::uint32_t>(m_width));
         PutBigEndian(header + 4, static_cast<std::uint32_t>(m_height));
-        header[8] = static_cast<std::uint8_t>(8 * m_samples.SampleBytes());  // bits a sample
+        header[8] = static_cast<std::uint8_t>(FactsOf(m_samples.type).Bits());  // bits a sample
         header[9] = ColourType(m_samples.channels);
         header[10] = 0;  // deflate
         header[11] = 0;  // adaptive filtering, a filter type a row
@@ -404,8 +408,7 @@ std::unique_ptr<PictureWriter> OpenPngWriter(const char* path, int width, int he
     error = 0;
     const SampleFormat samples = settings.samples;
     // Signed and float samples have no PNG of their own.
-    if (width < 1 || height < 1 || samples.channels < 1 || samples.channels > 4 ||
-        (samples.type != SampleType::U8 && samples.type != SampleType::U16)) {
+    if (width < 1 || height < 1 || samples.channels < 1 || samples.channels > 4 || !FactsOf(samples.type).png) {
         error = EINVAL;
         return nullptr;
     }

@@ -3,21 +3,12 @@
 // judged.
 #include "codec/tiff/TiffLayout.h"
 
+#include "codec/tiff/TiffSampleFormat.h"
+
 namespace orvane::codec {
 
 namespace {
 bool LogLuv(std::uint16_t photometric) { return photometric == PHOTOMETRIC_LOGLUV || photometric == PHOTOMETRIC_LOGL; }
-
-// The type of a sample of `bits` bits of TIFF's `sampleFormat`, if the
-// samples road carries it.
-bool TypeOf(std::uint16_t sampleFormat, std::uint16_t bits, SampleType& type) {
-    if ((sampleFormat == SAMPLEFORMAT_UINT || sampleFormat == SAMPLEFORMAT_VOID) && bits == 8) type = SampleType::U8;
-    else if ((sampleFormat == SAMPLEFORMAT_UINT || sampleFormat == SAMPLEFORMAT_VOID) && bits == 16) type = SampleType::U16;
-    else if (sampleFormat == SAMPLEFORMAT_INT && bits == 16) type = SampleType::I16;
-    else if (sampleFormat == SAMPLEFORMAT_IEEEFP && bits == 32) type = SampleType::F32;
-    else return false;
-    return true;
-}
 
 // How libtiff's RGBA interface reads the page's extra samples, so that both
 // roads agree: the first is alpha when tagged so; an untagged first one is
@@ -66,7 +57,7 @@ TiffLayout TiffLayoutOf(TIFF* tiff) {
     // Grey of either kind and RGB, of a type carried here, stored from the
     // top-left or the bottom-left corner; min-is-white only of unsigned
     // samples, whose scale turns round without loss.
-    const bool samplesRoad = TypeOf(sampleFormat, bits, type) && (grey || rgb) && samples >= colours &&
+    const bool samplesRoad = TiffSampleTypeOf(sampleFormat, bits, type) && (grey || rgb) && samples >= colours &&
                              (orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_BOTLEFT) &&
                              (photometric != PHOTOMETRIC_MINISWHITE || !quantities);
     if (samplesRoad) {

@@ -13,7 +13,7 @@ namespace orvane::codec {
 // The predictor a TIFF of `format`'s samples is written with. Each sample
 // less the one to its left made a photograph-like 8192 x 4096 map 18% smaller
 // than plain samples, deflated in the same time.
-constexpr std::uint16_t TiffPredictorOf(SampleFormat format) { return format.type == SampleType::F32 ? 3 : 2; }
+constexpr std::uint16_t TiffPredictorOf(SampleFormat format) { return FactsOf(format.type).tiffPredictor; }
 
 // `width` pixels of `format`'s samples at `row`, in the machine's byte order
 // (a TIFF written here is in the machine's order too), predicted into

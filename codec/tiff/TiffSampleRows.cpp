@@ -35,6 +35,9 @@ void Unpremultiply(T* pixel, int colours, std::int64_t full) {
     for (int c = 0; c < colours; ++c) pixel[c] = Straight<T>(pixel[c], pixel[colours], full);
 }
 
+// An integer type's full scale: its largest value.
+std::int64_t FullScale(SampleType type) { return static_cast<std::int64_t>(FactsOf(type).highest); }
+
 void UnpremultiplyFloat(float* pixel, int colours) {
     const float a = pixel[colours];
     for (int c = 0; c < colours; ++c) pixel[c] = a != 0 ? pixel[c] / a : 0.0f;
@@ -203,12 +206,19 @@ void TiffSampleRows::Finish(std::uint32_t rows) {
         for (std::size_t i = 0; i < pixels; ++i)
             for (int c = 0; c < colours; ++c) {
                 const std::size_t s = i * std::size_t(channels) + std::size_t(c);
-                if (format.type == SampleType::U8) m_band[s] = static_cast<unsigned char>(255 - m_band[s]);
-                else {
-                    std::uint16_t v;
-                    std::memcpy(&v, m_band.get() + 2 * s, 2);
-                    v = static_cast<std::uint16_t>(65535 - v);
-                    std::memcpy(m_band.get() + 2 * s, &v, 2);
+                switch (format.type) {
+                    case SampleType::U8:
+                        m_band[s] = static_cast<unsigned char>(FullScale(format.type) - m_band[s]);
+                        break;
+                    case SampleType::U16: {
+                        std::uint16_t v;
+                        std::memcpy(&v, m_band.get() + 2 * s, 2);
+                        v = static_cast<std::uint16_t>(FullScale(format.type) - v);
+                        std::memcpy(m_band.get() + 2 * s, &v, 2);
+                        break;
+                    }
+                    case SampleType::I16:
+                    case SampleType::F32: break;
                 }
             }
     }
@@ -216,18 +226,18 @@ void TiffSampleRows::Finish(std::uint32_t rows) {
     for (std::size_t i = 0; i < pixels; ++i) {
         unsigned char* pixel = m_band.get() + i * std::size_t(format.PixelBytes());
         switch (format.type) {
-            case SampleType::U8: Unpremultiply(pixel, colours, 255); break;
+            case SampleType::U8: Unpremultiply(pixel, colours, FullScale(format.type)); break;
             case SampleType::U16: {
                 std::uint16_t p[4];
                 std::memcpy(p, pixel, std::size_t(format.PixelBytes()));
-                Unpremultiply(p, colours, 65535);
+                Unpremultiply(p, colours, FullScale(format.type));
                 std::memcpy(pixel, p, std::size_t(format.PixelBytes()));
                 break;
             }
             case SampleType::I16: {
                 std::int16_t p[4];
                 std::memcpy(p, pixel, std::size_t(format.PixelBytes()));
-                Unpremultiply(p, colours, 32767);
+                Unpremultiply(p, colours, FullScale(format.type));
                 std::memcpy(pixel, p, std::size_t(format.PixelBytes()));
                 break;
             }

@@ -17,6 +17,7 @@
 #include "codec/OrderedCompression.h"
 #include "codec/tiff/TiffOptions.h"
 #include "codec/tiff/TiffPredictor.h"
+#include "codec/tiff/TiffSampleFormat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -97,11 +98,6 @@ const TIFFFieldInfo kGdalNoDataField[] = {
     {TIFFTAG_GDAL_NODATA, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
      const_cast<char*>("GDALNoDataValue")},
 };
-
-// TIFF's SampleFormat for a sample type: unsigned, signed or float.
-std::uint16_t SampleFormatTag(SampleType type) {
-    return type == SampleType::F32 ? SAMPLEFORMAT_IEEEFP : type == SampleType::I16 ? SAMPLEFORMAT_INT : SAMPLEFORMAT_UINT;
-}
 
 void UnmapNothing(thandle_t, void*, toff_t) {}
 
@@ -193,7 +189,7 @@ public:
         errno = 0;
         bool set = TIFFSetField(m_tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(m_width)) == 1 &&
                    TIFFSetField(m_tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(m_height)) == 1 &&
-                   TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, 8 * m_samples.SampleBytes()) == 1 &&
+                   TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, FactsOf(m_samples.type).Bits()) == 1 &&
                    TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, m_samples.channels) == 1 &&
                    (!m_samples.HasAlpha() || TIFFSetField(m_tiff, TIFFTAG_EXTRASAMPLES, 1, extraSamples) == 1) &&
                    TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC,
@@ -206,7 +202,7 @@ public:
         // 8-bit samples leave SampleFormat at its default, unsigned, as the
         // words' files always have; wider ones name it.
         if (set && m_samples.type != SampleType::U8)
-            set = TIFFSetField(m_tiff, TIFFTAG_SAMPLEFORMAT, SampleFormatTag(m_samples.type)) == 1;
+            set = TIFFSetField(m_tiff, TIFFTAG_SAMPLEFORMAT, TiffSampleFormatOf(m_samples.type)) == 1;
         if (set && m_noData.has_value())
             set = TIFFMergeFieldInfo(m_tiff, kGdalNoDataField, 1) == 0 &&
                   TIFFSetField(m_tiff, TIFFTAG_GDAL_NODATA, GdalNoDataText(*m_noData).c_str()) == 1;

@@ -172,8 +172,9 @@ void BM_SlideSampleBandOneRow(benchmark::State& state, int threads) {
     const int outWidth = plan.OutputWidth();
     std::vector<std::uint16_t> in(kWidth), out(static_cast<std::size_t>(outWidth));
     for (int x = 0; x < kWidth; ++x) in[x] = static_cast<std::uint16_t>((x * 2654435761u) >> 20);
+    orvane::WorkerPool pool(threads);
     for (auto _ : state) {
-        orvane::SlideSampleBand(plan, format, 3, 1, 1, in.data(), 0, kWidth, out.data(), 0, outWidth, 0, threads);
+        orvane::SlideSampleBand(plan, format, 3, 1, 1, in.data(), 0, kWidth, out.data(), 0, outWidth, 0, pool);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }

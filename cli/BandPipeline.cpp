@@ -114,7 +114,7 @@ struct BandStages {
     std::size_t inRowBytes = 0;
     std::size_t outRowBytes = 0;
     std::function<codec::RowsStatus(unsigned char* rows, int count)> read;
-    std::function<void(const unsigned char* in, unsigned char* out, int firstFromTop, int count)> slide;
+    std::function<void(const unsigned char* in, unsigned char* out, int firstFromTop, int count, WorkerPool& pool)> slide;
     std::function<int(const unsigned char* rows, int count)> write;
 };
 
@@ -145,9 +145,9 @@ BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWid
         for (std::size_t i = 0; i < pixels; ++i) words[i] = Loaded(words[i]);
         return status;
     };
-    stages.slide = [&](const unsigned char* in, unsigned char* out, int firstFromTop, int count) {
+    stages.slide = [&](const unsigned char* in, unsigned char* out, int firstFromTop, int count, WorkerPool& pool) {
         SlideBand(plan, height, firstFromTop, count, reinterpret_cast<const std::uint32_t*>(in), width, width,
-                  reinterpret_cast<std::uint32_t*>(out), outWidth, outWidth, settings.threads);
+                  reinterpret_cast<std::uint32_t*>(out), outWidth, outWidth, pool);
     };
     stages.write = [&](const unsigned char* bytes, int count) {
         return writer.Write(reinterpret_cast<const std::uint32_t*>(bytes), outWidth, count);
@@ -166,9 +166,9 @@ BandFailure RunSampleBands(codec::SampleRows& rows, const SlidePlan& plan, int o
     stages.read = [&](unsigned char* bytes, int count) {
         return rows.Read(bytes, static_cast<std::ptrdiff_t>(stages.inRowBytes), count);
     };
-    stages.slide = [&](const unsigned char* in, unsigned char* out, int firstFromTop, int count) {
+    stages.slide = [&](const unsigned char* in, unsigned char* out, int firstFromTop, int count, WorkerPool& pool) {
         SlideSampleBand(plan, format, height, firstFromTop, count, in, static_cast<std::ptrdiff_t>(stages.inRowBytes),
-                        width, out, static_cast<std::ptrdiff_t>(stages.outRowBytes), outWidth, fill, settings.threads);
+                        width, out, static_cast<std::ptrdiff_t>(stages.outRowBytes), outWidth, fill, pool);
     };
     stages.write = [&](const unsigned char* bytes, int count) {
         return writer.WriteSamples(bytes, static_cast<std::ptrdiff_t>(stages.outRowBytes), count);
@@ -189,6 +189,9 @@ BandFailure RunStages(int height, const BandStages& stages, const BandSettings& 
     bool readerOutOfMemory = false;
     bool writerOutOfMemory = false;
     try {
+        // The job's workers, or, for a run given none, its own.
+        std::optional<WorkerPool> ownPool;
+        WorkerPool& pool = settings.pool != nullptr ? *settings.pool : ownPool.emplace(settings.threads);
         Bands input;
         Bands output;
         if (!input.Make(buffers, bandRows, stages.inRowBytes) || !output.Make(buffers, bandRows, stages.outRowBytes)) {
@@ -234,7 +237,7 @@ BandFailure RunStages(int height, const BandStages& stages, const BandSettings& 
             if (!reading && !read(*from, band)) break;
             const std::optional<int> to = output.free.Pop();
             if (!to) break;  // the writer failed
-            stages.slide(input[*from], output[*to], band * bandRows, rowsOf(band));
+            stages.slide(input[*from], output[*to], band * bandRows, rowsOf(band), pool);
             input.free.Push(*from);
             if (writing) {
                 output.filled.Push(*to);

@@ -1,10 +1,11 @@
 // RunBands: a picture slid as it streams. One thread reads bands of rows from
-// the top, the calling thread slides them on the cores it is given, and one
+// the top, the calling thread slides them with the job's workers, and one
 // thread writes them, each stage a few bands ahead of the next, so memory
 // follows a band (or a row, when a row is wider) and not the picture.
 #pragma once
 
 #include "base/MemoryBudget.h"
+#include "base/WorkerPool.h"
 #include "codec/PictureRows.h"
 #include "codec/PictureWriter.h"
 #include "codec/SampleRows.h"
@@ -28,6 +29,8 @@ struct BandFailure {
 
 struct BandSettings {
     int threads = 1;   // for the slide
+    // The job's workers, for the slide; none: `threads` of its own for this run.
+    WorkerPool* pool = nullptr;
     int bandRows = 0;  // 0: BandRowsFor's
     // Told the rows written so far, from the calling thread.
     std::function<void(int rowsDone)> progress;

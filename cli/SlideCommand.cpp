@@ -18,10 +18,8 @@
 #include "raster/PictureMessages.h"
 #include "slide/SlidePicture.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
-#include <thread>
 
 namespace orvane {
 
@@ -45,8 +43,7 @@ SlideJob JobOf(const SlideOptions& options) {
     if (options.outLatTop) job.latitudes.outTop = *options.outLatTop;
     // Rows are independent, so the batch command shares them among the
     // cores; the bytes are the same on any number of threads.
-    job.threads = options.threads > 0 ? options.threads
-                                      : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    job.threads = options.threads > 0 ? options.threads : DefaultThreadCount();
     job.writer.format = OutputFormatOf(options);
     job.writer.jpegQuality = options.quality;
     job.writer.threads = job.threads;
@@ -64,7 +61,9 @@ SlideOutcome Load(const std::string& path, VideoBuffer& input) {
 SlideOutcome Slide(const SlideOptions& options, const SlideJob& job, const VideoBuffer& input, VideoBuffer& output) {
     Latitudes latitudes;
     if (std::optional<SlideOutcome> refused = EdgeLatitudesFor(options, job, input.m_height, latitudes)) return *refused;
-    switch (SlidePicture(input, latitudes, job.threads, output)) {
+    const SlideResult result = job.pool != nullptr ? SlidePicture(input, latitudes, *job.pool, output)
+                                                    : SlidePicture(input, latitudes, job.threads, output);
+    switch (result) {
         case SlideResult::Made: return {kExitSuccess, ""};
         case SlideResult::NoPicture: return NothingToSlide();
         case SlideResult::TooLarge:
@@ -122,6 +121,10 @@ SlideOutcome RunSlide(const SlideOptions& options) {
     if (IsOtherThanFileOrFolder(options.input))
         return {kExitRead, kReadErrorText + options.input + ": not a regular file (pipes and devices are not read)"};
     SlideJob job = JobOf(options);
+    // One pool of workers for the whole job: the slide's and the writer's.
+    WorkerPool pool(job.threads);
+    job.pool = &pool;
+    job.writer.pool = &pool;
     if (std::optional<SlideOutcome> refused = FindFileLatitudes(options, job)) return *refused;
     if (std::optional<SlideOutcome> streamed = SlideStreamed(options, job)) return *streamed;
     return SlideWhole(options, job);

@@ -6,13 +6,13 @@
 #include "codec/PictureWriter.h"  // codec::OutputFormat; the Windows build has no codec library
 #endif
 
+#include "base/WorkerPool.h"  // kMostThreads, the most --threads takes
+
 #include <optional>
 #include <string>
 
 namespace orvane {
 
-// The most --threads takes.
-constexpr int kMostThreads = 256;
 // --quality's range, libjpeg's scale, and its value when not given.
 constexpr int kLeastQuality = 1;
 constexpr int kMostQuality = 100;

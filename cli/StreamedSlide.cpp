@@ -93,6 +93,7 @@ SlideOutcome WriteBands(const SlideOptions& options, const SlideJob& job, int ou
 BandSettings BandsOf(const SlideJob& job, int bandRows, std::function<void(int)> progress) {
     BandSettings settings;
     settings.threads = job.threads;
+    settings.pool = job.pool;
     settings.bandRows = bandRows;
     settings.progress = std::move(progress);
     return settings;

@@ -1,17 +1,18 @@
 // OrderedCompression: the pieces of a picture (PNG's bands, TIFF's strips)
-// compressed on worker threads, or inline with one thread, and handed back to
-// the writer in the order they were given, so that the file is the same bytes
-// whatever the thread count.
+// compressed on the job's worker pool (base/WorkerPool.h), or inline with one
+// thread, and handed back to the writer in the order they were given, so that
+// the file is the same bytes whatever the thread count.
 //
 // The writer fills a piece (taken from Reuse, so that the pieces' buffers are
-// recycled) and gives it to Submit; each worker compresses with a Compressor
-// of its own, and the writer's Emit writes the compressed pieces out, always
-// on the writer's thread. At most kPiecesPerThread pieces a thread are in
-// flight, which bounds the memory whatever the picture's height; and no more
-// workers run than the memory budget holds with their compressors and pieces,
-// so that wide rows are compressed by fewer, or inline, whatever the thread
-// count. A worker the system will not start leaves its share to the others,
-// or to the writer's thread when none started.
+// recycled) and gives it to Submit; whichever thread of the pool takes it
+// compresses it with one of the compressors, which are fewer than the
+// pool's threads when the memory budget holds fewer, and the writer's Emit
+// writes the compressed pieces out, always on the writer's thread. The
+// writer, waiting for the oldest piece, compresses it itself when no worker
+// has taken it. At most kPiecesPerThread pieces a compressor are in flight,
+// which bounds the memory whatever the picture's height; and no more pieces
+// are compressed at once than there are compressors, so that wide rows are
+// compressed by fewer, or inline, whatever the thread count.
 //
 // Compressor is made from the arguments given to Start, then its Init() gives
 // 0 or an errno; Compress(Piece&) gives 0 or an errno, or throws bad_alloc
@@ -20,37 +21,37 @@
 // worker thread is neither lost nor reported out of order.
 #pragma once
 
-#include "base/ThreadStart.h"
+#include "base/WorkerPool.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <thread>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace orvane::codec {
 
-// Each worker may have this many pieces waiting for it, so that none idles
-// while the rows' producer fills the next.
+// Each compressor may have this many pieces waiting for it, so that none
+// idles while the rows' producer fills the next.
 inline constexpr std::size_t kPiecesPerThread = 2;
 
-// What compressing costs in memory: each worker's compressor, each piece
-// (filled, in flight or written out and kept for reuse), and the share of the
-// budget they may take together.
+// What compressing costs in memory: each compressor, each piece (filled, in
+// flight or written out and kept for reuse), and the share of the budget
+// they may take together.
 struct CompressionCost {
     std::size_t workerBytes = 0;
     std::size_t pieceBytes = 0;
     std::size_t budgetBytes = 0;
 };
 
-// The most workers, from 1 to `threads`, whose compressors and pieces (with
-// the one being filled) stay within the budget; 1 compresses inline.
+// The most compressors, from 1 to `threads`, that with their pieces (and the
+// one being filled) stay within the budget; 1 compresses inline.
 inline int WorkersWithin(int threads, const CompressionCost& cost) {
     int workers = threads < 1 ? 1 : threads;
     for (; workers > 1; --workers) {
@@ -66,29 +67,40 @@ public:
     // Writes a compressed piece out: 0 or an errno.
     using Emit = std::function<int(Piece&)>;
 
+    // On the job's pool when there is one, sharing its threads with the
+    // slide; otherwise, for a writer alone, on a pool of its own: up to
+    // `threads` workers beside the writer's thread, as many compressing at once.
+    OrderedCompression(WorkerPool* jobPool, int threads, const CompressionCost& cost, Emit emit)
+        : m_pool(jobPool),
+          m_compressorCount(WorkersWithin(jobPool != nullptr ? jobPool->Threads() : std::min(threads, kMostThreads), cost)),
+          m_emit(std::move(emit)) {
+        if (m_pool == nullptr && m_compressorCount > 1) m_pool = &m_ownPool.emplace(m_compressorCount + 1);
+    }
     OrderedCompression(int threads, const CompressionCost& cost, Emit emit)
-        : m_threads(WorkersWithin(threads, cost)), m_emit(std::move(emit)) {}
+        : OrderedCompression(nullptr, threads, cost, std::move(emit)) {}
     ~OrderedCompression() {
+        std::size_t started = 0;
         {
+            // No piece started from here on, nor compressed.
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
+            m_abandoned = true;
+            started = m_startedCount;
         }
-        m_work.notify_all();
-        for (std::thread& worker : m_workers) worker.join();
+        // Every piece handed to the pool back from it before its place goes.
+        for (std::size_t i = 0; i < started; ++i) m_pool->Finish(m_inFlight[i].batch);
     }
     OrderedCompression(const OrderedCompression&) = delete;
     OrderedCompression& operator=(const OrderedCompression&) = delete;
 
-    // The compressors, each made of `args`, and the workers: 0 or an errno.
-    // Past the first, a compressor there is no memory for, or a worker the
-    // system will not start, only means fewer workers.
+    // The compressors, each made of `args`: 0 or an errno. Past the first, a
+    // compressor there is no memory for only means fewer compressing at once.
     template <typename... Args>
     int Start(const Args&... args) {
+        const int wanted = Inline() ? 1 : m_compressorCount;
         try {
-            // A compressor a worker; the first is also the writer's own, used
-            // inline when no worker runs.
-            m_compressors.reserve(static_cast<std::size_t>(m_threads));
-            for (int i = 0; i < m_threads; ++i) {
+            m_free.reserve(static_cast<std::size_t>(wanted));
+            m_compressors.reserve(static_cast<std::size_t>(wanted));
+            for (int i = 0; i < wanted; ++i) {
                 auto compressor = std::make_unique<Compressor>(args...);
                 if (const int error = compressor->Init(); error != 0) {
                     if (error == ENOMEM && i > 0) break;
@@ -99,14 +111,13 @@ public:
         } catch (const std::bad_alloc&) {
             if (m_compressors.empty()) return ENOMEM;
         }
-        if (m_compressors.size() > 1)
-            for (std::size_t i = 0; i < m_compressors.size(); ++i)
-                if (!TryStartThread(m_workers, [this, i] { Work(*m_compressors[i]); })) break;
+        m_compressorCount = static_cast<int>(m_compressors.size());
+        for (const std::unique_ptr<Compressor>& compressor : m_compressors) m_free.push_back(compressor.get());
         return 0;
     }
 
-    // The workers running: 0 when the pieces are compressed inline.
-    int Workers() const { return static_cast<int>(m_workers.size()); }
+    // The pool's workers that compress pieces: 0 when they are compressed inline.
+    int Workers() const { return Inline() ? 0 : std::min(m_compressorCount, m_pool->Workers()); }
 
     // A piece to fill: one already written out, buffers and all, or a new one.
     std::unique_ptr<Piece> Reuse() {
@@ -119,7 +130,7 @@ public:
     // Compresses the piece, after those submitted before it, and writes out
     // those done so far: 0 or the first errno of compressing or writing.
     int Submit(std::unique_ptr<Piece> piece) {
-        if (m_workers.empty()) {
+        if (Inline()) {
             int error = Compress(*m_compressors.front(), *piece);
             if (error == 0) error = m_emit(*piece);
             m_spare.push_back(std::move(piece));
@@ -127,47 +138,65 @@ public:
         }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_inFlight.push_back(Job{std::move(piece), 0, false});
             // A deque keeps its elements in place as others come and go at
-            // its ends, so a worker may hold this one by address.
-            try {
-                m_queue.push_back(&m_inFlight.back());
-            } catch (const std::bad_alloc&) {
-                // Not left in flight, where it would be waited for forever.
-                m_inFlight.pop_back();
-                throw;
-            }
+            // its ends, so the pool may hold this one's batch by address.
+            m_inFlight.emplace_back(std::move(piece), *this);
+            StartWaiting();
         }
-        m_work.notify_one();
-        return Drain(kPiecesPerThread * m_workers.size());
+        return Drain(kPiecesPerThread * static_cast<std::size_t>(m_compressorCount));
     }
 
     // Waits for every piece submitted and writes them out: 0 or an errno.
-    int Finish() { return Drain(0); }
+    int Finish() { return Inline() ? 0 : Drain(0); }
 
 private:
+    // A piece in flight, and the batch of one that compresses it on the pool.
     struct Job {
+        Job(std::unique_ptr<Piece> p, OrderedCompression& owner)
+            : piece(std::move(p)), compression(owner), batch(1, &Job::Run, this) {}
+        static void Run(void* job, int) { static_cast<Job*>(job)->compression.CompressJob(*static_cast<Job*>(job)); }
+
         std::unique_ptr<Piece> piece;
-        int error;  // compressing's errno; with done, guarded by m_mutex
-        bool done;  // compressed
+        OrderedCompression& compression;
+        WorkerPool::Batch batch;
+        int error = 0;      // compressing's errno; with done, guarded by m_mutex
+        bool done = false;  // compressed
     };
 
+    bool Inline() const { return m_pool == nullptr || m_compressorCount <= 1 || m_pool->Workers() == 0; }
+
+    // With m_mutex held: the pieces waiting handed to the pool, as many as
+    // there are compressors not already promised to a piece.
+    void StartWaiting() noexcept {
+        if (m_abandoned) return;
+        for (; m_startedCount < m_inFlight.size() && m_compressing < m_compressorCount; ++m_startedCount) {
+            ++m_compressing;
+            m_pool->Start(m_inFlight[m_startedCount].batch);
+        }
+    }
+
     // Writes the pieces compressed so far, in order, and waits for the oldest
-    // while more than `limit` are in flight.
+    // (compressing it here if no worker has taken it) while more than
+    // `limit` are in flight.
     int Drain(std::size_t limit) {
         for (;;) {
+            Job* oldest = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_inFlight.empty()) return 0;
+                oldest = &m_inFlight.front();
+                if (!oldest->done && m_inFlight.size() <= limit) return 0;
+            }
+            // Started, as the oldest always is; done once the pool is through with it.
+            m_pool->Finish(oldest->batch);
             std::unique_ptr<Piece> piece;
             int error = 0;
             {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                if (m_inFlight.empty()) return 0;
-                if (!m_inFlight.front().done) {
-                    if (m_inFlight.size() <= limit) return 0;
-                    m_finished.wait(lock, [this] { return m_inFlight.front().done; });
-                }
-                piece = std::move(m_inFlight.front().piece);
-                error = m_inFlight.front().error;
+                std::lock_guard<std::mutex> lock(m_mutex);
+                piece = std::move(oldest->piece);
+                error = oldest->error;
                 m_inFlight.pop_front();
+                --m_startedCount;
             }
             if (error == 0) error = m_emit(*piece);
             m_spare.push_back(std::move(piece));
@@ -183,37 +212,43 @@ private:
         }
     }
 
-    void Work(Compressor& compressor) {
-        for (;;) {
-            Job* job = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_work.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-                if (m_stop) return;
-                job = m_queue.front();
-                m_queue.pop_front();
-            }
-            const int error = Compress(compressor, *job->piece);
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                job->error = error;
-                job->done = true;
-            }
-            m_finished.notify_all();
+    // A job's piece compressed with a compressor free for it, on whichever
+    // thread took its batch; nothing compressed once the writer has gone.
+    void CompressJob(Job& job) noexcept {
+        Compressor* compressor = nullptr;
+        bool abandoned = false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            // Never empty: no more pieces are started than there are compressors.
+            compressor = m_free.back();
+            m_free.pop_back();
+            abandoned = m_abandoned;
         }
+        const int error = abandoned ? ECANCELED : Compress(*compressor, *job.piece);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(compressor);
+        job.error = error;
+        job.done = true;
+        --m_compressing;
+        StartWaiting();
     }
 
-    const int m_threads;  // compressors to make: the workers the budget holds
+    std::optional<WorkerPool> m_ownPool;
+    WorkerPool* m_pool = nullptr;
+    int m_compressorCount;  // the compressors the budget holds, then those made
     const Emit m_emit;
     std::vector<std::unique_ptr<Piece>> m_spare;
     std::vector<std::unique_ptr<Compressor>> m_compressors;
 
-    std::vector<std::thread> m_workers;
     std::mutex m_mutex;
-    std::condition_variable m_work, m_finished;
-    std::deque<Job*> m_queue;     // submitted, not yet taken by a worker
-    std::deque<Job> m_inFlight;   // submitted, not yet written out, in order
-    bool m_stop = false;
+    // Guarded by m_mutex: the compressors no piece is using, the pieces
+    // submitted and not yet written out, in order, how many of the first of
+    // them were handed to the pool, and how many of those are not yet done.
+    std::vector<Compressor*> m_free;
+    std::deque<Job> m_inFlight;
+    std::size_t m_startedCount = 0;
+    int m_compressing = 0;
+    bool m_abandoned = false;
 };
 
 }  // namespace orvane::codec

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/SampleFormat.h"
+#include "base/WorkerPool.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -30,6 +31,9 @@ struct WriterSettings {
     OutputFormat format = OutputFormat::Bmp;
     int jpegQuality = 90;  // 1-100
     int threads = 1;       // cores a writer may use to compress
+    // The job's workers, shared with the slide; none: the writer starts
+    // `threads` of its own.
+    WorkerPool* pool = nullptr;
     // The samples WriteSamples takes, for the formats that keep a picture's
     // own format (PNG, TIFF); Write's words are 8-bit RGBA.
     SampleFormat samples{4, SampleType::U8};

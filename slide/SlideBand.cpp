@@ -18,9 +18,9 @@ void SlidePlannedRow(const SlidePlan& plan, int row, const std::uint32_t* in, in
 
 void SlideBand(const SlidePlan& plan, int height, int firstFromTop, int count, const std::uint32_t* in,
                std::ptrdiff_t inStride, int inWidth, std::uint32_t* out, std::ptrdiff_t outStride, int outWidth,
-               int threadCount) {
+               WorkerPool& pool) {
     // Columns [begin, end) of band row i, as SlidePlannedRow makes the whole row.
-    ShareRowPieces(count, outWidth, threadCount, [&](int i, int begin, int end) {
+    ShareRowPieces(count, outWidth, pool, [&](int i, int begin, int end) {
         const int row = height - 1 - (firstFromTop + i);
         std::uint32_t* to = out + i * outStride;
         if (!plan.Usable(row))

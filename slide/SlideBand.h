@@ -3,6 +3,7 @@
 // or a band of a picture read as it streams (the batch command).
 #pragma once
 
+#include "base/WorkerPool.h"
 #include "slide/SlidePlan.h"
 
 #include <cstddef>
@@ -20,10 +21,10 @@ void SlidePlannedRow(const SlidePlan& plan, int row, const std::uint32_t* in, in
 // The rows of a band read from the top of a `height`-row picture: rows
 // firstFromTop .. firstFromTop + count - 1, `in` and `out` holding the first
 // of them and each next one `inStride` and `outStride` words on. Shared among
-// `threadCount` threads; the bytes are the same on any number.
+// the pool's threads; the bytes are the same on any number.
 void SlideBand(const SlidePlan& plan, int height, int firstFromTop, int count, const std::uint32_t* in,
                std::ptrdiff_t inStride, int inWidth, std::uint32_t* out, std::ptrdiff_t outStride, int outWidth,
-               int threadCount);
+               WorkerPool& pool);
 
 // The most rows a picture may have to be slid a band at a time.
 constexpr int kMostBandedRows = 1 << 24;

@@ -26,7 +26,7 @@ std::uint32_t* Row(const VideoBuffer& buffer, int row) {
 
 namespace orvane {
 
-SlideResult SlidePicture(const VideoBuffer& input, const Latitudes& latitudes, int threadCount, VideoBuffer& output) {
+SlideResult SlidePicture(const VideoBuffer& input, const Latitudes& latitudes, WorkerPool& pool, VideoBuffer& output) {
     const int W = input.m_width;
     const int H = input.m_height;
     if (H < 1) return SlideResult::NoPicture;
@@ -46,7 +46,7 @@ SlideResult SlidePicture(const VideoBuffer& input, const Latitudes& latitudes, i
     if (!Holds32BitPixels(input) || !Holds32BitPixels(output)) {
         // Any other layout, or an input without pixels: the plain way.
         output.Fill(kSlideBackground);
-        ShareRows(H, threadCount, [&](int first, int end) {
+        ShareRows(H, pool, [&](int first, int end) {
             for (int j = first; j < end; ++j)
                 if (plan.Usable(j)) SlideRowPlain(input, j, plan.Ratio(j), output);
         });
@@ -54,7 +54,7 @@ SlideResult SlidePicture(const VideoBuffer& input, const Latitudes& latitudes, i
     }
     // Every output pixel is written once, sample or background.
     const float heightF = static_cast<float>(H);
-    ShareRows(H, threadCount, [&](int first, int end) {
+    ShareRows(H, pool, [&](int first, int end) {
         for (int j = first; j < end; ++j) {
             std::uint32_t* out = Row(output, j);
             // The sampler's row is j as a single-precision value, which is j
@@ -69,6 +69,11 @@ SlideResult SlidePicture(const VideoBuffer& input, const Latitudes& latitudes, i
         }
     });
     return SlideResult::Made;
+}
+
+SlideResult SlidePicture(const VideoBuffer& input, const Latitudes& latitudes, int threadCount, VideoBuffer& output) {
+    WorkerPool pool(threadCount);
+    return SlidePicture(input, latitudes, pool, output);
 }
 
 }  // namespace orvane

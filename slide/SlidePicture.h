@@ -2,6 +2,7 @@
 // buffer. The dialog's ComputeSlide and the batch command both call it.
 #pragma once
 
+#include "base/WorkerPool.h"
 #include "raster/VideoBuffer.h"
 #include "slide/Latitudes.h"
 
@@ -17,8 +18,10 @@ enum class SlideResult {
 };
 
 // Rebuilds `output` from `input`, each row rescaled by cos(input latitude) /
-// cos(output latitude). The rows are shared among `threadCount` threads; the
+// cos(output latitude). The rows are shared among the pool's threads; the
 // picture is the same, byte for byte, on any number.
+SlideResult SlidePicture(const VideoBuffer& input, const Latitudes& latitudes, WorkerPool& pool, VideoBuffer& output);
+// The same on a pool of its own of `threadCount` threads.
 SlideResult SlidePicture(const VideoBuffer& input, const Latitudes& latitudes, int threadCount, VideoBuffer& output);
 
 }  // namespace orvane

@@ -352,7 +352,7 @@ void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill) {
 
 void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int firstFromTop, int count,
                      const void* in, std::ptrdiff_t inStrideBytes, int inWidth, void* out,
-                     std::ptrdiff_t outStrideBytes, int outWidth, double fill, int threadCount) {
+                     std::ptrdiff_t outStrideBytes, int outWidth, double fill, WorkerPool& pool) {
     if (!Valid(format)) return;
     const auto* inBytes = static_cast<const std::uint8_t*>(in);
     auto* outBytes = static_cast<std::uint8_t*>(out);
@@ -366,7 +366,7 @@ void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int
         else
             SlideColumnsAny(format, from, inWidth, plan.Ratio(row), to, outWidth, begin, end, fill);
     };
-    ShareRowPieces(count, outWidth, threadCount, piece);
+    ShareRowPieces(count, outWidth, pool, piece);
 }
 
 }  // namespace orvane

@@ -24,6 +24,7 @@
 #pragma once
 
 #include "base/SampleFormat.h"
+#include "base/WorkerPool.h"
 #include "slide/SlidePlan.h"
 
 #include <cstddef>
@@ -44,9 +45,9 @@ void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill);
 
 // The rows of a band read from the top of a `height`-row picture, as
 // SlideBand (slide/SlideBand.h) does for colour words, strides in bytes.
-// Shared among `threadCount` threads; the bytes are the same on any number.
+// Shared among the pool's threads; the bytes are the same on any number.
 void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int firstFromTop, int count,
                      const void* in, std::ptrdiff_t inStrideBytes, int inWidth, void* out,
-                     std::ptrdiff_t outStrideBytes, int outWidth, double fill, int threadCount);
+                     std::ptrdiff_t outStrideBytes, int outWidth, double fill, WorkerPool& pool);
 
 }  // namespace orvane

@@ -27,6 +27,7 @@ TEST(SlideBand, EqualsRowByRowOnAnyNumberOfThreadsAndCuts) {
         {"one very wide row (cut into columns)", 9000, 40, 20, 1, 30, -35, 10},
         {"two wide rows near the pole (cut into columns)", 8192, 100, 1, 2, 80, 10, 85},
         {"three rows of a steep slide", 5000, 30, 0, 3, 80, 10, 85},
+        {"more wide rows than threads (still cut into columns)", 20000, 60, 7, 11, 30, -35, 10},
         {"rows the plan leaves unused", 5000, 50, 0, 2, 89.9, 80, 89.99},
         {"a band of many narrow rows", 37, 64, 10, 40, 30, -35, 10},
     };
@@ -49,8 +50,9 @@ TEST(SlideBand, EqualsRowByRowOnAnyNumberOfThreadsAndCuts) {
                 SCOPED_TRACE(std::string(b.name) + (wide ? ", wide kernel, " : ", portable kernel, ") +
                              std::to_string(threads) + " threads");
                 std::vector<std::uint32_t> out(expected.size(), 0);
+                orvane::WorkerPool pool(threads);
                 orvane::SlideBand(plan, b.height, b.firstFromTop, b.count, in.data(), inStride, b.inWidth, out.data(),
-                                  outStride, outWidth, threads);
+                                  outStride, outWidth, pool);
                 for (int i = 0; i < b.count; ++i)
                     for (int k = 0; k < outWidth; ++k) {
                         const std::uint32_t got = out[i * outStride + k], want = expected[i * outStride + k];

@@ -447,6 +447,7 @@ TEST(SlideSampleBand, EqualsRowByRowOnAnyNumberOfThreads) {
         {"one very wide row (split by columns)", 9000, 40, 20, 1, 30, -35, 10},
         {"two wide rows near the pole (split by columns)", 8192, 100, 1, 2, 80, 10, 85},
         {"three rows of a steep slide", 5000, 30, 0, 3, 80, 10, 85},
+        {"more wide rows than threads (still split by columns)", 20000, 60, 7, 11, 30, -35, 10},
         {"rows the plan leaves unused", 300, 50, 0, 12, 89.9, 80, 89.99},
         {"a band of many narrow rows", 37, 64, 10, 40, 30, -35, 10},
     };
@@ -481,9 +482,10 @@ TEST(SlideSampleBand, EqualsRowByRowOnAnyNumberOfThreads) {
                                  std::to_string(threads) + " threads");
                     const WideKernel wide(kernel.wide);
                     std::vector<std::uint8_t> out(outStride * b.count, 0);
+                    orvane::WorkerPool pool(threads);
                     orvane::SlideSampleBand(plan, format, b.height, b.firstFromTop, b.count, in.data(),
                                             static_cast<std::ptrdiff_t>(inStride), b.inWidth, out.data(),
-                                            static_cast<std::ptrdiff_t>(outStride), outWidth, -1, threads);
+                                            static_cast<std::ptrdiff_t>(outStride), outWidth, -1, pool);
                     for (int i = 0; i < b.count; ++i) {
                         const std::vector<std::uint8_t> got(out.begin() + i * outStride,
                                                             out.begin() + (i + 1) * outStride);

@@ -59,7 +59,8 @@ TEST_F(ThreadStarts, ShareRowsDoesEveryRowOnceWhateverStarts) {
                                               << refusal.after);
             FailThreadStarts(refusal.count, refusal.after);
             std::vector<std::atomic<int>> done(count);
-            orvane::ShareRows(count, threads, [&](int first, int end) {
+            orvane::WorkerPool pool(threads);
+            orvane::ShareRows(count, pool, [&](int first, int end) {
                 for (int row = first; row < end; ++row) ++done[static_cast<std::size_t>(row)];
             });
             for (int row = 0; row < count; ++row) ASSERT_EQ(done[static_cast<std::size_t>(row)], 1) << "row " << row;
@@ -72,7 +73,8 @@ TEST_F(ThreadStarts, ShareRowsJoinsItsHelpersWhenTheCallerThrows) {
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<bool> thrown{false};
     std::atomic<int> helpersBands{0};
-    EXPECT_THROW(orvane::ShareRows(4000, 4,
+    orvane::WorkerPool pool(4);
+    EXPECT_THROW(orvane::ShareRows(4000, pool,
                                    [&](int, int) {
                                        if (std::this_thread::get_id() == caller) {
                                            thrown = true;

@@ -248,12 +248,12 @@ private:
 
 class PngWriter final : public PictureWriter {
 public:
-    PngWriter(int descriptor, int width, int height, SampleFormat samples, int threads)
+    PngWriter(int descriptor, int width, int height, SampleFormat samples, WorkerPool* pool, int threads)
         : m_descriptor(descriptor), m_width(width), m_height(height), m_samples(samples),
           m_rowBytes(samples.RowBytes(width)),
           m_bandRows(static_cast<int>(
               std::clamp<std::size_t>(kPngBandBytes / (m_rowBytes + 1), 1, static_cast<std::size_t>(height)))),
-          m_compression(threads, Cost(m_rowBytes, samples.PixelBytes(), m_bandRows),
+          m_compression(pool, threads, Cost(m_rowBytes, samples.PixelBytes(), m_bandRows),
                         [this](Band& band) { return Emit(band); }) {}
 
     ~PngWriter() override {
@@ -418,7 +418,7 @@ std::unique_ptr<PictureWriter> OpenPngWriter(const char* path, int width, int he
         return nullptr;
     }
     try {
-        auto writer = std::make_unique<PngWriter>(descriptor, width, height, samples, std::clamp(settings.threads, 1, 64));
+        auto writer = std::make_unique<PngWriter>(descriptor, width, height, samples, settings.pool, settings.threads);
         error = writer->Start();
         if (error != 0) return nullptr;
         return writer;

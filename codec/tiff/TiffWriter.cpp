@@ -161,11 +161,11 @@ private:
 
 class TiffWriter final : public PictureWriter {
 public:
-    TiffWriter(int descriptor, int width, int height, const WriterSettings& settings, int threads)
+    TiffWriter(int descriptor, int width, int height, const WriterSettings& settings)
         : m_width(width), m_height(height), m_samples(settings.samples), m_noData(settings.noData),
           m_rowBytes(m_samples.RowBytes(width)),
           m_stripRows(static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / m_rowBytes, 1, height))),
-          m_compression(threads, Cost(m_rowBytes, m_stripRows), [this](Strip& strip) { return Emit(strip); }) {
+          m_compression(settings.pool, settings.threads, Cost(m_rowBytes, m_stripRows), [this](Strip& strip) { return Emit(strip); }) {
         m_output.descriptor = descriptor;
     }
     ~TiffWriter() override {
@@ -352,7 +352,7 @@ std::unique_ptr<PictureWriter> OpenTiffWriter(const char* path, int width, int h
     }
     std::unique_ptr<TiffWriter> writer;
     try {
-        writer = std::make_unique<TiffWriter>(descriptor, width, height, settings, std::clamp(settings.threads, 1, 64));
+        writer = std::make_unique<TiffWriter>(descriptor, width, height, settings);
     } catch (const std::bad_alloc&) {
         Files().Close(descriptor);
         error = ENOMEM;

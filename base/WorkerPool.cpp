@@ -120,6 +120,9 @@ void WorkerPool::Work() noexcept {
         // Every batch is finished, so none is queued, before the pool goes.
         if (m_stop) return;
         Batch& batch = *m_first;
+        // Its last piece, if any is left, is this worker's to take: the next
+        // worker need not look at it.
+        if (batch.m_next.load(std::memory_order_relaxed) >= batch.m_count - 1) Unqueue(batch);
         ++batch.m_workers;
         lock.unlock();
         RunPieces(batch);

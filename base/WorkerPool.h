@@ -80,7 +80,8 @@ public:
             return;
         }
         using Body = std::remove_reference_t<Piece>;
-        Batch batch(count, [](void* context, int i) { (*static_cast<Body*>(context))(i); }, &piece);
+        Batch batch(
+            count, [](void* context, int i) { (*static_cast<Body*>(context))(i); }, &piece);
         Start(batch);
         Finish(batch);
     }

@@ -72,7 +72,8 @@ public:
     // `threads` workers beside the writer's thread, as many compressing at once.
     OrderedCompression(WorkerPool* jobPool, int threads, const CompressionCost& cost, Emit emit)
         : m_pool(jobPool),
-          m_compressorCount(WorkersWithin(jobPool != nullptr ? jobPool->Threads() : std::min(threads, kMostThreads), cost)),
+          m_compressorCount(
+              WorkersWithin(jobPool != nullptr ? jobPool->Threads() : std::min(threads, kMostThreads), cost)),
           m_emit(std::move(emit)) {
         if (m_pool == nullptr && m_compressorCount > 1) m_pool = &m_ownPool.emplace(m_compressorCount + 1);
     }

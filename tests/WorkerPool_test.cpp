@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <atomic>
 #include <chrono>
 #include <new>
-#include <sched.h>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -67,7 +67,8 @@ TEST(WorkerPool, TheWaitingThreadDoesThePiecesNoWorkerTook) {
         ++held;
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
-    WorkerPool::Batch holding(2, [](void* body, int i) { (*static_cast<decltype(hold)*>(body))(i); }, &hold);
+    WorkerPool::Batch holding(
+        2, [](void* body, int i) { (*static_cast<decltype(hold)*>(body))(i); }, &hold);
     pool.Start(holding);
     while (held < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const std::thread::id caller = std::this_thread::get_id();

@@ -44,7 +44,10 @@ int SlideInteriorWide(const std::uint32_t* in, int inWidth, double ratio, std::u
 int FillWide(std::uint32_t* out, int count, std::uint32_t value);
 // True where the processor has the wide kernel and it has not been turned off.
 bool WideKernelAvailable();
-// Lets a test run the portable row on a processor that has the wide kernel.
+// True where the processor has AVX2 and the wide kernels have not been turned
+// off: the 8-bit sample row's kernel (slide/SlideRgba8Wide.h) needs no more.
+bool Avx2KernelAvailable();
+// Lets a test run the portable rows on a processor that has the wide kernels.
 void EnableWideKernel(bool enable);
 }  // namespace detail
 

@@ -52,6 +52,11 @@ bool WideKernelAvailable() {
     return available && wideKernelEnabled.load(std::memory_order_relaxed);
 }
 
+bool Avx2KernelAvailable() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available && wideKernelEnabled.load(std::memory_order_relaxed);
+}
+
 void EnableWideKernel(bool enable) { wideKernelEnabled = enable; }
 
 namespace {
@@ -140,6 +145,7 @@ ORVANE_WIDE int FillWide(std::uint32_t* out, int count, std::uint32_t value) {
 
 namespace orvane::detail {
 bool WideKernelAvailable() { return false; }
+bool Avx2KernelAvailable() { return false; }
 void EnableWideKernel(bool) {}
 int SlideInteriorWide(const std::uint32_t*, int, double, std::uint32_t*, int begin, int) { return begin; }
 int FillWide(std::uint32_t*, int, std::uint32_t) { return 0; }

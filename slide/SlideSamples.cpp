@@ -7,11 +7,15 @@
 // (both neighbours inside), works that part in blocks with no branch per
 // pixel, then the partly covered last pixels one by one, then the fill. Both
 // do the same double-precision arithmetic in the same order, so their bytes
-// agree. Rows are expected at their samples' natural alignment.
+// agree; 8-bit samples blend in whole numbers that give the same bytes
+// (slide/BlendBytes.h says why) wherever they can. Rows are expected at their
+// samples' natural alignment.
 #include "slide/SlideSamples.h"
 
+#include "slide/BlendBytes.h"
 #include "slide/FirstColumn.h"
 #include "slide/ShareRows.h"
+#include "slide/SlideRgba8Wide.h"
 #include "slide/SlideRow.h"
 #include "slide/SlideSamplesWide.h"
 
@@ -227,6 +231,52 @@ void SourceXs(int k0, int n, double ratio, double reciprocal, bool multiply, flo
     for (int i = 0; i < n; ++i) sx[i] = static_cast<float>((k0 + i) / ratio);
 }
 
+// Interior columns [begin, end) of a row, `out` being the row's start, in
+// blocks: their positions first, then their pixels.
+template <typename T, int C, bool alpha>
+void BlendInterior(const T* in, double ratio, double reciprocal, bool multiply, T* out, int begin, int end) {
+    float sx[kBlock];
+    for (int k = begin; k < end;) {
+        const int n = std::min(kBlock, end - k);
+        SourceXs(k, n, ratio, reciprocal, multiply, sx);
+        T* o = out + static_cast<std::size_t>(k) * C;
+        for (int i = 0; i < n; ++i) {
+            const int x0 = static_cast<int>(sx[i]);
+            const float f = sx[i] - static_cast<float>(x0);
+            BlendPixel<T, C, alpha>(in + static_cast<std::size_t>(x0) * C, f, o + i * C);
+        }
+        k += n;
+    }
+}
+
+// The same for 8-bit samples at positions of 1 or more, in whole numbers
+// (slide/BlendBytes.h), RGBA 8 pixels at a time where the processor allows;
+// a pixel that needs the division keeps the double-precision blend.
+template <int C, bool alpha>
+void BlendInteriorBytes(const std::uint8_t* in, int inWidth, double ratio, double reciprocal, bool multiply,
+                        std::uint8_t* out, int begin, int end) {
+    const bool wide = C == 4 && detail::Avx2KernelAvailable();
+    float sx[kBlock];
+    for (int k = begin; k < end;) {
+        const int n = std::min(kBlock, end - k);
+        SourceXs(k, n, ratio, reciprocal, multiply, sx);
+        std::uint8_t* o = out + static_cast<std::size_t>(k) * C;
+        for (int i = 0; i < n;) {
+            if (wide) i += detail::SlideRgba8Wide(in, inWidth, sx + i, n - i, o + i * C);
+            // What the wide kernel left: one group of 8, or the block's last pixels.
+            const int stop = wide ? std::min(n, i + 8) : n;
+            for (; i < stop; ++i) {
+                const int x0 = static_cast<int>(sx[i]);
+                const float f = sx[i] - static_cast<float>(x0);
+                const std::uint8_t* p = in + static_cast<std::size_t>(x0) * C;
+                if (!detail::BlendBytes<C, alpha>(p, detail::ByteWeight(f), o + i * C))
+                    BlendPixel<std::uint8_t, C, alpha>(p, f, o + i * C);
+            }
+        }
+        k += n;
+    }
+}
+
 // Columns [begin, end) of a row of outWidth pixels; `out` is the row's start.
 template <typename T, int C>
 void SlideColumns(const T* in, int inWidth, double ratio, T* out, int outWidth, int begin, int end, double fillValue) {
@@ -247,7 +297,6 @@ void SlideColumns(const T* in, int inWidth, double ratio, T* out, int outWidth, 
 
     const bool multiply = ratio > 1e-6 && ratio < 1e6;
     const double reciprocal = 1.0 / ratio;
-    float sx[kBlock];
     int k = begin;
     const int interiorStop = std::max(begin, std::min(end, interiorEnd));
     if (multiply && k < interiorStop && detail::WideKernelAvailable()) {
@@ -257,17 +306,16 @@ void SlideColumns(const T* in, int inWidth, double ratio, T* out, int outWidth, 
         else if constexpr (C == 1 && std::is_same_v<T, float>)
             k = detail::SlideGreyWideFloat(in, ratio, out, k, interiorStop);
     }
-    while (k < interiorStop) {
-        const int n = std::min(kBlock, interiorStop - k);
-        SourceXs(k, n, ratio, reciprocal, multiply, sx);
-        T* o = out + static_cast<std::size_t>(k) * C;
-        for (int i = 0; i < n; ++i) {
-            const int x0 = static_cast<int>(sx[i]);
-            const float f = sx[i] - static_cast<float>(x0);
-            BlendPixel<T, C, alpha>(in + static_cast<std::size_t>(x0) * C, f, o + i * C);
-        }
-        k += n;
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        // Whole numbers from the first position of 1 or more on.
+        const int wholeFrom = detail::FirstColumn(outWidth, [&](int c) { return SourceX(c, ratio) >= 1; });
+        const int wholeStart = std::clamp(wholeFrom, k, interiorStop);
+        BlendInterior<T, C, alpha>(in, ratio, reciprocal, multiply, out, k, wholeStart);
+        BlendInteriorBytes<C, alpha>(in, inWidth, ratio, reciprocal, multiply, out, wholeStart, interiorStop);
+    } else {
+        BlendInterior<T, C, alpha>(in, ratio, reciprocal, multiply, out, k, interiorStop);
     }
+    k = interiorStop;
     const int sampledStop = std::max(k, std::min(end, sampledEnd));
     for (; k < sampledStop; ++k)
         AnyPixel<T, C, alpha>(in, inWidth, SourceX(k, ratio), out + static_cast<std::size_t>(k) * C, fill);

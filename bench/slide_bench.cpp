@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -109,8 +110,9 @@ void BM_ReadInputOnce(benchmark::State& state, Latitudes lat) {
 BENCHMARK_CAPTURE(BM_ReadInputOnce, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK_CAPTURE(BM_ReadInputOnce, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 // One row of 16384 input pixels slid at ratio 1.3, as a row of the default
-// slide is: at the pictures' own depth (16-bit and float grey, fast and plain)
-// beside the colour-word row, with and without its wide kernel.
+// slide is: at the pictures' own depth (16-bit and float grey, 8-bit RGBA;
+// fast, portable and plain) beside the colour-word row, with and without its
+// wide kernel.
 constexpr int kRowWidth = 16384;
 constexpr double kRowRatio = 1.3;
 const int kRowOutWidth = static_cast<int>(kRowWidth * kRowRatio);
@@ -118,12 +120,15 @@ const int kRowOutWidth = static_cast<int>(kRowWidth * kRowRatio);
 enum class Kernel { Fast, Portable, Plain };
 
 template <typename T>
-void SlideSampleRows(benchmark::State& state, orvane::SampleType type, Kernel kernel) {
+void SlideSampleRows(benchmark::State& state, orvane::SampleFormat format, Kernel kernel) {
     const bool plain = kernel == Kernel::Plain;
     orvane::detail::EnableWideKernel(kernel == Kernel::Fast);
-    const orvane::SampleFormat format{1, type};
-    std::vector<T> in(kRowWidth), out(static_cast<std::size_t>(kRowOutWidth));
-    for (int x = 0; x < kRowWidth; ++x) in[x] = static_cast<T>((x * 2654435761u) >> 20);
+    const std::size_t channels = static_cast<std::size_t>(format.channels);
+    std::vector<T> in(kRowWidth * channels), out(static_cast<std::size_t>(kRowOutWidth) * channels);
+    for (std::size_t i = 0; i < in.size(); ++i) in[i] = static_cast<T>((i * 2654435761u) >> 20);
+    // Opaque, as a colour picture given alpha is.
+    if (format.HasAlpha())
+        for (std::size_t i = channels - 1; i < in.size(); i += channels) in[i] = std::numeric_limits<T>::max();
     for (auto _ : state) {
         if (plain)
             orvane::SlideSampleRowPlain(format, in.data(), kRowWidth, kRowRatio, out.data(), kRowOutWidth, 0);
@@ -136,10 +141,13 @@ void SlideSampleRows(benchmark::State& state, orvane::SampleType type, Kernel ke
     state.counters["out_px/s"] = benchmark::Counter(kRowOutWidth, benchmark::Counter::kIsIterationInvariantRate);
 }
 void BM_SlideSampleRow16(benchmark::State& state, Kernel kernel) {
-    SlideSampleRows<std::uint16_t>(state, orvane::SampleType::U16, kernel);
+    SlideSampleRows<std::uint16_t>(state, {1, orvane::SampleType::U16}, kernel);
 }
 void BM_SlideSampleRowFloat(benchmark::State& state, Kernel kernel) {
-    SlideSampleRows<float>(state, orvane::SampleType::F32, kernel);
+    SlideSampleRows<float>(state, {1, orvane::SampleType::F32}, kernel);
+}
+void BM_SlideSampleRowRgba8(benchmark::State& state, Kernel kernel) {
+    SlideSampleRows<std::uint8_t>(state, {4, orvane::SampleType::U8}, kernel);
 }
 BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16, Kernel::Fast)->MinTime(1);
 BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float, Kernel::Fast)->MinTime(1);
@@ -147,6 +155,9 @@ BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16_portable, Kernel::Portable)->MinTi
 BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float_portable, Kernel::Portable)->MinTime(1);
 BENCHMARK_CAPTURE(BM_SlideSampleRow16, grey16_plain, Kernel::Plain)->MinTime(1);
 BENCHMARK_CAPTURE(BM_SlideSampleRowFloat, grey_float_plain, Kernel::Plain)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRowRgba8, rgba8, Kernel::Fast)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRowRgba8, rgba8_portable, Kernel::Portable)->MinTime(1);
+BENCHMARK_CAPTURE(BM_SlideSampleRowRgba8, rgba8_plain, Kernel::Plain)->MinTime(1);
 
 void BM_SlideColourRow(benchmark::State& state, bool wide) {
     std::vector<std::uint32_t> in(kRowWidth), out(static_cast<std::size_t>(kRowOutWidth));

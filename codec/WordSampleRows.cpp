@@ -9,6 +9,7 @@
 #include "codec/RowFile.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace orvane::codec {
@@ -16,6 +17,13 @@ namespace orvane::codec {
 namespace {
 // Words asked for at a time, whatever the band: a few rows of a wide picture.
 constexpr std::size_t kWordsAtATime = std::size_t(1) << 16;
+
+bool LittleEndianWords() {
+    const std::uint32_t word = 1;
+    unsigned char first;
+    std::memcpy(&first, &word, 1);
+    return first == 1;
+}
 
 class Words final : public SampleRows {
 public:
@@ -68,6 +76,18 @@ public:
 private:
     // `width` words as samples at `out`, which may be where the words are.
     void Split(std::uint32_t* words, std::size_t width, unsigned char* out) const {
+        if (m_format.channels == 4 && static_cast<void*>(words) == out && LittleEndianWords()) {
+            // In place, a word at a time (loops the compiler makes wide): a
+            // little-endian word holding red, green, blue and alpha in that
+            // order is 0xAA BB GG RR, the word 0xAARRGGBB with red and blue
+            // swapped. The reader's critical path, on a colour picture.
+            const std::uint32_t opaque = m_opaque ? 0xFF000000u : 0;
+            for (std::size_t x = 0; x < width; ++x) {
+                const std::uint32_t word = words[x];
+                words[x] = (word & 0xFF00FF00u) | ((word >> 16) & 0xFFu) | ((word & 0xFFu) << 16) | opaque;
+            }
+            return;
+        }
         if (m_opaque)
             for (std::size_t x = 0; x < width; ++x) words[x] |= 0xFF000000u;
         SamplesFromWords(words, width, m_format.channels, out);

@@ -607,7 +607,7 @@ TEST(SampleRows, EightBitPicturesAgreeWithTheColourWords) {
 
 // Rows of the colour words' formats read into rows with room for the words
 // (split where they were read) are the rows read through the reader's own
-// buffer, sample for sample.
+// buffer, sample for sample, with alpha added or without.
 TEST(SampleRows, WordsSplitInPlaceGiveTheSameSamples) {
     TempDir dir;
     orvane::test::BmpSpec bmp;
@@ -620,23 +620,33 @@ TEST(SampleRows, WordsSplitInPlaceGiveTheSameSamples) {
         {"rgb.jpg", orvane::test::LibjpegWritten(kWidth, kHeight, 3, [](jpeg_compress_struct&) {},
                                                  [](int x, int y, int c) { return static_cast<unsigned char>(x * 6 + y * 3 + c * 40); })},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = dir.File(c.name);
-        orvane::test::WriteBytes(path, c.file);
-        Samples buffered(0, 0, SampleFormat{});
-        ASSERT_TRUE(ReadSamples(path, 3, buffered));
-        RowsStatus status;
-        const std::unique_ptr<SampleRows> rows = OpenSampleRows(path.c_str(), status);
-        ASSERT_NE(rows, nullptr);
-        const std::size_t rowBytes = rows->Format().RowBytes(kWidth);
-        const std::size_t stride = std::size_t{kWidth} * 4 + 8;  // room for a row of words
-        Bytes band(stride * kHeight);
-        ASSERT_EQ(rows->Read(band.data(), static_cast<std::ptrdiff_t>(stride), kHeight).problem, RowsProblem::None);
-        for (int y = 0; y < kHeight; ++y)
-            ASSERT_EQ(std::memcmp(&band[std::size_t(y) * stride], &buffered.bytes[std::size_t(y) * rowBytes], rowBytes), 0)
-                << "row " << y;
-    }
+    for (const auto& c : cases)
+        for (const bool addAlpha : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (addAlpha ? ", alpha added" : ""));
+            const std::string path = dir.File(c.name);
+            orvane::test::WriteBytes(path, c.file);
+            RowsStatus status;
+            // Rows 5 bytes apart beyond their own: no room for the words.
+            const auto opened = [&] {
+                std::unique_ptr<SampleRows> rows = OpenSampleRows(path.c_str(), status);
+                return addAlpha && rows != nullptr ? orvane::codec::AlphaAddedRows(std::move(rows)) : std::move(rows);
+            };
+            const std::unique_ptr<SampleRows> narrow = opened();
+            ASSERT_NE(narrow, nullptr);
+            const std::size_t rowBytes = narrow->Format().RowBytes(kWidth);
+            const std::size_t narrowStride = rowBytes + 5;
+            Bytes buffered(narrowStride * kHeight);
+            ASSERT_EQ(narrow->Read(buffered.data(), static_cast<std::ptrdiff_t>(narrowStride), kHeight).problem,
+                      RowsProblem::None);
+            const std::unique_ptr<SampleRows> rows = opened();
+            ASSERT_NE(rows, nullptr);
+            const std::size_t stride = std::size_t{kWidth} * 4 + 8;  // room for a row of words
+            Bytes band(stride * kHeight);
+            ASSERT_EQ(rows->Read(band.data(), static_cast<std::ptrdiff_t>(stride), kHeight).problem, RowsProblem::None);
+            for (int y = 0; y < kHeight; ++y)
+                ASSERT_EQ(std::memcmp(&band[std::size_t(y) * stride], &buffered[std::size_t(y) * narrowStride], rowBytes), 0)
+                    << "row " << y;
+        }
 }
 
 // A picture without alpha read with alpha added: the same samples, and an

@@ -18,6 +18,11 @@ namespace {
 // Words asked for at a time, whatever the band: a few rows of a wide picture.
 constexpr std::size_t kWordsAtATime = std::size_t(1) << 16;
 
+// Rows of `width` words asked for at a time.
+int RowsAtATime(std::size_t width) {
+    return width >= kWordsAtATime ? 1 : static_cast<int>(kWordsAtATime / (width > 0 ? width : 1));
+}
+
 bool LittleEndianWords() {
     const std::uint32_t word = 1;
     unsigned char first;
@@ -32,7 +37,7 @@ public:
     // False when there is no memory for the buffer.
     bool MakeBuffer() {
         const std::size_t width = static_cast<std::size_t>(Width());
-        m_rowsAtATime = width >= kWordsAtATime ? 1 : static_cast<int>(kWordsAtATime / width);
+        m_rowsAtATime = RowsAtATime(width);
         m_buffer.reset(new (std::nothrow) std::uint32_t[width * static_cast<std::size_t>(m_rowsAtATime)]);
         return m_buffer != nullptr;
     }
@@ -56,10 +61,17 @@ public:
         const std::size_t wordBytes = width * sizeof(std::uint32_t);
         if (strideBytes >= static_cast<std::ptrdiff_t>(wordBytes) && strideBytes % sizeof(std::uint32_t) == 0 &&
             reinterpret_cast<std::uintptr_t>(rows) % alignof(std::uint32_t) == 0) {
-            const RowsStatus status = m_words->Read(static_cast<std::uint32_t*>(rows),
-                                                    strideBytes / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)), count);
-            if (status.problem != RowsProblem::None) return status;
-            for (int i = 0; i < count; ++i, out += strideBytes) Split(reinterpret_cast<std::uint32_t*>(out), width, out);
+            // A few rows at a time, each piece split while it is in the cache.
+            const int piece = RowsAtATime(width);
+            int done = 0;
+            do {
+                const int n = count - done < piece ? count - done : piece;
+                const RowsStatus status = m_words->Read(reinterpret_cast<std::uint32_t*>(out),
+                                                        strideBytes / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)), n);
+                if (status.problem != RowsProblem::None) return status;
+                for (int i = 0; i < n; ++i, out += strideBytes) Split(reinterpret_cast<std::uint32_t*>(out), width, out);
+                done += n;
+            } while (done < count);
             return {};
         }
         if (m_buffer == nullptr && !MakeBuffer()) return Problem(RowsProblem::OutOfMemory);

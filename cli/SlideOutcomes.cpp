@@ -1,7 +1,8 @@
 // The lines orvane-slide ends a failed job with.
 #include "cli/SlideOutcomes.h"
 
-#include "cli/StreamedSlide.h"
+#include "base/SizeText.h"
+#include "cli/CommandLine.h"
 #include "platform/kernel/SystemError.h"
 #include "raster/PictureMessages.h"
 
@@ -16,10 +17,48 @@ SlideOutcome ReadFailed(const std::string& path, const ReadError& error) {
     return {kExitRead, kReadErrorText + path + ": " + reason};
 }
 
+#ifndef _WIN32
+SlideOutcome RowsReadFailed(const std::string& path, const codec::RowsStatus& status) {
+    using codec::RowsProblem;
+    switch (status.problem) {
+        case RowsProblem::System: return ReadFailed(path, {ReadProblem::System, status.systemError, 0, 0});
+        case RowsProblem::NotAPicture: return ReadFailed(path, {ReadProblem::NotAPicture, 0, 0, 0});
+        case RowsProblem::TooLarge: return ReadFailed(path, {ReadProblem::PictureTooLarge, 0, 0, 0});
+        case RowsProblem::OutOfMemory: return ReadFailed(path, {ReadProblem::OutOfMemory, 0, 0, 0});
+        case RowsProblem::None:
+        case RowsProblem::Whole:
+        case RowsProblem::Damaged: break;
+    }
+    return ReadFailed(path, {ReadProblem::Damaged, 0, 0, 0});
+}
+#endif
+
+SlideOutcome NotARegularFile(const std::string& path) {
+    return {kExitRead, kReadErrorText + path + ": not a regular file (pipes and devices are not read)"};
+}
+
 SlideOutcome NothingToSlide() {
     return {kExitNoPicture,
             "No picture to write: every row lies beyond the latitude limit near the poles, the output would "
             "be narrower than 2 pixels, or a latitude is not a finite number"};
+}
+
+SlideOutcome SlidTooLarge() {
+    return {kExitNoPicture,
+            "No picture to write: the slid picture would be wider than a picture may be (at most " +
+                WholePictureLimitText() + ")"};
+}
+
+SlideOutcome NoMemoryForSlid(const std::string& path, int width, int height) {
+    return {kExitMemory, "Not enough memory for the slid picture of " + path + ", " + PixelsText(width, height)};
+}
+
+SlideOutcome NoMemoryForBands(const std::string& path) {
+    return {kExitMemory, "Not enough memory for the bands of " + path};
+}
+
+SlideOutcome FillRefused(const std::string& path, const std::string& problem, SampleFormat samples) {
+    return {kExitUsage, kLineStart + path + ": " + problem + " (it holds " + Described(samples) + ")"};
 }
 
 SlideOutcome WriteFailed(const std::string& path, const WriteError& error) {
@@ -31,5 +70,14 @@ SlideOutcome WriteFailed(const std::string& path, const WriteError& error) {
 SlideOutcome OutputTooLarge(const std::string& path, const std::string& reason) {
     return {kExitWrite, kWriteErrorText + path + ": " + reason};
 }
+
+#ifdef _WIN32
+std::string PicturesReadInBands() { return ""; }
+#else
+std::string PicturesReadInBands() {
+    return "; pictures stored row by row (baseline JPEG, PNG not interlaced, BMP, TIFF in strips or tiles) are read "
+           "a band at a time, whatever their size";
+}
+#endif
 
 }  // namespace orvane

@@ -15,6 +15,8 @@ constexpr char kWriteErrorText[] = "Error writing to file ";
 // The reason, without a full stop: "No such file or directory", "not a
 // picture this program reads", "damaged or cut short", ...
 std::string DescribeReadError(const ReadError& error);
+// The most a picture read or slid whole may be: "2 GiB of pixels, at 4 bytes a pixel".
+std::string WholePictureLimitText();
 std::string DescribeWriteError(const WriteError& error);
 
 }  // namespace orvane

@@ -11,10 +11,8 @@
 #include <new>
 
 namespace {
-// The byte count of a 32-bit picture must stay a 32-bit signed quantity, so that
-// every pixel offset and the file's size fields can be computed without overflow.
 bool ByteCountFits(int width, int height) {
-    return static_cast<std::int64_t>(width) * height * 4 <= INT_MAX;
+    return static_cast<std::int64_t>(width) * height * 4 <= kMostPictureBytes;
 }
 
 // Channel c of a colour word, 0 for red up to 3 for alpha.

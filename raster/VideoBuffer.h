@@ -8,6 +8,14 @@
 
 #include "platform/Platform.h"
 
+#include <climits>
+#include <cstdint>
+
+// The most bytes a picture held whole takes, at 4 a pixel: a 32-bit signed
+// count, so that every pixel offset and the file's size fields can be
+// computed without overflow.
+constexpr std::int64_t kMostPictureBytes = INT_MAX;
+
 class VideoBuffer {
 public:
     VideoBuffer();

@@ -4,12 +4,13 @@
 // against a reference worked out here in double precision; the fill value and
 // its GDAL_NODATA tag; partial alpha; 65,536 levels through a 16-bit picture;
 // and the refusals of samples an output format cannot hold.
-#include "cli/StreamedSlide.h"
+#include "cli/SlideCommand.h"
 
 #include "base/SampleFormat.h"
 #include "slide/SlidePlan.h"
 
 #include "PictureFiles.h"
+#include "StreamedJobs.h"
 #include "TestSupport.h"
 #include "TiffNoDataTag.h"
 
@@ -29,14 +30,13 @@ namespace {
 using orvane::kExitSuccess;
 using orvane::kExitUsage;
 using orvane::kExitWrite;
-using orvane::OutputFormatOf;
-using orvane::SlideJob;
 using orvane::SlideOptions;
 using orvane::SlideOutcome;
-using orvane::SlideStreamed;
 using orvane::SampleFormat;
 using orvane::SampleType;
 using orvane::test::ReadBytes;
+using orvane::test::SlideStreamed;
+using orvane::test::TypeLatitudes;
 using orvane::test::TempDir;
 
 // A picture's samples as doubles, row by row from the top, channel by channel.
@@ -408,13 +408,10 @@ TEST_P(SampleSlide, KeepsTheSamplesAndMatchesTheReference) {
                 SlideOptions options;
                 options.input = inPath;
                 options.output = dir.File(std::string("out.") + c.output);
-                SlideJob job;
-                job.latitudes = l;
-                job.threads = threads;
-                job.quiet = true;
-                job.writer.format = OutputFormatOf(options);
-                job.writer.threads = threads;
-                const std::optional<SlideOutcome> outcome = SlideStreamed(options, job, bandRows);
+                TypeLatitudes(options, l);
+                options.threads = threads;
+                options.quiet = true;
+                const std::optional<SlideOutcome> outcome = SlideStreamed(options, bandRows);
                 ASSERT_TRUE(outcome.has_value());
                 ASSERT_EQ(outcome->code, kExitSuccess) << outcome->message;
                 ReadTiffResult tags;
@@ -457,15 +454,15 @@ TEST(SampleSlide, FillIsTheValueGivenAndTheTagSaysIt) {
         options.input = dir.File("in.tif");
         options.output = dir.File("out.tif");
         options.fill = f.fill;
-        SlideJob job;
-        job.latitudes = {60, -60, 75};
-        job.quiet = true;
-        job.writer.format = orvane::codec::OutputFormat::Tiff;
-        const std::optional<SlideOutcome> outcome = SlideStreamed(options, job);
+        const orvane::Latitudes latitudes{60, -60, 75};
+        TypeLatitudes(options, latitudes);
+        options.threads = 1;
+        options.quiet = true;
+        const std::optional<SlideOutcome> outcome = SlideStreamed(options);
         ASSERT_TRUE(outcome.has_value());
         ASSERT_EQ(outcome->code, kExitSuccess) << outcome->message;
         ReadTiffResult tags;
-        EXPECT_TRUE(SameSamples(Reference(input, job.latitudes, f.fill), Written(options.output, "tif", &tags)));
+        EXPECT_TRUE(SameSamples(Reference(input, latitudes, f.fill), Written(options.output, "tif", &tags)));
         EXPECT_TRUE(tags.hasNoData);
         EXPECT_EQ(tags.noData, f.text);
     }
@@ -501,11 +498,10 @@ TEST(SampleSlide, RefusesWhatTheOutputOrTheSamplesCannotHold) {
         options.output = dir.File(std::string("out.") + r.output);
         options.fill = r.fill;
         orvane::test::WriteBytes(options.output, {'o', 'l', 'd'});
-        SlideJob job;
-        job.latitudes = {30, -35, 10};
-        job.quiet = true;
-        job.writer.format = OutputFormatOf(options);
-        std::optional<SlideOutcome> outcome = SlideStreamed(options, job);
+        TypeLatitudes(options, {30, -35, 10});
+        options.threads = 1;
+        options.quiet = true;
+        std::optional<SlideOutcome> outcome = SlideStreamed(options);
         ASSERT_TRUE(outcome.has_value());
         EXPECT_EQ(outcome->code, r.status);
         EXPECT_NE(outcome->message.find(r.says), std::string::npos) << outcome->message;
@@ -550,11 +546,10 @@ TEST(SampleSlide, SixteenBitLevelsAllSurvive) {
     SlideOptions options;
     options.input = dir.File("ramp.png");
     options.output = dir.File("out.png");
-    SlideJob job;
-    job.latitudes = {10, -10, 10};
-    job.quiet = true;
-    job.writer.format = orvane::codec::OutputFormat::Png;
-    const std::optional<SlideOutcome> outcome = SlideStreamed(options, job);
+    TypeLatitudes(options, {10, -10, 10});
+    options.threads = 1;
+    options.quiet = true;
+    const std::optional<SlideOutcome> outcome = SlideStreamed(options);
     ASSERT_TRUE(outcome.has_value());
     ASSERT_EQ(outcome->code, kExitSuccess) << outcome->message;
     const Samples out = ReadPng(options.output);

@@ -5,10 +5,11 @@
 // And memory or a write failing on the road: its status and line, and the old
 // OUTPUT kept.
 #include "app/OrvaneDlg.h"
-#include "cli/StreamedSlide.h"
+#include "cli/SlideCommand.h"
 
 #include "FileCallsStandIn.h"
 #include "PictureFiles.h"
+#include "StreamedJobs.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,10 +63,8 @@ using namespace orvane::test;
 using orvane::kExitMemory;
 using orvane::kExitSuccess;
 using orvane::kExitWrite;
-using orvane::SlideJob;
 using orvane::SlideOptions;
 using orvane::SlideOutcome;
-using orvane::SlideStreamed;
 
 // Colour, partial and no alpha, so that the loaded picture's rule is crossed.
 Argb Pixel(int x, int y) {
@@ -213,10 +212,9 @@ TEST_P(StreamedSlide, WritesTheDialogsBmpByteForByte) {
                 SlideOptions options;
                 options.input = input;
                 options.output = dir.File("streamed.bmp");
-                SlideJob job;
-                job.latitudes = {set.top, set.bottom, set.outTop};
-                job.threads = threads;
-                const std::optional<SlideOutcome> outcome = SlideStreamed(options, job, bandRows);
+                TypeLatitudes(options, {set.top, set.bottom, set.outTop});
+                options.threads = threads;
+                const std::optional<SlideOutcome> outcome = SlideStreamed(options, bandRows);
                 ASSERT_EQ(outcome.has_value(), picture.streams);
                 if (!outcome) continue;
                 ASSERT_EQ(outcome->code, kExitSuccess) << outcome->message;
@@ -246,18 +244,16 @@ const Bytes kOldOutput(3000, 'o');
 struct FaultRun {
     TempDir dir;
     SlideOptions options;
-    SlideJob job;
 
     FaultRun(const FaultJob& fault, const Bytes& input) {
         options.input = dir.File("in.png");
         options.output = dir.File(std::string("out.") + fault.extension);
         WriteBytes(options.input, input);
         WriteBytes(options.output, kOldOutput);
-        job.latitudes = {30, -35, 10};
-        job.threads = fault.threads;
-        job.writer.format = fault.format;
-        job.writer.threads = fault.threads;
-        job.quiet = true;
+        TypeLatitudes(options, {30, -35, 10});
+        options.threads = fault.threads;
+        options.format = fault.format;
+        options.quiet = true;
     }
     // The old OUTPUT as it was, and nothing else beside the input.
     void ExpectNothingWritten() const {
@@ -309,7 +305,7 @@ TEST(StreamedSlideFaults, AWritersOutOfMemoryIsStatus5AndOtherWriteErrors4) {
                 std::optional<SlideOutcome> outcome;
                 {
                     FailingWrites writes(failing, error);
-                    outcome = SlideStreamed(run.options, run.job, 5);
+                    outcome = SlideStreamed(run.options, 5);
                 }
                 ASSERT_TRUE(outcome.has_value());
                 if (error == ENOMEM) {
@@ -348,7 +344,7 @@ TEST(StreamedSlideFaults, AnAllocationThatFailsAnywhereIsStatus5) {
         Bytes whole;
         {
             FaultRun run(fault, input);
-            ASSERT_EQ(SlideStreamed(run.options, run.job).value().code, kExitSuccess);
+            ASSERT_EQ(SlideStreamed(run.options).value().code, kExitSuccess);
             whole = ReadBytes(run.options.output);
         }
         bool writerRanOut = false;
@@ -358,7 +354,7 @@ TEST(StreamedSlideFaults, AnAllocationThatFailsAnywhereIsStatus5) {
             FaultRun run(fault, input);
             g_allocationFailed = false;
             g_largeBeforeFailure = failing;
-            const std::optional<SlideOutcome> outcome = SlideStreamed(run.options, run.job);
+            const std::optional<SlideOutcome> outcome = SlideStreamed(run.options);
             g_largeBeforeFailure = -1;
             ASSERT_TRUE(outcome.has_value());
             if (!g_allocationFailed) {

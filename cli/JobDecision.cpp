@@ -1,0 +1,212 @@
+// DecideJob: the options read into a job, INPUT opened the way its format
+// allows (row by row where it is stored so, whole otherwise), and the checks
+// of both roads made in the order a job meets them.
+#include "cli/JobDecision.h"
+
+#include "cli/CommandLine.h"
+#include "cli/EdgeLatitudes.h"
+#include "cli/SlideOutcomes.h"
+#include "raster/PictureIo.h"
+#include "slide/SlidePlan.h"
+
+#ifndef _WIN32
+#include "cli/FillValue.h"
+#include "cli/LoadedPictureRows.h"
+#include "codec/AlphaAddedRows.h"
+#include "codec/OutputFormats.h"
+#include "codec/tiff/TiffWriter.h"  // GdalNoDataText: the fill as the TIFF names it
+#include "slide/SlideBand.h"        // kMostBandedRows
+#endif
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace orvane {
+
+namespace {
+// Only whole regular files are read: a pipe, a terminal or a device is
+// refused before anything is taken from it.
+bool IsOtherThanFileOrFolder(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// What the options alone say.
+void ReadOptions(const SlideOptions& options, SlideJob& job) {
+    job.input = options.input;
+    job.output = options.output;
+    job.latitudes = kDefaultLatitudes;
+    if (options.latTop) job.latitudes.top = *options.latTop;
+    if (options.latBottom) job.latitudes.bottom = *options.latBottom;
+    if (options.outLatTop) job.latitudes.outTop = *options.outLatTop;
+    // Rows are independent, so the batch command shares them among the
+    // cores; the bytes are the same on any number of threads.
+    job.threads = options.threads > 0 ? options.threads : DefaultThreadCount();
+#ifdef _WIN32
+    job.writer.format = codec::OutputFormat::Bmp;  // the only format this build writes
+#else
+    // --format's, or the one OUTPUT's extension names.
+    job.writer.format = options.format.value_or(codec::FormatOfPath(options.output));
+#endif
+    job.writer.jpegQuality = options.quality;
+    job.writer.threads = job.threads;
+    job.quiet = options.quiet;
+    job.verbose = options.verbose;
+}
+
+// INPUT read whole into source.picture.
+std::optional<SlideOutcome> LoadWhole(const SlideOptions& options, SlideSource& source) {
+    const ReadError error = ReadPictureFile(source.picture, options.input.c_str(), FILE_SHARE_READ);
+    if (error.problem != ReadProblem::None) return ReadFailed(options.input, error);
+    return std::nullopt;
+}
+
+// The whole road's latitudes, once the loaded picture's height is known; the
+// slide plans its own output.
+std::optional<SlideOutcome> PlanWhole(const SlideOptions& options, SlideJob& job, const VideoBuffer& picture) {
+    job.road = SlideRoad::Whole;
+    job.width = picture.m_width;
+    job.height = picture.m_height;
+    Latitudes latitudes;
+    if (std::optional<SlideOutcome> refused = EdgeLatitudesFor(options, job, job.height, latitudes)) return refused;
+    job.latitudes = latitudes;
+    return std::nullopt;
+}
+
+#ifndef _WIN32
+using codec::OutputFormat;
+using codec::RowsProblem;
+
+// A BMP goes in by offset from the end of the file, which only a file (or
+// what stands for one) allows; a pipe or a device takes the whole picture in
+// order, as it always has.
+bool OffsetsWritable(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
+// The refusal of INPUT when it holds samples OUTPUT's format cannot keep
+// (signed or float, to a format of colours), naming the format that would;
+// nothing otherwise.
+std::optional<SlideOutcome> SamplesRefused(const SlideOptions& options, const SlideJob& job) {
+    codec::RowsStatus status;
+    const std::unique_ptr<codec::SampleRows> rows = codec::OpenSampleRows(options.input.c_str(), status);
+    if (rows == nullptr) return std::nullopt;
+    const std::string cannotHold = codec::OutputSamplesProblem(job.writer.format, rows->Format());
+    if (cannotHold.empty()) return std::nullopt;
+    return OutputTooLarge(options.output, cannotHold);
+}
+
+// The checks both streaming roads share before OUTPUT is touched: INPUT's
+// size, its latitudes, and an output width OUTPUT's format holds.
+std::optional<SlideOutcome> PlanSlide(const SlideOptions& options, SlideJob& job, int width, int height) {
+    if (width < 2 || height < 2) return ReadFailed(options.input, {ReadProblem::PictureTooSmall, 0, width, height});
+    Latitudes latitudes;
+    if (std::optional<SlideOutcome> refused = EdgeLatitudesFor(options, job, height, latitudes)) return refused;
+    job.latitudes = latitudes;
+    job.width = width;
+    job.height = height;
+    job.outWidth = SlidePlan(width, height, latitudes.top, latitudes.bottom, latitudes.outTop).OutputWidth();
+    if (job.outWidth < 2) return NothingToSlide();
+    const std::string tooLarge = codec::OutputSizeProblem(job.writer.format, job.outWidth, height);
+    if (!tooLarge.empty()) return OutputTooLarge(options.output, tooLarge);
+    return std::nullopt;
+}
+
+// `rows`, in their own samples, to a format that keeps them: refused when
+// the format cannot hold them or --fill does not fit them.
+std::optional<SlideOutcome> DecideSamples(const SlideOptions& options, SlideJob& job, SlideSource& source,
+                                          std::unique_ptr<codec::SampleRows> rows) {
+    const SampleFormat read = rows->Format();
+    const std::string cannotHold = codec::OutputSamplesProblem(job.writer.format, read);
+    if (!cannotHold.empty()) return OutputTooLarge(options.output, cannotHold);
+    if (options.fill) {
+        const std::string problem = FillProblem(read.type, *options.fill);
+        if (!problem.empty()) return FillRefused(options.input, problem, read);
+    }
+    const double fill = options.fill.value_or(DefaultFill(read.type));
+    // A colour picture keeps, as it always has, a transparent outside rather
+    // than a made-up colour there, unless a fill is asked for; grey pictures
+    // (height maps) and quantities get the fill that GIS tools mask.
+    if (!read.HasAlpha() && !read.IsGrey() && !read.IsQuantity() && !options.fill)
+        rows = codec::AlphaAddedRows(std::move(rows));
+    const SampleFormat written = rows->Format();
+    if (std::optional<SlideOutcome> refused = PlanSlide(options, job, rows->Width(), rows->Height())) return refused;
+    job.road = SlideRoad::Samples;
+    job.read = read;
+    job.fill = fill;
+    job.writer.samples = written;
+    if (!written.HasAlpha()) job.writer.noData = fill;
+    if (job.verbose)
+        std::fprintf(stderr, "%s%s: %s, written as %s%s\n", kLineStart, options.input.c_str(), Described(read).c_str(),
+                     Described(written).c_str(),
+                     written.HasAlpha() ? ", transparent where the slide leaves no picture"
+                                        : (", filled with " + codec::GdalNoDataText(fill) +
+                                           " where the slide leaves no picture")
+                                              .c_str());
+    source.samples = std::move(rows);
+    return std::nullopt;
+}
+
+// A picture only decoded whole: to a format that keeps samples, its loaded
+// pixels go the samples' way; to the others, the whole road.
+std::optional<SlideOutcome> DecideWhole(const SlideOptions& options, SlideJob& job, SlideSource& source) {
+    if (std::optional<SlideOutcome> failed = LoadWhole(options, source)) {
+        if (failed->code == kExitRead)
+            if (std::optional<SlideOutcome> refused = SamplesRefused(options, job)) return refused;
+        return failed;
+    }
+    if (codec::KeepsSamples(job.writer.format))
+        return DecideSamples(options, job, source, LoadedPictureRows(source.picture));
+    return PlanWhole(options, job, source.picture);
+}
+
+// The road OUTPUT's format and INPUT's storage give.
+std::optional<SlideOutcome> DecideRoad(const SlideOptions& options, SlideJob& job, SlideSource& source) {
+    const OutputFormat format = job.writer.format;
+    codec::RowsStatus status;
+    if (codec::KeepsSamples(format)) {
+        std::unique_ptr<codec::SampleRows> rows = codec::OpenSampleRows(options.input.c_str(), status);
+        if (rows == nullptr) {
+            if (status.problem == RowsProblem::Whole) return DecideWhole(options, job, source);
+            return RowsReadFailed(options.input, status);
+        }
+        return DecideSamples(options, job, source, std::move(rows));
+    }
+
+    if (format == OutputFormat::Bmp && !OffsetsWritable(options.output)) return DecideWhole(options, job, source);
+    std::unique_ptr<codec::PictureRows> rows = codec::OpenPictureRows(options.input.c_str(), status);
+    if (rows == nullptr) {
+        if (status.problem == RowsProblem::Whole) return DecideWhole(options, job, source);
+        // Signed and float samples are no colours; the formats that keep them are named.
+        if (status.problem == RowsProblem::NotAPicture)
+            if (std::optional<SlideOutcome> refused = SamplesRefused(options, job)) return refused;
+        return RowsReadFailed(options.input, status);
+    }
+    // Past 2^24 rows only the plain slide keeps the sampler's rounding.
+    if (rows->Height() >= kMostBandedRows) {
+        rows.reset();
+        return DecideWhole(options, job, source);
+    }
+    if (std::optional<SlideOutcome> refused = PlanSlide(options, job, rows->Width(), rows->Height())) return refused;
+    job.road = SlideRoad::Words;
+    source.words = std::move(rows);
+    return std::nullopt;
+}
+#else
+// This build reads whole pictures through the system's decoder.
+std::optional<SlideOutcome> DecideRoad(const SlideOptions& options, SlideJob& job, SlideSource& source) {
+    if (std::optional<SlideOutcome> failed = LoadWhole(options, source)) return failed;
+    return PlanWhole(options, job, source.picture);
+}
+#endif
+}  // namespace
+
+std::optional<SlideOutcome> DecideJob(const SlideOptions& options, SlideJob& job, SlideSource& source) {
+    if (IsOtherThanFileOrFolder(options.input)) return NotARegularFile(options.input);
+    ReadOptions(options, job);
+    if (std::optional<SlideOutcome> refused = FindFileLatitudes(options, job)) return refused;
+    return DecideRoad(options, job, source);
+}
+
+}  // namespace orvane

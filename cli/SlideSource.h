@@ -1,0 +1,26 @@
+// SlideSource: INPUT as the job's road takes it, opened once while the job is
+// decided (cli/JobDecision.h) and read by the run: rows that stream, or the
+// picture loaded whole.
+#pragma once
+
+#include "raster/VideoBuffer.h"
+
+#include <memory>
+
+#ifndef _WIN32
+#include "codec/PictureRows.h"
+#include "codec/SampleRows.h"
+#endif
+
+namespace orvane {
+
+// Not moved once filled: rows read from `picture` keep its address.
+struct SlideSource {
+    VideoBuffer picture;  // the picture loaded whole, when nothing streams it
+#ifndef _WIN32
+    std::unique_ptr<codec::PictureRows> words;    // the road of colour words
+    std::unique_ptr<codec::SampleRows> samples;   // the road of samples, from a file or from `picture`
+#endif
+};
+
+}  // namespace orvane

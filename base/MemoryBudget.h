@@ -24,7 +24,10 @@ inline std::size_t JobBudgetBytes(std::size_t rowBytes) {
 
 // Band buffers each of the pipeline's two stages holds: one being filled, one
 // waiting, one in use; when a row is wider than a band, none waits.
-inline int StageBuffers(std::size_t rowBytes) { return rowBytes > kBandBytes ? 2 : 3; }
+inline constexpr int kMostStageBuffers = 3;
+inline int StageBuffers(std::size_t rowBytes) {
+    return rowBytes > kBandBytes ? kMostStageBuffers - 1 : kMostStageBuffers;
+}
 
 // The pipeline's share: its input and its output bands.
 inline std::size_t PipelineBytes(std::size_t rowBytes) {

@@ -23,7 +23,7 @@
 namespace {
 
 // libjpeg takes sides up to this many pixels.
-constexpr long kLargestSide = 65500;
+constexpr long kLargestSide = JPEG_MAX_DIMENSION;
 constexpr int kQuality = 90;
 // Rows handed to the encoder at once: 16 is the height of its 4:2:0 block rows.
 constexpr int kBandRows = 16;

@@ -23,8 +23,8 @@
 namespace orvane {
 namespace {
 
-// The most band buffers a stage holds: one being filled, one waiting, one in use.
-constexpr int kMostBuffersPerStage = 3;
+// The most band buffers a stage holds (base/MemoryBudget.h).
+constexpr int kMostBuffersPerStage = kMostStageBuffers;
 
 // A queue of buffer numbers between two threads, holding at most a stage's
 // buffers, so that passing one on never allocates. Closing it wakes the one

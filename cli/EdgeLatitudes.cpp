@@ -3,6 +3,7 @@
 // the slide is the one those latitudes typed would give.
 #include "cli/EdgeLatitudes.h"
 
+#include "cli/CommandLine.h"
 #include "cli/SlideJob.h"
 
 #include <charconv>
@@ -37,7 +38,7 @@ std::string Origin(bool typed, bool fromFile, const FileLatitudes& file) {
 }  // namespace
 
 std::string GeoreferenceRefusal(const SlideOptions& options, const std::string& reason) {
-    return "orvane-slide: " + options.input + ": " + reason +
+    return kLineStart + options.input + ": " + reason +
            "; give --lat-top and --lat-bottom to slide it all the same";
 }
 
@@ -55,7 +56,7 @@ std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const 
                                              " degrees over its " + std::to_string(height) + " rows, beyond a pole")};
     }
     if (job.verbose)
-        std::fprintf(stderr, "orvane-slide: %s: top edge at %s degrees (%s), bottom edge at %s (%s), moved to %s\n",
+        std::fprintf(stderr, "%s%s: top edge at %s degrees (%s), bottom edge at %s (%s), moved to %s\n", kLineStart,
                      options.input.c_str(), Degrees(latitudes.top).c_str(),
                      Origin(options.latTop.has_value(), file.top, file).c_str(), Degrees(latitudes.bottom).c_str(),
                      Origin(options.latBottom.has_value(), file.bottom, file).c_str(),

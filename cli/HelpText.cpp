@@ -1,12 +1,17 @@
 // The help text, the version line and the usage-problem line of orvane-slide.
 #include "cli/HelpText.h"
 
+#include "cli/CommandLine.h"
 #include "cli/ExitCode.h"
 #include "cli/SlideOptions.h"
 #include "slide/Latitudes.h"
 
 #ifndef _WIN32
+#include "base/MemoryBudget.h"
+#include "base/SizeText.h"
 #include "codec/OutputFormats.h"
+#include "codec/jpeg/JpegWriter.h"  // LargestJpegSide
+#include "raster/PictureMessages.h"
 #endif
 
 #include <cstddef>
@@ -28,10 +33,10 @@ constexpr const char* kOutputFormats =
     "in the pixels; where the slide has no picture is magenta. This build reads\n"
     "whole pictures through the system's decoder and writes BMP only.\n";
 std::string OutputFormatsParagraph() { return kOutputFormats; }
-constexpr const char* kOutputSizes = "";
+std::string OutputSizesParagraph() { return ""; }
 std::string FormatOptionLine() { return "  --format FORMAT     bmp: the only format this build writes\n"; }
 constexpr const char* kFormatOption =
-    "  --quality N         JPEG quality, 1 to 100 (default %d); this build writes\n"
+    "  --quality N         JPEG quality, %d to %d (default %d); this build writes\n"
     "                      no JPEG, and takes it for scripts made elsewhere\n"
     "  -q, --quiet         no progress line; this build draws none anyway\n";
 constexpr const char* kProgress = "";
@@ -63,20 +68,14 @@ constexpr const char* kSamplesKept =
 // The first paragraph on OUTPUT's formats, its lists from the table of
 // formats (codec/OutputFormats), wrapped as the rest of the help is.
 std::string OutputFormatsParagraph();
-constexpr const char* kOutputSizes =
-    "\n"
-    "A picture stored row by row (baseline JPEG, PNG not interlaced, BMP, TIFF in\n"
-    "strips or tiles) is read, slid and written a band of rows at a time, whatever\n"
-    "its height: its rows take at most 64 MiB, or about 8 rows when one is wider\n"
-    "than that allows, on any number of threads. Any other is read whole, up to\n"
-    "2 GiB of pixels. A picture too large for OUTPUT's format (a BMP of more than\n"
-    "4 GiB, a JPEG wider or higher than 65500) is refused before anything is\n"
-    "written. A file that is damaged or cut short (the libraries' warnings of\n"
-    "data skipped or made up included) is refused, never passed off as a picture.\n";
+// The paragraph on the sizes each road takes, its numbers from the memory
+// budget, the whole picture's limit and the formats' own; its lines broken
+// by hand, where the numbers of today end them.
+std::string OutputSizesParagraph();
 // The --format line, its names from the table of formats.
 std::string FormatOptionLine();
 constexpr const char* kFormatOption =
-    "  --quality N         JPEG quality, 1 to 100 (default %d); it applies to JPEG\n"
+    "  --quality N         JPEG quality, %d to %d (default %d); it applies to JPEG\n"
     "                      only, the other formats ignore it\n"
     "  --fill VALUE        where the slide leaves no picture, in a PNG or TIFF\n"
     "                      without alpha: a value INPUT's samples hold (default:\n"
@@ -179,6 +178,21 @@ std::string OutputFormatsParagraph() {
            "\n" + kSamplesKept;
 }
 
+std::string OutputSizesParagraph() {
+    return "\n"
+           "A picture stored row by row (baseline JPEG, PNG not interlaced, BMP, TIFF in\n"
+           "strips or tiles) is read, slid and written a band of rows at a time, whatever\n"
+           "its height: its rows take at most " +
+           BytesText(kBudgetBands * kBandBytes) + ", or about " + std::to_string(kBudgetRows) +
+           " rows when one is wider\n"
+           "than that allows, on any number of threads. Any other is read whole, up to\n" +
+           WholePictureSizeText() + ". A picture too large for OUTPUT's format (a BMP of more than\n" +
+           codec::BmpFileLimitText() + ", a JPEG wider or higher than " + std::to_string(codec::LargestJpegSide()) +
+           ") is refused before anything is\n"
+           "written. A file that is damaged or cut short (the libraries' warnings of\n"
+           "data skipped or made up included) is refused, never passed off as a picture.\n";
+}
+
 std::string FormatOptionLine() {
     return Wrapped("  --format FORMAT     ",
                    "write " + Listed(codec::OutputFormatNames(), " or ") + ", whatever OUTPUT's extension",
@@ -199,7 +213,7 @@ void PrintHelp(std::FILE* out) {
                  "%s"
                  "\n"
                  "%s%s",
-                 kInput, OutputFormatsParagraph().c_str(), kOutputSizes);
+                 kInput, OutputFormatsParagraph().c_str(), OutputSizesParagraph().c_str());
     std::fprintf(out, "\n%s", kOutputReplacement);
     std::fprintf(out,
                  "\n"
@@ -210,7 +224,7 @@ void PrintHelp(std::FILE* out) {
                  "  --threads N         threads sharing the slide, 1 to %d (default: one per core)\n",
                  defaults.outTop, kMostThreads);
     std::fputs(FormatOptionLine().c_str(), out);
-    std::fprintf(out, kFormatOption, kDefaultQuality);
+    std::fprintf(out, kFormatOption, codec::kLeastJpegQuality, codec::kMostJpegQuality, codec::kDefaultJpegQuality);
     std::fprintf(out,
                  "  -v, --verbose       tell on standard error the latitudes of the slide and\n"
                  "                      where they came from\n"
@@ -242,7 +256,7 @@ void PrintHelp(std::FILE* out) {
 void PrintVersion(std::FILE* out) { std::fprintf(out, "orvane-slide %s\n", ORVANE_VERSION); }
 
 void PrintUsageProblem(std::FILE* out, const std::string& problem) {
-    std::fprintf(out, "orvane-slide: %s (see orvane-slide --help)\n", problem.c_str());
+    std::fprintf(out, "%s%s (see orvane-slide --help)\n", kLineStart, problem.c_str());
 }
 
 }  // namespace orvane

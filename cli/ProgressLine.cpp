@@ -1,6 +1,8 @@
 // ProgressLine: when the line is drawn, what it says, and its erasing.
 #include "cli/ProgressLine.h"
 
+#include "cli/CommandLine.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -52,7 +54,7 @@ void ProgressLine::Clear() {
 std::string ProgressLine::Text(std::int64_t rowsDone, std::int64_t totalRows, int columns) {
     totalRows = std::max<std::int64_t>(totalRows, 0);
     rowsDone = std::clamp<std::int64_t>(rowsDone, 0, totalRows);
-    std::string text = "orvane-slide: " + std::to_string(rowsDone) + " of " + std::to_string(totalRows) + " rows (" +
+    std::string text = kLineStart + std::to_string(rowsDone) + " of " + std::to_string(totalRows) + " rows (" +
                        std::to_string(PercentDone(rowsDone, totalRows)) + "%)";
     // The last column stays free: a character written there would, on many
     // terminals, move the cursor to the next line, and "\r" would no longer

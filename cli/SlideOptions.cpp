@@ -2,6 +2,8 @@
 // argument or after "=", so that a negative latitude reads as a value.
 #include "cli/SlideOptions.h"
 
+#include "base/FileNames.h"
+
 #ifndef _WIN32
 #include "codec/OutputFormats.h"  // codec::OutputFormatNames
 #endif
@@ -65,23 +67,20 @@ bool ReadWholeNumber(const char* text, int least, int most, int& value) {
     return true;
 }
 
-// ASCII letters in lower case, whatever the locale.
-std::string Lowered(const char* text) {
-    std::string lowered(text);
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lowered;
-}
-
 // The --format value as OUTPUT's format, in any case. `name` gets it in lower
 // case, the extension of the OUTPUT made up when none is given.
 #ifdef _WIN32
-constexpr const char* kFormatProblem = "this build writes BMP only: --format takes bmp, not '";
+// The name of the one format this build writes.
+constexpr const char* kDefaultFormatName = "bmp";
+const std::string kFormatProblem = std::string("this build writes BMP only: --format takes ") + kDefaultFormatName +
+                                   ", not '";
 bool ReadFormat(const char* text, SlideOptions&, std::string& name) {
-    name = Lowered(text);
-    return name == "bmp";
+    name = AsciiLowered(text);
+    return name == kDefaultFormatName;
 }
 #else
+// The extension a made-up OUTPUT gets without --format.
+const char* const kDefaultFormatName = codec::RowOf(codec::kDefaultOutputFormat).names[0];
 // "--format needs one of bmp, png, tif, tiff, jpg, jpeg, not '", from the
 // table of formats.
 std::string FormatProblemStart() {
@@ -92,7 +91,7 @@ std::string FormatProblemStart() {
 const std::string kFormatProblem = FormatProblemStart();
 bool ReadFormat(const char* text, SlideOptions& options, std::string& name) {
     options.format = codec::FormatNamed(text);
-    name = Lowered(text);
+    name = AsciiLowered(text);
     return options.format.has_value();
 }
 #endif
@@ -121,7 +120,7 @@ std::optional<double>* LatitudeFor(int id, SlideOptions& options) {
 ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, std::string& problem) {
     optind = 0;  // start afresh, also when called more than once
     opterr = 0;  // the problems are told by the caller, in its own words
-    std::string formatName = "bmp";
+    std::string formatName = kDefaultFormatName;
     int id;
     int index = -1;
     while ((id = getopt_long(argc, argv, kShortOptions, kLongOptions, &index)) != -1) {
@@ -143,9 +142,9 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
                 }
                 break;
             case kQuality:
-                if (!ReadWholeNumber(optarg, kLeastQuality, kMostQuality, options.quality)) {
-                    problem = "--quality needs a whole number from " + std::to_string(kLeastQuality) + " to " +
-                              std::to_string(kMostQuality) + ", not '" + optarg + "'";
+                if (!ReadWholeNumber(optarg, codec::kLeastJpegQuality, codec::kMostJpegQuality, options.quality)) {
+                    problem = "--quality needs a whole number from " + std::to_string(codec::kLeastJpegQuality) +
+                              " to " + std::to_string(codec::kMostJpegQuality) + ", not '" + optarg + "'";
                     return ParseOutcome::Invalid;
                 }
                 break;

@@ -2,21 +2,14 @@
 // OUTPUT is written.
 #pragma once
 
-#ifndef _WIN32
-#include "codec/PictureWriter.h"  // codec::OutputFormat; the Windows build has no codec library
-#endif
-
 #include "base/WorkerPool.h"  // kMostThreads, the most --threads takes
+// codec::OutputFormat and JPEG's qualities, header only: the Windows build has no codec library.
+#include "codec/PictureWriter.h"
 
 #include <optional>
 #include <string>
 
 namespace orvane {
-
-// --quality's range, libjpeg's scale, and its value when not given.
-constexpr int kLeastQuality = 1;
-constexpr int kMostQuality = 100;
-constexpr int kDefaultQuality = 90;
 
 struct SlideOptions {
     // Latitudes in degrees; those not given keep the defaults the dialog also has.
@@ -39,7 +32,7 @@ struct SlideOptions {
     std::optional<double> fill;
 #endif
     // --quality, for a JPEG OUTPUT; other formats take no quality.
-    int quality = kDefaultQuality;
+    int quality = codec::kDefaultJpegQuality;
     // --quiet: no progress line on standard error.
     bool quiet = false;
     // --verbose: a line on standard error with the latitudes and where they came from.

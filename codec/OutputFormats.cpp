@@ -2,13 +2,15 @@
 // written in, the sizes and samples each format can hold.
 #include "codec/OutputFormats.h"
 
+#include "base/FileNames.h"
+#include "base/SizeText.h"
+#include "codec/bmp/BmpHeaders.h"
 #include "codec/bmp/BmpWriter.h"
 #include "codec/jpeg/JpegWriter.h"
 #include "codec/png/PngWriter.h"
 #include "codec/tiff/TiffWriter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -16,35 +18,29 @@
 namespace orvane::codec {
 
 namespace {
-std::string Lowered(std::string_view text) {
-    std::string lowered(text);
-    std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lowered;
-}
-
-// A BMP's size fields are unsigned 32-bit: its 54 bytes of headers and
-// 4 bytes a pixel must stay within 2^32 - 1.
-constexpr std::uint64_t kBmpHeadersBytes = 54;
-constexpr std::uint64_t kLargestBmpFile = 0xFFFFFFFFu;
-// A JPEG's sides are 16-bit, and libjpeg takes at most 65,500.
-constexpr std::int64_t kLargestJpegSide = 65500;
 // PNG and TIFF keep each side in a 32-bit field; PNG's must stay below 2^31.
 constexpr std::int64_t kLargestPngSide = 0x7FFFFFFF;
 constexpr std::int64_t kLargestTiffSide = 0xFFFFFFFF;
 
 bool BmpFits(std::int64_t width, std::int64_t height) {
-    // Divided rather than multiplied, which could pass 64 bits.
-    return static_cast<std::uint64_t>(width) <=
-           (kLargestBmpFile - kBmpHeadersBytes) / 4 / static_cast<std::uint64_t>(height);
+    return orvane::BmpFits(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
 }
 bool JpegFits(std::int64_t width, std::int64_t height) {
-    return width <= kLargestJpegSide && height <= kLargestJpegSide;
+    return width <= LargestJpegSide() && height <= LargestJpegSide();
 }
 bool PngFits(std::int64_t width, std::int64_t height) { return width <= kLargestPngSide && height <= kLargestPngSide; }
 bool TiffFits(std::int64_t width, std::int64_t height) {
     return width <= kLargestTiffSide && height <= kLargestTiffSide;
 }
+
+// Each format's limit in words, from the numbers above.
+std::string SidesAtMost(const char* article, std::int64_t side) {
+    return std::string(article) + " is at most " + std::to_string(side) + " pixels a side";
+}
+std::string BmpLimit() { return "a BMP file holds at most " + BmpFileLimitText() + ", at 4 bytes a pixel"; }
+std::string JpegLimit() { return SidesAtMost("a JPEG", LargestJpegSide()); }
+std::string PngLimit() { return SidesAtMost("a PNG", kLargestPngSide); }
+std::string TiffLimit() { return SidesAtMost("a TIFF", kLargestTiffSide); }
 
 // Colours, not quantities, which BMP and JPEG take as 8-bit colour; the
 // types PNG stores.
@@ -59,14 +55,14 @@ constexpr const char* kJpegNames[] = {"jpg", "jpeg", nullptr};
 
 // In the order a refusal suggests other formats: those that keep the most first.
 constexpr OutputFormatRow kRows[] = {
-    {OutputFormat::Png, "PNG", "a PNG", kPngNames, InPng, true, "8- and 16-bit samples", PngFits,
-     "a PNG is at most 2147483647 pixels a side", OpenPngWriter},
+    {OutputFormat::Png, "PNG", "a PNG", kPngNames, InPng, true, "8- and 16-bit samples", PngFits, PngLimit,
+     OpenPngWriter},
     {OutputFormat::Tiff, "TIFF", "a TIFF", kTiffNames, AnyType, true, "8-, 16- and 32-bit samples, signed and float",
-     TiffFits, "a TIFF is at most 4294967295 pixels a side", OpenTiffWriter},
-    {OutputFormat::Bmp, "BMP", "a BMP", kBmpNames, Colours, false, "8-bit colour", BmpFits,
-     "a BMP file holds at most 4 GiB, at 4 bytes a pixel", OpenBmpWriter},
-    {OutputFormat::Jpeg, "JPEG", "a JPEG", kJpegNames, Colours, false, "8-bit colour", JpegFits,
-     "a JPEG is at most 65500 pixels a side", OpenJpegWriter},
+     TiffFits, TiffLimit, OpenTiffWriter},
+    {OutputFormat::Bmp, "BMP", "a BMP", kBmpNames, Colours, false, "8-bit colour", BmpFits, BmpLimit,
+     OpenBmpWriter},
+    {OutputFormat::Jpeg, "JPEG", "a JPEG", kJpegNames, Colours, false, "8-bit colour", JpegFits, JpegLimit,
+     OpenJpegWriter},
 };
 
 bool Takes(const OutputFormatRow& row, SampleFormat samples) {
@@ -102,14 +98,13 @@ std::unique_ptr<PictureWriter> OpenPictureWriter(const char* path, int width, in
 }
 
 OutputFormat FormatOfPath(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return kDefaultOutputFormat;
-    return FormatNamed(path.substr(dot + 1)).value_or(kDefaultOutputFormat);
+    const std::size_t extension = ExtensionStart(path);
+    if (extension == std::string_view::npos) return kDefaultOutputFormat;
+    return FormatNamed(path.substr(extension)).value_or(kDefaultOutputFormat);
 }
 
 std::optional<OutputFormat> FormatNamed(std::string_view name) {
-    const std::string lowered = Lowered(name);
+    const std::string lowered = AsciiLowered(name);
     for (const OutputFormatRow& row : kRows)
         for (const char* const* each = row.names; *each != nullptr; ++each)
             if (lowered == *each) return row.format;
@@ -123,6 +118,8 @@ std::vector<const OutputFormatRow*> OutputFormatsListed() {
     return rows;
 }
 
+std::string BmpFileLimitText() { return BytesText(kLargestBmpFile + 1); }
+
 std::vector<std::string> OutputFormatNames() {
     std::vector<std::string> names;
     for (const OutputFormatRow* row : OutputFormatsListed())
@@ -131,11 +128,11 @@ std::vector<std::string> OutputFormatNames() {
 }
 
 std::string OutputSizeProblem(OutputFormat format, std::int64_t width, std::int64_t height) {
-    const std::string size = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    const std::string size = PixelsText(width, height);
     if (width < 1 || height < 1) return size + " is no picture: each side needs at least 1 pixel";
     const OutputFormatRow& row = RowOf(format);
     if (row.fits(width, height)) return {};
-    return size + " is too large: " + row.limit +
+    return size + " is too large: " + row.limit() +
            Suggestion(format, [&](const OutputFormatRow& other) { return other.fits(width, height); });
 }
 

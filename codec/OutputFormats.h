@@ -39,7 +39,7 @@ struct OutputFormatRow {
     // Whether a width x height picture fits, for sides of at least 1.
     bool (*fits)(std::int64_t width, std::int64_t height);
     // The limit in words: "a PNG is at most 2147483647 pixels a side".
-    const char* limit;
+    std::string (*limit)();
     WriterOpener open;
 };
 
@@ -73,6 +73,9 @@ inline bool KeepsSamples(OutputFormat format) { return RowOf(format).keepsSample
 // The formats in the order the help lists them: the default first, then the
 // rest in the table's order.
 std::vector<const OutputFormatRow*> OutputFormatsListed();
+
+// The largest BMP file, as the help and the refusals say it: "4 GiB".
+std::string BmpFileLimitText();
 
 // Every --format name in that order: "bmp", "png", "tif", "tiff", "jpg", "jpeg".
 std::vector<std::string> OutputFormatNames();

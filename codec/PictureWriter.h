@@ -27,9 +27,14 @@ std::optional<OutputFormat> FormatNamed(std::string_view name);
 // the reason, naming the formats that would take it.
 std::string OutputSizeProblem(OutputFormat format, std::int64_t width, std::int64_t height);
 
+// JPEG's quality, on libjpeg's scale, and its value when none is asked for.
+inline constexpr int kLeastJpegQuality = 1;
+inline constexpr int kMostJpegQuality = 100;
+inline constexpr int kDefaultJpegQuality = 90;
+
 struct WriterSettings {
     OutputFormat format = OutputFormat::Bmp;
-    int jpegQuality = 90;  // 1-100
+    int jpegQuality = kDefaultJpegQuality;  // kLeastJpegQuality to kMostJpegQuality
     int threads = 1;       // cores a writer may use to compress
     // The job's workers, shared with the slide; none: the writer starts
     // `threads` of its own.

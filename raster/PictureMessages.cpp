@@ -24,9 +24,11 @@ std::string DescribeReadError(const ReadError& error) {
     return "unknown error";
 }
 
-std::string WholePictureLimitText() {
-    return BytesText(static_cast<std::uint64_t>(kMostPictureBytes) + 1) + " of pixels, at 4 bytes a pixel";
+std::string WholePictureSizeText() {
+    return BytesText(static_cast<std::uint64_t>(kMostPictureBytes) + 1) + " of pixels";
 }
+
+std::string WholePictureLimitText() { return WholePictureSizeText() + ", at 4 bytes a pixel"; }
 
 std::string DescribeWriteError(const WriteError& error) {
     if (error.systemError == 0) return "no picture to write";

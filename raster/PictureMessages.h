@@ -15,7 +15,9 @@ constexpr char kWriteErrorText[] = "Error writing to file ";
 // The reason, without a full stop: "No such file or directory", "not a
 // picture this program reads", "damaged or cut short", ...
 std::string DescribeReadError(const ReadError& error);
-// The most a picture read or slid whole may be: "2 GiB of pixels, at 4 bytes a pixel".
+// The most a picture read or slid whole may be: "2 GiB of pixels", and with
+// its pixels' size, "2 GiB of pixels, at 4 bytes a pixel".
+std::string WholePictureSizeText();
 std::string WholePictureLimitText();
 std::string DescribeWriteError(const WriteError& error);
 

@@ -14,8 +14,17 @@ namespace orvane {
 constexpr DWORD kBmpHeadersSize = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
 
 // A width x height picture's pixel bytes at 4 a pixel, which a .bmp file's
-// 32-bit size fields hold up to 2^32 - 1 - kBmpHeadersSize.
+// 32-bit size fields hold up to kLargestBmpFile - kBmpHeadersSize.
 constexpr std::uint64_t BmpPixelBytes(std::uint64_t width, std::uint64_t height) { return width * height * 4; }
+
+// The largest .bmp file: its size fields are unsigned 32-bit.
+constexpr std::uint64_t kLargestBmpFile = 0xFFFFFFFFu;
+
+// Whether a width x height picture, sides of at least 1, fits a .bmp file;
+// divided rather than multiplied, which could pass 64 bits.
+constexpr bool BmpFits(std::uint64_t width, std::uint64_t height) {
+    return width <= (kLargestBmpFile - kBmpHeadersSize) / 4 / height;
+}
 
 constexpr WORD kBitmapSignature = 0x4D42;  // "BM"
 

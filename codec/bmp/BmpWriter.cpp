@@ -23,8 +23,6 @@
 namespace orvane::codec {
 
 namespace {
-// The largest .bmp file: its size fields are unsigned 32-bit.
-constexpr std::uint64_t kLargestBmpFile = 0xFFFFFFFFu;
 // The room reserved in steps of this many bytes, from the file's end down to
 // its start as the rows come, each step before the rows that fall in it are
 // written: a full disk or a file-size limit is told by a failed reservation

@@ -3,6 +3,7 @@
 // when it is larger than six numbers can be.
 #include "codec/geo/WorldFile.h"
 
+#include "base/FileNames.h"
 #include "codec/RowFile.h"
 
 #include <sys/stat.h>
@@ -20,11 +21,6 @@ namespace {
 // Six numbers written out in full with room for spaces and comments' worth
 // of slack; anything longer is no world file.
 constexpr std::size_t kMostWorldFileBytes = 4096;
-
-std::string Lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 GeoReference Refused(GeoProblem problem, const std::string& path, const std::string& why) {
     GeoReference reference;
@@ -90,15 +86,16 @@ bool ReadWords(const std::string& path, std::vector<std::string>& words, std::st
 std::vector<std::string> WorldFileNames(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.find_last_of('.');
+    const std::size_t start = ExtensionStart(path);
     std::vector<std::string> names;
-    // A name with no extension (or one that only starts with a dot) has "wld" alone.
-    if (dot == std::string::npos || dot <= nameStart || dot + 1 == path.size()) {
+    // A name with no extension (or one that only starts with a dot, or whose
+    // extension is empty) has "wld" alone.
+    if (start == std::string::npos || start - 1 == nameStart || start == path.size()) {
         names.push_back(path + ".wld");
         return names;
     }
-    const std::string stem = path.substr(0, dot + 1);
-    const std::string extension = path.substr(dot + 1);
+    const std::string stem = path.substr(0, start);
+    const std::string extension = path.substr(start);
     // The "w" in the case of the extension's last letter: MAP.TIF has MAP.TFW.
     const bool upper = std::isupper(static_cast<unsigned char>(extension.back())) != 0;
     const std::string w = upper ? "W" : "w";
@@ -106,7 +103,7 @@ std::vector<std::string> WorldFileNames(const std::string& path) {
                                      upper ? "WLD" : "wld"};
     for (const std::string& ending : asWritten) names.push_back(stem + ending);
     for (const std::string& ending : asWritten) {
-        const std::string lowered = stem + Lowered(ending);
+        const std::string lowered = stem + AsciiLowered(ending);
         bool known = false;
         for (const std::string& name : names) known = known || name == lowered;
         if (!known) names.push_back(lowered);

@@ -139,10 +139,12 @@ private:
 };
 }  // namespace
 
+std::int64_t LargestJpegSide() { return kLargestSide; }
+
 std::unique_ptr<PictureWriter> OpenJpegWriter(const char* path, int width, int height, const WriterSettings& settings,
                                               int& error) {
     error = 0;
-    if (width < 1 || height < 1 || settings.jpegQuality < 1 || settings.jpegQuality > 100) {
+    if (width < 1 || height < 1 || settings.jpegQuality < kLeastJpegQuality || settings.jpegQuality > kMostJpegQuality) {
         error = EINVAL;
         return nullptr;
     }

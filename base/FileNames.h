@@ -1,0 +1,29 @@
+// How names are read: where a path's extension starts, and a name in lower
+// case for comparing in any case. ASCII alone, whatever the process's
+// locale, so that a format or an extension means the same everywhere.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// The position just after the last dot of the path's last name ("map.png":
+// 4), or npos when that name has no dot. A name that starts with its only
+// dot has the rest as extension; one that ends in a dot, an empty one.
+inline std::size_t ExtensionStart(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return std::string_view::npos;
+    return dot + 1;
+}
+
+inline std::string AsciiLowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
+}  // namespace orvane

@@ -18,8 +18,8 @@
 #include "slide/SlideBand.h"        // kMostBandedRows
 #endif
 
-#include <cstdio>
 #include <sys/stat.h>
+#include <cstdio>
 
 namespace orvane {
 
@@ -138,12 +138,12 @@ std::optional<SlideOutcome> DecideSamples(const SlideOptions& options, SlideJob&
     job.writer.samples = written;
     if (!written.HasAlpha()) job.writer.noData = fill;
     if (job.verbose)
-        std::fprintf(stderr, "%s%s: %s, written as %s%s\n", kLineStart, options.input.c_str(), Described(read).c_str(),
-                     Described(written).c_str(),
-                     written.HasAlpha() ? ", transparent where the slide leaves no picture"
-                                        : (", filled with " + codec::GdalNoDataText(fill) +
-                                           " where the slide leaves no picture")
-                                              .c_str());
+        std::fprintf(
+            stderr, "%s%s: %s, written as %s%s\n", kLineStart, options.input.c_str(), Described(read).c_str(),
+            Described(written).c_str(),
+            written.HasAlpha()
+                ? ", transparent where the slide leaves no picture"
+                : (", filled with " + codec::GdalNoDataText(fill) + " where the slide leaves no picture").c_str());
     source.samples = std::move(rows);
     return std::nullopt;
 }

@@ -44,9 +44,8 @@ SlideOutcome NothingToSlide() {
 }
 
 SlideOutcome SlidTooLarge() {
-    return {kExitNoPicture,
-            "No picture to write: the slid picture would be wider than a picture may be (at most " +
-                WholePictureLimitText() + ")"};
+    return {kExitNoPicture, "No picture to write: the slid picture would be wider than a picture may be (at most " +
+                                WholePictureLimitText() + ")"};
 }
 
 SlideOutcome NoMemoryForSlid(const std::string& path, int width, int height) {
@@ -63,7 +62,8 @@ SlideOutcome FillRefused(const std::string& path, const std::string& problem, Sa
 
 SlideOutcome WriteFailed(const std::string& path, const WriteError& error) {
     // Memory, not OUTPUT, is what failed, whichever writer or library ran out.
-    if (platform::IsOutOfMemoryError(error.systemError)) return {kExitMemory, "Not enough memory to write image to " + path};
+    if (platform::IsOutOfMemoryError(error.systemError))
+        return {kExitMemory, "Not enough memory to write image to " + path};
     return {kExitWrite, kWriteErrorText + path + ": " + DescribeWriteError(error)};
 }
 

@@ -18,8 +18,8 @@ namespace orvane {
 struct SlideSource {
     VideoBuffer picture;  // the picture loaded whole, when nothing streams it
 #ifndef _WIN32
-    std::unique_ptr<codec::PictureRows> words;    // the road of colour words
-    std::unique_ptr<codec::SampleRows> samples;   // the road of samples, from a file or from `picture`
+    std::unique_ptr<codec::PictureRows> words;   // the road of colour words
+    std::unique_ptr<codec::SampleRows> samples;  // the road of samples, from a file or from `picture`
 #endif
 };
 

@@ -144,7 +144,8 @@ std::int64_t LargestJpegSide() { return kLargestSide; }
 std::unique_ptr<PictureWriter> OpenJpegWriter(const char* path, int width, int height, const WriterSettings& settings,
                                               int& error) {
     error = 0;
-    if (width < 1 || height < 1 || settings.jpegQuality < kLeastJpegQuality || settings.jpegQuality > kMostJpegQuality) {
+    const bool qualityTaken = settings.jpegQuality >= kLeastJpegQuality && settings.jpegQuality <= kMostJpegQuality;
+    if (width < 1 || height < 1 || !qualityTaken) {
         error = EINVAL;
         return nullptr;
     }

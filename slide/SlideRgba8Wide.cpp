@@ -1,8 +1,10 @@
 // The interior of an 8-bit RGBA sample row, 8 output pixels at a time with
 // AVX2, for processors that have it (chosen at run time).
 //
-// Each lane does what BlendBytes (slide/BlendBytes.h) does for a pixel: x0 and
-// f from the position, n = f x 2^23, then per channel
+// Each lane does what the portable row does for a pixel: the position k / ratio
+// in double rounded to single (the product with the reciprocal, divided after
+// all where a halfway point between singles lies near), then as BlendBytes
+// (slide/BlendBytes.h) x0 and f from it, n = f x 2^23, and per channel
 // (c0 x 2^23 + (c1 - c0) x n + 2^22) >> 23, which equals
 // (c0 (2^23 - n) + c1 n + 2^22) >> 23: the sum lies in 0..2^31, so the 32-bit
 // lanes' wrapping on the way changes nothing.
@@ -27,13 +29,43 @@ ORVANE_AVX2 inline __m256i BlendChannel(__m256i p0, __m256i p1, __m256i n) {
     return _mm256_slli_epi32(_mm256_srli_epi32(sum, 23), shift);
 }
 
+// k x (1 / ratio) in place of k / ratio, as the portable row's positions
+// take it: the same single unless a halfway point between two singles lies
+// within 3 units of the product's last place, which the 29 bits a double has
+// below single precision show, and then the quotient itself.
+ORVANE_AVX2 inline bool NearSingleHalfway(__m256d q) {
+    const __m256i below = _mm256_and_si256(_mm256_castpd_si256(q), _mm256_set1_epi64x(0x1FFFFFFF));
+    const __m256i fromHalfway = _mm256_sub_epi64(below, _mm256_set1_epi64x(0x10000000 - 4));
+    // 0 <= fromHalfway <= 8; it lies well within a 64-bit lane's sign.
+    const __m256i near = _mm256_andnot_si256(_mm256_cmpgt_epi64(_mm256_setzero_si256(), fromHalfway),
+                                             _mm256_cmpgt_epi64(_mm256_set1_epi64x(9), fromHalfway));
+    return _mm256_movemask_pd(_mm256_castsi256_pd(near)) != 0;
+}
+
+// The positions of the 8 columns from kLow[0], as singles.
+ORVANE_AVX2 inline __m256 SourceX(__m256d kLow, __m256d reciprocal, __m256d ratio) {
+    const __m256d kHigh = _mm256_add_pd(kLow, _mm256_set1_pd(4));
+    __m256d qLow = _mm256_mul_pd(kLow, reciprocal);
+    __m256d qHigh = _mm256_mul_pd(kHigh, reciprocal);
+    if (NearSingleHalfway(qLow) || NearSingleHalfway(qHigh)) {
+        qLow = _mm256_div_pd(kLow, ratio);
+        qHigh = _mm256_div_pd(kHigh, ratio);
+    }
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(qLow)), _mm256_cvtpd_ps(qHigh), 1);
+}
+
 }  // namespace
 
-ORVANE_AVX2 int SlideRgba8Wide(const std::uint8_t* in, int inWidth, const float* sx, int count, std::uint8_t* out) {
+ORVANE_AVX2 int SlideRgba8Wide(const std::uint8_t* in, int inWidth, double ratio, std::uint8_t* out, int begin,
+                               int end) {
     const int* words = reinterpret_cast<const int*>(in);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256 position = _mm256_loadu_ps(sx + i);
+    const __m256d ratioV = _mm256_set1_pd(ratio);
+    const __m256d reciprocal = _mm256_set1_pd(1.0 / ratio);
+    const __m256d eight = _mm256_set1_pd(8.0);
+    __m256d kLow = _mm256_add_pd(_mm256_setr_pd(0, 1, 2, 3), _mm256_set1_pd(begin));
+    int k = begin;
+    for (; k + 8 <= end; k += 8, kLow = _mm256_add_pd(kLow, eight)) {
+        const __m256 position = SourceX(kLow, reciprocal, ratioV);
         const __m256i x0 = _mm256_cvttps_epi32(position);
         const __m256 f = _mm256_sub_ps(position, _mm256_cvtepi32_ps(x0));
         const __m256i n = _mm256_cvttps_epi32(_mm256_mul_ps(f, _mm256_set1_ps(8388608.0f)));
@@ -60,9 +92,9 @@ ORVANE_AVX2 int SlideRgba8Wide(const std::uint8_t* in, int inWidth, const float*
         pixels = _mm256_or_si256(pixels, BlendChannel<8>(p0, p1, n));
         pixels = _mm256_or_si256(pixels, BlendChannel<16>(p0, p1, n));
         pixels = _mm256_or_si256(pixels, BlendChannel<24>(p0, p1, n));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + static_cast<std::size_t>(i) * 4), pixels);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + static_cast<std::size_t>(k) * 4), pixels);
     }
-    return i;
+    return k;
 }
 
 }  // namespace orvane::detail
@@ -70,7 +102,7 @@ ORVANE_AVX2 int SlideRgba8Wide(const std::uint8_t* in, int inWidth, const float*
 #else
 
 namespace orvane::detail {
-int SlideRgba8Wide(const std::uint8_t*, int, const float*, int, std::uint8_t*) { return 0; }
+int SlideRgba8Wide(const std::uint8_t*, int, double, std::uint8_t*, int begin, int) { return begin; }
 }  // namespace orvane::detail
 
 #endif

@@ -9,11 +9,11 @@
 
 namespace orvane::detail {
 
-// Output pixels [0, count) at `out` from the row `in`, pixel i at position
-// sx[i] >= 1 with both neighbours inside the row of inWidth pixels. Gives the
-// pixel where it stopped: before fewer than 8 were left, or before 8 of which
-// one needs the division (its alphas differ and both weigh), for the caller
-// to do in double precision.
-int SlideRgba8Wide(const std::uint8_t* in, int inWidth, const float* sx, int count, std::uint8_t* out);
+// Columns [begin, end) of a row, `out` being its start, every one of them at
+// a position of 1 or more with both neighbours inside the row of inWidth
+// pixels, and 1e-6 < ratio < 1e6. Gives the column where it stopped: before
+// fewer than 8 were left, or before 8 of which one needs the division (its
+// alphas differ and both weigh), for the caller to do the portable way.
+int SlideRgba8Wide(const std::uint8_t* in, int inWidth, double ratio, std::uint8_t* out, int begin, int end);
 
 }  // namespace orvane::detail

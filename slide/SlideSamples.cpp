@@ -255,23 +255,20 @@ void BlendInterior(const T* in, double ratio, double reciprocal, bool multiply, 
 template <int C, bool alpha>
 void BlendInteriorBytes(const std::uint8_t* in, int inWidth, double ratio, double reciprocal, bool multiply,
                         std::uint8_t* out, int begin, int end) {
-    const bool wide = C == 4 && detail::Avx2KernelAvailable();
+    const bool wide = C == 4 && multiply && detail::Avx2KernelAvailable();
     float sx[kBlock];
     for (int k = begin; k < end;) {
-        const int n = std::min(kBlock, end - k);
+        if (wide) k = detail::SlideRgba8Wide(in, inWidth, ratio, out, k, end);
+        // What the wide kernel left: one group of 8, or the row's last pixels.
+        const int n = std::min(wide ? 8 : kBlock, end - k);
         SourceXs(k, n, ratio, reciprocal, multiply, sx);
         std::uint8_t* o = out + static_cast<std::size_t>(k) * C;
-        for (int i = 0; i < n;) {
-            if (wide) i += detail::SlideRgba8Wide(in, inWidth, sx + i, n - i, o + i * C);
-            // What the wide kernel left: one group of 8, or the block's last pixels.
-            const int stop = wide ? std::min(n, i + 8) : n;
-            for (; i < stop; ++i) {
-                const int x0 = static_cast<int>(sx[i]);
-                const float f = sx[i] - static_cast<float>(x0);
-                const std::uint8_t* p = in + static_cast<std::size_t>(x0) * C;
-                if (!detail::BlendBytes<C, alpha>(p, detail::ByteWeight(f), o + i * C))
-                    BlendPixel<std::uint8_t, C, alpha>(p, f, o + i * C);
-            }
+        for (int i = 0; i < n; ++i) {
+            const int x0 = static_cast<int>(sx[i]);
+            const float f = sx[i] - static_cast<float>(x0);
+            const std::uint8_t* p = in + static_cast<std::size_t>(x0) * C;
+            if (!detail::BlendBytes<C, alpha>(p, detail::ByteWeight(f), o + i * C))
+                BlendPixel<std::uint8_t, C, alpha>(p, f, o + i * C);
         }
         k += n;
     }

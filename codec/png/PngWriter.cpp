@@ -26,6 +26,7 @@
 #include <new>
 #include <unistd.h>
 #include <vector>
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace orvane::codec {
@@ -65,25 +66,25 @@ void PutBigEndian(std::uint8_t* at, std::uint32_t value) {
     at[3] = static_cast<std::uint8_t>(value);
 }
 
+// The checksums are libdeflate's, which take any size at once and run three
+// times faster than zlib's (which still joins the bands' sums). Neither is
+// asked about no bytes, which would start the sum afresh.
 std::uint32_t Crc(std::uint32_t crc, const void* bytes, std::size_t size) {
-    const auto* at = static_cast<const Bytef*>(bytes);
-    while (size > 0) {
-        const std::size_t step = std::min(size, kLargestZlibStep);
-        crc = static_cast<std::uint32_t>(crc32_z(crc, at, step));
-        at += step;
-        size -= step;
-    }
-    return crc;
+    return size == 0 ? crc : libdeflate_crc32(crc, bytes, size);
 }
 
-// A chunk of `parts` (each a pointer and a size) with its length and CRC.
-int WriteChunk(int descriptor, const char (&type)[5], std::initializer_list<iovec> parts) {
+std::uint32_t Adler(std::uint32_t adler, const void* bytes, std::size_t size) {
+    return size == 0 ? adler : libdeflate_adler32(adler, bytes, size);
+}
+
+// A chunk's CRC up to its data, the type's four bytes.
+std::uint32_t CrcOfType(const char (&type)[5]) { return Crc(0, type, 4); }
+
+// A chunk of `parts` (each a pointer and a size) with its length and `crc`,
+// that of its type and parts.
+int WriteChunk(int descriptor, const char (&type)[5], std::initializer_list<iovec> parts, std::uint32_t crc) {
     std::size_t length = 0;
-    std::uint32_t crc = Crc(static_cast<std::uint32_t>(crc32_z(0, nullptr, 0)), type, 4);
-    for (const iovec& part : parts) {
-        length += part.iov_len;
-        crc = Crc(crc, part.iov_base, part.iov_len);
-    }
+    for (const iovec& part : parts) length += part.iov_len;
     std::uint8_t head[8], tail[4];
     PutBigEndian(head, static_cast<std::uint32_t>(length));
     std::memcpy(head + 4, type, 4);
@@ -92,6 +93,13 @@ int WriteChunk(int descriptor, const char (&type)[5], std::initializer_list<iove
     all.insert(all.end(), parts.begin(), parts.end());
     all.push_back({tail, sizeof tail});
     return WriteAll(descriptor, all.data(), static_cast<int>(all.size()));
+}
+
+// The same with its CRC worked out here.
+int WriteChunk(int descriptor, const char (&type)[5], std::initializer_list<iovec> parts) {
+    std::uint32_t crc = CrcOfType(type);
+    for (const iovec& part : parts) crc = Crc(crc, part.iov_base, part.iov_len);
+    return WriteChunk(descriptor, type, parts, crc);
 }
 
 // A band: the row above it, then its rows, in the file's bytes; and once
@@ -103,7 +111,9 @@ struct Band {
     std::vector<std::uint8_t> pixels;
     std::vector<std::uint8_t> compressed;
     std::size_t compressedSize = 0;
-    uLong adler = 1;
+    // The CRC-32 of the compressed bytes, taken on the compressing thread.
+    std::uint32_t compressedCrc = 0;
+    std::uint32_t adler = 1;  // of the filtered bytes, as a zlib stream's checksum begins
     std::uint64_t filteredBytes = 0;
 };
 
@@ -162,7 +172,7 @@ public:
     // an errno.
     int Compress(Band& band) {
         if (deflateReset(&m_stream) != Z_OK) return EIO;
-        band.adler = adler32_z(0, nullptr, 0);
+        band.adler = 1;
         band.filteredBytes = 0;
         band.compressedSize = 0;
         const std::size_t filteredBytes = (m_rowBytes + 1) * static_cast<std::size_t>(band.rows);
@@ -179,7 +189,9 @@ public:
             const std::uint8_t* row = band.pixels.data() + static_cast<std::size_t>(r + 1) * m_rowBytes;
             if (const int error = FeedRow(band, above, row); error != 0) return error;
         }
-        return Feed(band, nullptr, 0, band.last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (const int error = Feed(band, nullptr, 0, band.last ? Z_FINISH : Z_SYNC_FLUSH); error != 0) return error;
+        band.compressedCrc = Crc(0, band.compressed.data(), band.compressedSize);
+        return 0;
     }
 
 private:
@@ -212,8 +224,7 @@ private:
     // Deflates `size` bytes into the band's output, growing it as needed;
     // with a flush, until that flush is complete.
     int Feed(Band& band, const std::uint8_t* bytes, std::size_t size, int flush) {
-        // (adler32 of no bytes at a null pointer would start the sum afresh.)
-        if (size > 0) band.adler = adler32_z(band.adler, bytes, size);
+        band.adler = Adler(band.adler, bytes, size);
         band.filteredBytes += size;
         for (;;) {
             const std::size_t step = std::min(size, kLargestZlibStep);
@@ -377,7 +388,13 @@ private:
             iovec head{const_cast<std::uint8_t*>(kZlibHeader), first ? sizeof kZlibHeader : 0};
             iovec tail{checksum, band.last && lastPiece ? sizeof checksum : 0};
             const iovec body{const_cast<std::uint8_t*>(data), size};
-            if (const int error = WriteChunk(m_descriptor, "IDAT", {head, body, tail}); error != 0) return error;
+            // The body's CRC joins the others' as though taken in one run,
+            // unless the band is cut into several chunks.
+            std::uint32_t crc = Crc(CrcOfType("IDAT"), head.iov_base, head.iov_len);
+            const std::uint32_t bodyCrc = size == band.compressedSize ? band.compressedCrc : Crc(0, data, size);
+            crc = static_cast<std::uint32_t>(crc32_combine(crc, bodyCrc, static_cast<z_off_t>(size)));
+            crc = Crc(crc, tail.iov_base, tail.iov_len);
+            if (const int error = WriteChunk(m_descriptor, "IDAT", {head, body, tail}, crc); error != 0) return error;
             data += size;
             left -= size;
             first = false;

@@ -53,19 +53,18 @@ TEST(PngRowFilter, VectorsGiveTheReferenceBytes) {
 }
 
 TEST(PngRowFilter, ReferenceFollowsPaethsRule) {
-    // Two-byte pixels. The first pixel less the bytes above; then, for each
-    // byte, p = left + up - upLeft and the neighbour nearest p, ties to left
-    // then up.
+    // Two-byte pixels. The first pixel less the bytes above (15 - 10, 195 - 200);
+    // then, for each byte, p = left + up - upLeft and the neighbour nearest p,
+    // ties to left then up, taken from the byte (mod 256):
+    // byte 2: left 15, up 20, upLeft 10: p 25, distances 10, 5, 15: up, 25 - 20;
+    // byte 3: left 195, up 100, upLeft 200: p 95, distances 100, 5, 105: up, 50 - 100;
+    // byte 4: left 25, up 30, upLeft 20: p 35, distances 10, 5, 15: up, 40 - 30;
+    // byte 5: left 50, up 90, upLeft 100: p 40, distances 10, 50, 60: left, 80 - 50;
+    // byte 6: left 40, up 30, upLeft 30: p 40, distances 0, 10, 10: left, 70 - 40;
+    // byte 7: left 80, up 90, upLeft 90: p 80, distances 0, 10, 10: left, 60 - 80.
     const Bytes above = {10, 200, 20, 100, 30, 90, 30, 90};
     const Bytes row = {15, 195, 25, 50, 40, 80, 70, 60};
-    // Byte 2: left 15, up 20, upLeft 10: p 25, distances 10, 5, 15: up.
-    // Byte 3: left 195, up 100, upLeft 200: p 95, distances 100, 5, 105: up.
-    // Byte 4: left 25, up 30, upLeft 20: p 35, distances 10, 5, 15: up.
-    // Byte 5: left 50, up 90, upLeft 100: p 40, distances 10, 50, 60: left.
-    // Byte 6: left 40, up 30, upLeft 30: p 40, distances 0, 10, 10: left.
-    // Byte 7: left 80, up 90, upLeft 90: p 80, distances 0, 10, 10: left.
-    const Bytes expected = {4, 5, static_cast<std::uint8_t>(195 - 200), 25 - 20, 50 - 100 + 256, 40 - 30,
-                            80 - 50, 70 - 40, static_cast<std::uint8_t>(60 - 80)};
+    const Bytes expected = {4, 5, 251, 5, 206, 10, 30, 30, 236};
     Bytes out(row.size() + 1);
     FilterPngRowPaethPlain(above.data(), row.data(), row.size(), 2, out.data());
     EXPECT_EQ(out, expected);

@@ -83,15 +83,13 @@ std::size_t FilterVectors(const std::uint8_t* above, const std::uint8_t* row, st
     const __m128i zero = _mm_setzero_si128();
     std::size_t i = from;
     for (; bytes - i >= 16; i += 16) {
-        const auto load = [](const std::uint8_t* at) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        };
+        const auto load = [](const std::uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
         const __m128i here = load(row + i), left = load(row + i - pixelBytes);
         const __m128i up = load(above + i), upLeft = load(above + i - pixelBytes);
-        const __m128i low = Predict(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(up, zero),
-                                    _mm_unpacklo_epi8(upLeft, zero));
-        const __m128i high = Predict(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(up, zero),
-                                     _mm_unpackhi_epi8(upLeft, zero));
+        const __m128i low =
+            Predict(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(upLeft, zero));
+        const __m128i high =
+            Predict(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(upLeft, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(here, _mm_packus_epi16(low, high)));
     }
     return i;

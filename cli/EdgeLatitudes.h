@@ -12,6 +12,7 @@
 namespace orvane {
 
 struct SlideJob;
+struct SlideSource;
 
 // What INPUT's georeference says, for the edges whose latitude is not typed.
 struct FileLatitudes {
@@ -22,9 +23,10 @@ struct FileLatitudes {
 };
 
 // INPUT's georeference read into job.fromFile when --lat-top or --lat-bottom
-// is not typed; a failure (the command line's status) when INPUT has one
-// that gives no latitudes, so that it is never slid with the defaults.
-std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, SlideJob& job);
+// is not typed, from source.file, whose TIFF then stays open for the row
+// reader; a failure (the command line's status) when INPUT has one that
+// gives no latitudes, so that it is never slid with the defaults.
+std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, SlideJob& job, SlideSource& source);
 
 // The latitudes of the slide of an INPUT of `height` rows; a failure when
 // those from its file lie beyond a pole. With --verbose, one line on standard

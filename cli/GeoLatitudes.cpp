@@ -3,14 +3,16 @@
 #include "cli/EdgeLatitudes.h"
 
 #include "cli/SlideJob.h"
+#include "cli/SlideSource.h"
+#include "codec/InputPicture.h"
 #include "codec/geo/GeoReference.h"
 
 namespace orvane {
 
-std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, SlideJob& job) {
+std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, SlideJob& job, SlideSource& source) {
     // Typed latitudes win: the file is not even read when both are given.
     if (options.latTop && options.latBottom) return std::nullopt;
-    const codec::GeoReference reference = codec::ReadGeoReference(options.input);
+    const codec::GeoReference reference = codec::ReadGeoReference(*source.file);
     switch (reference.problem) {
         case codec::GeoProblem::Absent: return std::nullopt;  // the defaults, as without georeferences
         case codec::GeoProblem::None: break;

@@ -13,6 +13,7 @@
 #include "cli/FillValue.h"
 #include "cli/LoadedPictureRows.h"
 #include "codec/AlphaAddedRows.h"
+#include "codec/InputPicture.h"
 #include "codec/OutputFormats.h"
 #include "codec/tiff/TiffWriter.h"  // GdalNoDataText: the fill as the TIFF names it
 #include "slide/SlideBand.h"        // kMostBandedRows
@@ -88,9 +89,9 @@ bool OffsetsWritable(const std::string& path) {
 // The refusal of INPUT when it holds samples OUTPUT's format cannot keep
 // (signed or float, to a format of colours), naming the format that would;
 // nothing otherwise.
-std::optional<SlideOutcome> SamplesRefused(const SlideOptions& options, const SlideJob& job) {
+std::optional<SlideOutcome> SamplesRefused(const SlideOptions& options, const SlideJob& job, SlideSource& source) {
     codec::RowsStatus status;
-    const std::unique_ptr<codec::SampleRows> rows = codec::OpenSampleRows(options.input.c_str(), status);
+    const std::unique_ptr<codec::SampleRows> rows = source.file->OpenSampleRows(status);
     if (rows == nullptr) return std::nullopt;
     const std::string cannotHold = codec::OutputSamplesProblem(job.writer.format, rows->Format());
     if (cannotHold.empty()) return std::nullopt;
@@ -153,7 +154,7 @@ std::optional<SlideOutcome> DecideSamples(const SlideOptions& options, SlideJob&
 std::optional<SlideOutcome> DecideWhole(const SlideOptions& options, SlideJob& job, SlideSource& source) {
     if (std::optional<SlideOutcome> failed = LoadWhole(options, source)) {
         if (failed->code == kExitRead)
-            if (std::optional<SlideOutcome> refused = SamplesRefused(options, job)) return refused;
+            if (std::optional<SlideOutcome> refused = SamplesRefused(options, job, source)) return refused;
         return failed;
     }
     if (codec::KeepsSamples(job.writer.format))
@@ -166,7 +167,7 @@ std::optional<SlideOutcome> DecideRoad(const SlideOptions& options, SlideJob& jo
     const OutputFormat format = job.writer.format;
     codec::RowsStatus status;
     if (codec::KeepsSamples(format)) {
-        std::unique_ptr<codec::SampleRows> rows = codec::OpenSampleRows(options.input.c_str(), status);
+        std::unique_ptr<codec::SampleRows> rows = source.file->OpenSampleRows(status);
         if (rows == nullptr) {
             if (status.problem == RowsProblem::Whole) return DecideWhole(options, job, source);
             return RowsReadFailed(options.input, status);
@@ -175,12 +176,12 @@ std::optional<SlideOutcome> DecideRoad(const SlideOptions& options, SlideJob& jo
     }
 
     if (format == OutputFormat::Bmp && !OffsetsWritable(options.output)) return DecideWhole(options, job, source);
-    std::unique_ptr<codec::PictureRows> rows = codec::OpenPictureRows(options.input.c_str(), status);
+    std::unique_ptr<codec::PictureRows> rows = source.file->OpenPictureRows(status);
     if (rows == nullptr) {
         if (status.problem == RowsProblem::Whole) return DecideWhole(options, job, source);
         // Signed and float samples are no colours; the formats that keep them are named.
         if (status.problem == RowsProblem::NotAPicture)
-            if (std::optional<SlideOutcome> refused = SamplesRefused(options, job)) return refused;
+            if (std::optional<SlideOutcome> refused = SamplesRefused(options, job, source)) return refused;
         return RowsReadFailed(options.input, status);
     }
     // Past 2^24 rows only the plain slide keeps the sampler's rounding.
@@ -205,7 +206,10 @@ std::optional<SlideOutcome> DecideRoad(const SlideOptions& options, SlideJob& jo
 std::optional<SlideOutcome> DecideJob(const SlideOptions& options, SlideJob& job, SlideSource& source) {
     if (IsOtherThanFileOrFolder(options.input)) return NotARegularFile(options.input);
     ReadOptions(options, job);
-    if (std::optional<SlideOutcome> refused = FindFileLatitudes(options, job)) return refused;
+#ifndef _WIN32
+    source.file.emplace(options.input);
+#endif
+    if (std::optional<SlideOutcome> refused = FindFileLatitudes(options, job, source)) return refused;
     return DecideRoad(options, job, source);
 }
 

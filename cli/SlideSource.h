@@ -8,8 +8,11 @@
 #include <memory>
 
 #ifndef _WIN32
+#include "codec/InputPicture.h"
 #include "codec/PictureRows.h"
 #include "codec/SampleRows.h"
+
+#include <optional>
 #endif
 
 namespace orvane {
@@ -18,6 +21,8 @@ namespace orvane {
 struct SlideSource {
     VideoBuffer picture;  // the picture loaded whole, when nothing streams it
 #ifndef _WIN32
+    // INPUT opened once, for its georeference and each reader in turn.
+    std::optional<codec::InputPicture> file;
     std::unique_ptr<codec::PictureRows> words;   // the road of colour words
     std::unique_ptr<codec::SampleRows> samples;  // the road of samples, from a file or from `picture`
 #endif

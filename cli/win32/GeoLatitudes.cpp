@@ -4,6 +4,6 @@
 
 namespace orvane {
 
-std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions&, SlideJob&) { return std::nullopt; }
+std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions&, SlideJob&, SlideSource&) { return std::nullopt; }
 
 }  // namespace orvane

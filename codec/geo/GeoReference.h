@@ -8,6 +8,8 @@
 
 namespace orvane::codec {
 
+class InputPicture;
+
 // The rows of a picture in latitude: north-up pictures have a positive
 // rowDegrees (each row lies further south than the one above it).
 struct RowLatitudes {
@@ -38,5 +40,8 @@ struct GeoReference {
 // The georeference of the picture file at `path`: a GeoTIFF's own tags first,
 // and when the picture carries none, a world file beside it (codec/WorldFile.h).
 GeoReference ReadGeoReference(const std::string& path);
+// The same for a job's input, whose TIFF is then kept open for its reader
+// (codec/InputPicture.h).
+GeoReference ReadGeoReference(InputPicture& input);
 
 }  // namespace orvane::codec

@@ -3,38 +3,21 @@
 // directory in them is a flat list of shorts, four a key, read here.
 #include "codec/geo/GeoTiffTags.h"
 
-#include "codec/RowFile.h"
-#include "codec/tiff/TiffOptions.h"
+#include "codec/InputPicture.h"
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <vector>
 
 namespace orvane::codec {
 
 namespace {
-struct TiffCloser {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-using TiffFile = std::unique_ptr<TIFF, TiffCloser>;
-
 GeoReference Refused(GeoProblem problem, const std::string& why) {
     GeoReference reference;
     reference.problem = problem;
     reference.source = "its GeoTIFF tags";
     reference.reason = "its GeoTIFF tags " + why;
     return reference;
-}
-
-// Only a file with a TIFF's signature (classic or BigTIFF) goes to libtiff.
-bool HasTiffSignature(const std::string& path) {
-    RowFile file(std::fopen(path.c_str(), "rb"));
-    unsigned char head[4] = {};
-    if (file == nullptr || std::fread(head, 1, 4, file.get()) != 4) return false;
-    const bool little = head[0] == 'I' && head[1] == 'I' && (head[2] == 42 || head[2] == 43) && head[3] == 0;
-    const bool big = head[0] == 'M' && head[1] == 'M' && head[2] == 0 && (head[3] == 42 || head[3] == 43);
-    return little || big;
 }
 
 enum class Tag { Absent, Read, OtherType };
@@ -110,18 +93,19 @@ bool AllFinite(const std::vector<double>& values) {
 }  // namespace
 
 GeoReference ReadGeoTiffTags(const std::string& path) {
-    if (!HasTiffSignature(path)) return GeoReference{};
-    TiffOptions options = QuietTiffOptions();
-    if (options == nullptr) return GeoReference{};
-    TiffFile tiff(TIFFOpenExt(path.c_str(), "rm", options.get()));
+    InputPicture input(path);
+    return ReadGeoTiffTags(input.Tiff());
+}
+
+GeoReference ReadGeoTiffTags(TIFF* tiff) {
     if (tiff == nullptr) return GeoReference{};  // the picture's reader says what is wrong with it
 
     std::vector<double> scale, tiepoints, transformation;
     std::vector<std::uint16_t> directory;
-    const Tag scaleTag = ReadTag(tiff.get(), kModelPixelScaleTag, TIFF_DOUBLE, scale);
-    const Tag tiepointTag = ReadTag(tiff.get(), kModelTiepointTag, TIFF_DOUBLE, tiepoints);
-    const Tag transformationTag = ReadTag(tiff.get(), kModelTransformationTag, TIFF_DOUBLE, transformation);
-    const Tag keyTag = ReadTag(tiff.get(), kGeoKeyDirectoryTag, TIFF_SHORT, directory);
+    const Tag scaleTag = ReadTag(tiff, kModelPixelScaleTag, TIFF_DOUBLE, scale);
+    const Tag tiepointTag = ReadTag(tiff, kModelTiepointTag, TIFF_DOUBLE, tiepoints);
+    const Tag transformationTag = ReadTag(tiff, kModelTransformationTag, TIFF_DOUBLE, transformation);
+    const Tag keyTag = ReadTag(tiff, kGeoKeyDirectoryTag, TIFF_SHORT, directory);
     if (tiepointTag == Tag::Absent && transformationTag == Tag::Absent) return GeoReference{};
     if (scaleTag == Tag::OtherType || tiepointTag == Tag::OtherType || transformationTag == Tag::OtherType)
         return Refused(GeoProblem::Malformed, "hold a placement that is not a list of doubles");

@@ -5,6 +5,8 @@
 
 #include "codec/geo/GeoReference.h"
 
+#include <tiffio.h>
+
 #include <cstdint>
 #include <string>
 
@@ -36,5 +38,8 @@ constexpr std::uint16_t kAngularDegree = 9102;
 // ModelTiepoint and no ModelTransformation. With pixel-is-area (the default)
 // a tiepoint names the corner of its pixel; with pixel-is-point its centre.
 GeoReference ReadGeoTiffTags(const std::string& path);
+// The same from the current page of `tiff`, opened already (by a job's input,
+// codec/InputPicture.h); absent for null.
+GeoReference ReadGeoTiffTags(TIFF* tiff);
 
 }  // namespace orvane::codec

@@ -15,11 +15,10 @@ namespace {
 // libtiff's RGBA interface premultiplies straight alpha as it reads, which
 // would lose colour under small alphas; told the alpha is associated it
 // leaves the samples as they are. True when the file's alpha is straight.
-bool KeepStraightAlpha(TIFF* tiff) {
+bool KeepStraightAlpha(TIFF* tiff, const TiffLayout& layout) {
     std::uint16_t count = 0;
     std::uint16_t* kinds = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) != 1 || count == 0 || kinds == nullptr ||
-        kinds[0] != EXTRASAMPLE_UNASSALPHA)
+    if (!layout.straightAlpha || TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) != 1 || kinds == nullptr)
         return false;
     std::uint16_t relabelled[16] = {};
     if (count > 16) return false;
@@ -40,17 +39,19 @@ TiffPixels::~TiffPixels() {
     if (m_begun) TIFFRGBAImageEnd(&m_image);
 }
 
-bool TiffPixels::Begin(TIFF* tiff, TiffWarnings& warnings, std::uint32_t width, std::uint32_t height) {
+bool TiffPixels::Begin(TIFF* tiff, const TiffLayout& layout, TiffWarnings& warnings, std::uint32_t width,
+                       std::uint32_t height) {
     m_tiff = tiff;
     m_warnings = &warnings;
     m_width = width;
     // libtiff's RGBA interface would read signed 16-bit samples as unsigned
-    // colours and refuse floats as damage: neither is a colour picture.
-    m_quantities = HoldsQuantities(tiff);
-    if (m_quantities) return false;
-    if (!BeginGrey16()) return false;
+    // colours, refuse floats and wider samples as damage: none is a colour
+    // picture.
+    m_notColours = !layout.colourWords;
+    if (m_notColours) return false;
+    if (layout.grey16 && !BeginGrey16(layout)) return false;
     if (!m_grey16) {
-        const bool straight = KeepStraightAlpha(tiff);
+        const bool straight = KeepStraightAlpha(tiff, layout);
         char message[1024] = {};
         if (TIFFRGBAImageOK(tiff, message) != 1 || TIFFRGBAImageBegin(&m_image, tiff, 1, message) != 1) return false;
         m_begun = true;
@@ -88,32 +89,16 @@ bool TiffPixels::ReadColours(std::uint32_t first, std::uint32_t count, std::uint
 
 // libtiff's RGBA interface brings 16-bit grey down by its top byte alone,
 // where every other 16-bit sample is rounded, and misplaces the rows of a
-// tile the picture's right edge cuts; grey of 16 bits, top row first, is read
-// here sample by sample instead, a line or a tile at a time. True, m_grey16
-// false, when the page is not of that kind; false when it is and cannot be
-// read.
-bool TiffPixels::BeginGrey16() {
-    std::uint16_t bits = 0, samples = 0, photometric = 0, planar = 0, orientation = 0, format = 0;
-    TIFFGetFieldDefaulted(m_tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(m_tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(m_tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(m_tiff, TIFFTAG_ORIENTATION, &orientation);
-    TIFFGetFieldDefaulted(m_tiff, TIFFTAG_SAMPLEFORMAT, &format);
-    if (TIFFGetField(m_tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1 || bits != 16 ||
-        (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE) || (samples != 1 && samples != 2) ||
-        planar != PLANARCONFIG_CONTIG || orientation != ORIENTATION_TOPLEFT || format != SAMPLEFORMAT_UINT)
-        return true;
+// tile the picture's right edge cuts; grey of 16 bits, top row first
+// (layout.grey16), is read here sample by sample instead, a line or a tile at
+// a time. False when it cannot be read.
+bool TiffPixels::BeginGrey16(const TiffLayout& layout) {
+    const auto samples = static_cast<std::uint16_t>(layout.fileSamples);
     m_grey16 = true;
     m_samples = samples;
-    m_miniswhite = photometric == PHOTOMETRIC_MINISWHITE;
-    if (samples == 2) {
-        std::uint16_t count = 0;
-        std::uint16_t* kinds = nullptr;
-        if (TIFFGetField(m_tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) == 1 && count == 1 && kinds != nullptr) {
-            m_alpha = kinds[0] == EXTRASAMPLE_UNASSALPHA || kinds[0] == EXTRASAMPLE_ASSOCALPHA;
-            m_premultiplied = kinds[0] == EXTRASAMPLE_ASSOCALPHA;
-        }
-    }
+    m_miniswhite = layout.minIsWhite;
+    m_alpha = layout.format.HasAlpha();
+    m_premultiplied = layout.premultiplied;
     std::uint64_t words = 0;
     if (TIFFIsTiled(m_tiff)) {
         if (TIFFGetField(m_tiff, TIFFTAG_TILEWIDTH, &m_tileWidth) != 1 || TIFFGetField(m_tiff, TIFFTAG_TILELENGTH, &m_tileLength) != 1 ||

@@ -5,6 +5,7 @@
 // grey rounded sample by sample.
 #pragma once
 
+#include "codec/tiff/TiffLayout.h"
 #include "codec/tiff/TiffOptions.h"
 
 #include <tiffio.h>
@@ -21,15 +22,15 @@ public:
     TiffPixels(const TiffPixels&) = delete;
     TiffPixels& operator=(const TiffPixels&) = delete;
 
-    // Readies the current page of `tiff`, `width` x `height` as its tags say;
-    // false when libtiff cannot read it as colours, the page holds numbers
-    // rather than colours (NotAColourPicture) or the page is damaged.
-    // `warnings` are those of the options `tiff` was opened with: from here
-    // on a warning of damage fails the reading.
-    bool Begin(TIFF* tiff, TiffWarnings& warnings, std::uint32_t width, std::uint32_t height);
-    // After Begin failed: whether the page's samples are signed or float
-    // numbers (a height map), which are no colours to show.
-    bool NotAColourPicture() const { return m_quantities; }
+    // Readies the current page of `tiff`, judged as `layout` and `width` x
+    // `height` as its tags say; false when the judgement gives the page no
+    // colours (NotAColourPicture), libtiff cannot read it as colours or the
+    // page is damaged. `warnings` are those of the options `tiff` was opened
+    // with: from here on a warning of damage fails the reading.
+    bool Begin(TIFF* tiff, const TiffLayout& layout, TiffWarnings& warnings, std::uint32_t width, std::uint32_t height);
+    // After Begin failed: whether the page holds numbers (a height map) or
+    // samples no reader here takes, which are no colours to show.
+    bool NotAColourPicture() const { return m_notColours; }
     // Whether the file stores the picture's bottom row first, so that its
     // last strip or row of tiles holds the picture's top.
     bool BottomUp() const { return m_bottomUp; }
@@ -42,7 +43,7 @@ public:
     bool Read(std::uint32_t first, std::uint32_t count, std::uint32_t* raster);
 
 private:
-    bool BeginGrey16();
+    bool BeginGrey16(const TiffLayout& layout);
     bool ReadColours(std::uint32_t first, std::uint32_t count, std::uint32_t* raster);
     bool ReadGrey16(std::uint32_t first, std::uint32_t count, std::uint32_t* raster);
     void Grey16Pixels(const std::uint16_t* samples, std::uint32_t count, std::uint32_t* out) const;
@@ -51,7 +52,7 @@ private:
     TiffWarnings* m_warnings = nullptr;
     std::uint32_t m_width = 0;
     bool m_bottomUp = false;
-    bool m_quantities = false;
+    bool m_notColours = false;
     // libtiff's RGBA interface, once begun.
     TIFFRGBAImage m_image{};
     bool m_begun = false;

@@ -1,4 +1,4 @@
-// OpenTiffRows: libtiff over the open file's stream (codec/TiffStream.h), one
+// OpenTiffRows: libtiff over the open file's stream (codec/tiff/TiffStream.h), one
 // band of the file's rows (a strip or a row of tiles) decoded at a time into a
 // buffer the rows are handed out from; a picture stored bottom row first is
 // read from its last band back.
@@ -21,7 +21,7 @@ namespace orvane::codec {
 namespace {
 class TiffRows final : public PictureRows {
 public:
-    TiffRows(RowFile file, std::uint64_t size) : m_stream(std::move(file), size) {}
+    explicit TiffRows(std::unique_ptr<TiffStream> stream) : m_stream(std::move(stream)) {}
 
     // False with `status` set when the file is no TIFF libtiff opens, its
     // page's layout is refused, or its band finds no memory.
@@ -52,7 +52,7 @@ private:
         return false;
     }
 
-    RowsStatus LibtiffFailed() const { return m_stream.LibtiffFailed(); }
+    RowsStatus LibtiffFailed() const { return m_stream->LibtiffFailed(); }
 
     // The band holding row m_next: the file's next band, or its band before
     // when the file stores the bottom row first.
@@ -68,7 +68,7 @@ private:
         return m_bandTop == m_next;
     }
 
-    TiffStream m_stream;  // closed after m_pixels ends
+    std::unique_ptr<TiffStream> m_stream;  // closed after m_pixels ends
     TiffPixels m_pixels;
     std::uint32_t m_width = 0, m_height = 0, m_bandRows = 0, m_bands = 0;
     std::unique_ptr<std::uint32_t[]> m_band;
@@ -79,13 +79,13 @@ private:
 };
 
 bool TiffRows::Open(RowsStatus& status) {
-    if (!m_stream.Open(true, status)) return false;
-    m_width = m_stream.Width();
-    m_height = m_stream.Height();
-    m_bandRows = m_stream.BandRows();
-    m_bands = m_stream.Bands();
+    if (!m_stream->Open(true, status)) return false;
+    m_width = m_stream->Width();
+    m_height = m_stream->Height();
+    m_bandRows = m_stream->BandRows();
+    m_bands = m_stream->Bands();
     errno = 0;
-    if (!m_pixels.Begin(m_stream.Tiff(), m_stream.Warnings(), m_width, m_height))
+    if (!m_pixels.Begin(m_stream->Tiff(), m_stream->Layout(), m_stream->Warnings(), m_width, m_height))
         return Refuse(status, m_pixels.NotAColourPicture() ? Problem(RowsProblem::NotAPicture) : LibtiffFailed());
     m_band.reset(new (std::nothrow) std::uint32_t[std::size_t(m_width) * m_bandRows]);
     if (m_band == nullptr) return Refuse(status, Problem(RowsProblem::OutOfMemory));
@@ -93,15 +93,24 @@ bool TiffRows::Open(RowsStatus& status) {
 }
 }  // namespace
 
-std::unique_ptr<PictureRows> OpenTiffRows(RowFile file, std::uint64_t size, RowsStatus& status) {
+std::unique_ptr<PictureRows> OpenTiffRows(std::unique_ptr<TiffStream> stream, RowsStatus& status) {
     status = {};
-    std::unique_ptr<TiffRows> rows(new (std::nothrow) TiffRows(std::move(file), size));
+    std::unique_ptr<TiffRows> rows(new (std::nothrow) TiffRows(std::move(stream)));
     if (rows == nullptr) {
         status = Problem(RowsProblem::OutOfMemory);
         return nullptr;
     }
     if (!rows->Open(status)) return nullptr;
     return rows;
+}
+
+std::unique_ptr<PictureRows> OpenTiffRows(RowFile file, std::uint64_t size, RowsStatus& status) {
+    std::unique_ptr<TiffStream> stream(new (std::nothrow) TiffStream(std::move(file), size));
+    if (stream == nullptr) {
+        status = Problem(RowsProblem::OutOfMemory);
+        return nullptr;
+    }
+    return OpenTiffRows(std::move(stream), status);
 }
 
 std::unique_ptr<PictureRows> OpenTiffRows(const char* path, RowsStatus& status) {

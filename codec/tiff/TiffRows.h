@@ -11,11 +11,16 @@
 
 namespace orvane::codec {
 
+class TiffStream;
+
 // The reader of the TIFF file `file` of `size` bytes, which it takes and
 // closes, or null with `status` saying why not: RowsProblem::Whole when one
 // strip or row of tiles holds the whole picture, which then costs what the
 // whole-picture way costs.
 std::unique_ptr<PictureRows> OpenTiffRows(RowFile file, std::uint64_t size, RowsStatus& status);
+// The same over a TIFF opened already (by the georeference, or by the sample
+// reader that hands it on), which it takes.
+std::unique_ptr<PictureRows> OpenTiffRows(std::unique_ptr<TiffStream> stream, RowsStatus& status);
 // The same, the file opened at `path`.
 std::unique_ptr<PictureRows> OpenTiffRows(const char* path, RowsStatus& status);
 

@@ -1,5 +1,5 @@
-// OpenTiffSampleRows: the page opened (codec/TiffStream.h) and judged
-// (codec/TiffLayout.h); on the samples road each band of the file's rows is
+// OpenTiffSampleRows: the page opened (codec/tiff/TiffStream.h) and judged
+// (codec/tiff/TiffLayout.h); on the samples road each band of the file's rows is
 // decoded strip by strip or tile by tile (plane by plane when the planes lie
 // apart) and its pixels' samples gathered side by side, min-is-white turned
 // round and associated alpha brought back to straight; a picture stored
@@ -45,12 +45,14 @@ void UnpremultiplyFloat(float* pixel, int colours) {
 
 class TiffSampleRows final : public SampleRows {
 public:
-    TiffSampleRows(RowFile file, std::uint64_t size) : m_stream(std::move(file), size) {}
+    explicit TiffSampleRows(std::unique_ptr<TiffStream> stream) : m_stream(std::move(stream)) {}
 
-    // False with `status` set as OpenTiffSampleRows says; `layout` is judged
-    // whenever the file opens, so that the caller can take another road.
-    bool Open(TiffLayout& layout, RowsStatus& status);
-    RowFile Release() { return m_stream.Release(); }
+    // False with `status` set as OpenTiffSampleRows says; the layout is
+    // judged whenever the file opens, so that the caller can take another
+    // road, with the file handed on as it stands (TakeStream).
+    bool Open(RowsStatus& status);
+    const TiffLayout& Layout() const { return m_layout; }
+    std::unique_ptr<TiffStream> TakeStream() { return std::move(m_stream); }
 
     int Width() const override { return static_cast<int>(m_width); }
     int Height() const override { return static_cast<int>(m_height); }
@@ -74,14 +76,14 @@ public:
     }
 
 private:
-    RowsStatus Failed() const { return m_stream.LibtiffFailed(); }
+    RowsStatus Failed() const { return m_stream->LibtiffFailed(); }
 
     bool NextBand();
     bool ReadChunk(std::uint32_t left, std::uint32_t top, int plane);
     void Gather(std::uint32_t left, std::uint32_t columns, std::uint32_t rows, int plane);
     void Finish(std::uint32_t rows);
 
-    TiffStream m_stream;
+    std::unique_ptr<TiffStream> m_stream;
     TiffLayout m_layout;
     std::uint32_t m_width = 0, m_height = 0, m_bandRows = 0;
     // One strip or tile of the file as libtiff decodes it; none when its
@@ -99,20 +101,20 @@ private:
     RowsStatus m_failed;
 };
 
-bool TiffSampleRows::Open(TiffLayout& layout, RowsStatus& status) {
+bool TiffSampleRows::Open(RowsStatus& status) {
     // One strip for the whole picture is read here too: no other road keeps
     // the samples' depth.
-    if (!m_stream.Open(false, status)) return false;
-    TIFF* tiff = m_stream.Tiff();
-    layout = m_layout = TiffLayoutOf(tiff);
+    if (!m_stream->Open(false, status)) return false;
+    TIFF* tiff = m_stream->Tiff();
+    m_layout = m_stream->Layout();
     if (m_layout.road == TiffRoad::NotAPicture) {
         status = Problem(RowsProblem::NotAPicture);
         return false;
     }
     if (m_layout.road == TiffRoad::Words) return false;
-    m_width = m_stream.Width();
-    m_height = m_stream.Height();
-    m_bandRows = m_stream.BandRows();
+    m_width = m_stream->Width();
+    m_height = m_stream->Height();
+    m_bandRows = m_stream->BandRows();
 
     const bool tiled = TIFFIsTiled(tiff) != 0;
     errno = 0;
@@ -148,7 +150,7 @@ bool TiffSampleRows::Open(TiffLayout& layout, RowsStatus& status) {
         return false;
     }
     // The tags are read: what libtiff warns of from here is about the data.
-    m_stream.Warnings().decoding = true;
+    m_stream->Warnings().decoding = true;
     return true;
 }
 
@@ -156,7 +158,7 @@ bool TiffSampleRows::Open(TiffLayout& layout, RowsStatus& status) {
 // band, m_direct); false when
 // libtiff fails, gives less than the chunk holds, or warns of damage.
 bool TiffSampleRows::ReadChunk(std::uint32_t left, std::uint32_t top, int plane) {
-    TIFF* tiff = m_stream.Tiff();
+    TIFF* tiff = m_stream->Tiff();
     const auto sample = static_cast<std::uint16_t>(plane);
     errno = 0;
     if (TIFFIsTiled(tiff)) {
@@ -171,7 +173,7 @@ bool TiffSampleRows::ReadChunk(std::uint32_t left, std::uint32_t top, int plane)
                                                   static_cast<tmsize_t>(wanted));
         if (got != static_cast<tmsize_t>(wanted)) return false;
     }
-    return !m_stream.Warnings().damaged;
+    return !m_stream->Warnings().damaged;
 }
 
 // The chunk's `columns` x `rows` pixels into the band from column `left`:
@@ -275,21 +277,30 @@ bool TiffSampleRows::NextBand() {
 }
 }  // namespace
 
-std::unique_ptr<SampleRows> OpenTiffSampleRows(RowFile file, std::uint64_t size, RowsStatus& status) {
+std::unique_ptr<SampleRows> OpenTiffSampleRows(std::unique_ptr<TiffStream> stream, RowsStatus& status) {
     status = {};
-    std::unique_ptr<TiffSampleRows> rows(new (std::nothrow) TiffSampleRows(std::move(file), size));
+    std::unique_ptr<TiffSampleRows> rows(new (std::nothrow) TiffSampleRows(std::move(stream)));
     if (rows == nullptr) {
         status = Problem(RowsProblem::OutOfMemory);
         return nullptr;
     }
-    TiffLayout layout;
-    if (rows->Open(layout, status)) return rows;
+    if (rows->Open(status)) return rows;
+    const TiffLayout layout = rows->Layout();
     if (status.problem != RowsProblem::None || layout.road != TiffRoad::Words) return nullptr;
     // A colour layout libtiff's RGBA interface reads: the colour-word reader,
-    // over the same file from its start.
-    std::unique_ptr<PictureRows> words = OpenTiffRows(rows->Release(), size, status);
+    // over the same TIFF as it stands.
+    std::unique_ptr<PictureRows> words = OpenTiffRows(rows->TakeStream(), status);
     if (words == nullptr) return nullptr;
     return WordSampleRows(std::move(words), layout.format.HasAlpha(), status);
+}
+
+std::unique_ptr<SampleRows> OpenTiffSampleRows(RowFile file, std::uint64_t size, RowsStatus& status) {
+    std::unique_ptr<TiffStream> stream(new (std::nothrow) TiffStream(std::move(file), size));
+    if (stream == nullptr) {
+        status = Problem(RowsProblem::OutOfMemory);
+        return nullptr;
+    }
+    return OpenTiffSampleRows(std::move(stream), status);
 }
 
 }  // namespace orvane::codec

@@ -12,9 +12,13 @@
 
 namespace orvane::codec {
 
+class TiffStream;
+
 // The reader of the TIFF file `file` of `size` bytes, which it takes; null
 // with `status` saying why not. A page only the colour-word reader reads is
 // handed to it (codec/TiffRows.h) and given as 8-bit RGB or RGBA.
 std::unique_ptr<SampleRows> OpenTiffSampleRows(RowFile file, std::uint64_t size, RowsStatus& status);
+// The same over a TIFF opened already (by the georeference), which it takes.
+std::unique_ptr<SampleRows> OpenTiffSampleRows(std::unique_ptr<TiffStream> stream, RowsStatus& status);
 
 }  // namespace orvane::codec

@@ -3,8 +3,8 @@
 // for integers, floating-point for floats) and deflated on its own (on a
 // worker thread when there are several), and the compressed strips handed to
 // libtiff in order as raw strip data. libtiff writes the header and the strip
-// tables, reaching the file through this file's own calls, so that a failed
-// write's errno is kept, and tells nothing on standard error.
+// tables, reaching the descriptor through the TIFF calls of codec/tiff/TiffIo.h,
+// which keep a failed write's errno, and tells nothing on standard error.
 //
 // The strips are cut at the same rows whatever the thread count and however
 // the caller hands the rows over, and each is compressed alone, so the file
@@ -15,7 +15,7 @@
 #include "codec/FileOutput.h"
 #include "base/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
-#include "codec/tiff/TiffOptions.h"
+#include "codec/tiff/TiffIo.h"
 #include "codec/tiff/TiffPredictor.h"
 #include "codec/tiff/TiffSampleFormat.h"
 
@@ -26,8 +26,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include <libdeflate.h>
@@ -57,39 +55,8 @@ constexpr std::size_t kDeflateStateBytes = std::size_t{1} << 20;
 
 struct Output {
     int descriptor = -1;
-    int error = 0;
     WritebackPacer writeback;
 };
-
-tmsize_t ReadNothing(thandle_t, void*, tmsize_t) {
-    errno = EBADF;
-    return -1;
-}
-tmsize_t WriteOut(thandle_t handle, void* bytes, tmsize_t size) {
-    auto* output = static_cast<Output*>(handle);
-    if (const int error = WriteAll(output->descriptor, bytes, static_cast<std::size_t>(size)); error != 0) {
-        if (output->error == 0) output->error = error;
-        return -1;
-    }
-    output->writeback.Reached(output->descriptor);
-    return size;
-}
-toff_t SeekOut(thandle_t handle, toff_t offset, int whence) {
-    auto* output = static_cast<Output*>(handle);
-    const off_t at = lseek(output->descriptor, static_cast<off_t>(offset), whence);
-    if (at < 0) {
-        if (output->error == 0) output->error = errno;
-        return static_cast<toff_t>(-1);
-    }
-    return static_cast<toff_t>(at);
-}
-// The descriptor is closed by the writer, which reports how that went.
-int CloseNothing(thandle_t) { return 0; }
-toff_t SizeOf(thandle_t handle) {
-    struct stat status {};
-    return fstat(static_cast<Output*>(handle)->descriptor, &status) == 0 ? static_cast<toff_t>(status.st_size) : 0;
-}
-int MapNothing(thandle_t, void**, toff_t*) { return 0; }
 
 // GDAL_NODATA, which libtiff names but does not know: ASCII, any length,
 // set without a count (as GDAL itself registers it; merged only where libtiff
@@ -98,8 +65,6 @@ const TIFFFieldInfo kGdalNoDataField[] = {
     {TIFFTAG_GDAL_NODATA, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
      const_cast<char*>("GDALNoDataValue")},
 };
-
-void UnmapNothing(thandle_t, void*, toff_t) {}
 
 // A strip: its rows' samples, and once compressed, its bytes.
 struct Strip {
@@ -165,11 +130,12 @@ public:
         : m_width(width), m_height(height), m_samples(settings.samples), m_noData(settings.noData),
           m_rowBytes(m_samples.RowBytes(width)),
           m_stripRows(static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / m_rowBytes, 1, height))),
+          m_channel(TiffChannel::OverDescriptor(descriptor, &m_output.writeback)),
           m_compression(settings.pool, settings.threads, Cost(m_rowBytes, m_stripRows), [this](Strip& strip) { return Emit(strip); }) {
         m_output.descriptor = descriptor;
     }
     ~TiffWriter() override {
-        if (m_tiff != nullptr) TIFFCleanup(m_tiff);
+        m_tiff.reset();  // before the descriptor it writes to
         if (m_output.descriptor >= 0) Files().Close(m_output.descriptor);
     }
     TiffWriter(const TiffWriter&) = delete;
@@ -178,34 +144,31 @@ public:
     // The compressors, the workers and libtiff's directory: 0 or an errno.
     int Start() {
         if (const int error = m_compression.Start(m_width, m_samples); error != 0) return error;
-        const TiffOptions options = QuietTiffOptions();
-        if (options == nullptr) return ENOMEM;
         const char* mode = TiffNeedsBigTiff(m_width, m_height, m_samples.PixelBytes()) ? "w8" : "w";
-        errno = 0;
-        m_tiff = TIFFClientOpenExt("output", mode, &m_output, ReadNothing, WriteOut, SeekOut, CloseNothing, SizeOf,
-                                   MapNothing, UnmapNothing, options.get());
+        m_tiff = OpenTiff(m_channel, "output", mode);
         if (m_tiff == nullptr) return Failed();
+        TIFF* tiff = m_tiff.get();
         const std::uint16_t extraSamples[] = {EXTRASAMPLE_UNASSALPHA};
         errno = 0;
-        bool set = TIFFSetField(m_tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(m_width)) == 1 &&
-                   TIFFSetField(m_tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(m_height)) == 1 &&
-                   TIFFSetField(m_tiff, TIFFTAG_BITSPERSAMPLE, FactsOf(m_samples.type).Bits()) == 1 &&
-                   TIFFSetField(m_tiff, TIFFTAG_SAMPLESPERPIXEL, m_samples.channels) == 1 &&
-                   (!m_samples.HasAlpha() || TIFFSetField(m_tiff, TIFFTAG_EXTRASAMPLES, 1, extraSamples) == 1) &&
-                   TIFFSetField(m_tiff, TIFFTAG_PHOTOMETRIC,
+        bool set = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(m_width)) == 1 &&
+                   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(m_height)) == 1 &&
+                   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, FactsOf(m_samples.type).Bits()) == 1 &&
+                   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, m_samples.channels) == 1 &&
+                   (!m_samples.HasAlpha() || TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extraSamples) == 1) &&
+                   TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
                                 m_samples.IsGrey() ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB) == 1 &&
-                   TIFFSetField(m_tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
-                   TIFFSetField(m_tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1 &&
-                   TIFFSetField(m_tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) == 1 &&
-                   TIFFSetField(m_tiff, TIFFTAG_PREDICTOR, TiffPredictorOf(m_samples)) == 1 &&
-                   TIFFSetField(m_tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(m_stripRows)) == 1;
+                   TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
+                   TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1 &&
+                   TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) == 1 &&
+                   TIFFSetField(tiff, TIFFTAG_PREDICTOR, TiffPredictorOf(m_samples)) == 1 &&
+                   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(m_stripRows)) == 1;
         // 8-bit samples leave SampleFormat at its default, unsigned, as the
         // words' files always have; wider ones name it.
         if (set && m_samples.type != SampleType::U8)
-            set = TIFFSetField(m_tiff, TIFFTAG_SAMPLEFORMAT, TiffSampleFormatOf(m_samples.type)) == 1;
+            set = TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, TiffSampleFormatOf(m_samples.type)) == 1;
         if (set && m_noData.has_value())
-            set = TIFFMergeFieldInfo(m_tiff, kGdalNoDataField, 1) == 0 &&
-                  TIFFSetField(m_tiff, TIFFTAG_GDAL_NODATA, GdalNoDataText(*m_noData).c_str()) == 1;
+            set = TIFFMergeFieldInfo(tiff, kGdalNoDataField, 1) == 0 &&
+                  TIFFSetField(tiff, TIFFTAG_GDAL_NODATA, GdalNoDataText(*m_noData).c_str()) == 1;
         return set ? 0 : Failed();
     }
 
@@ -232,9 +195,8 @@ public:
         }
         // The directory; TIFFClose would do the same but say nothing of a failure.
         errno = 0;
-        if (TIFFFlush(m_tiff) != 1) return Failed();
-        TIFFCleanup(m_tiff);
-        m_tiff = nullptr;
+        if (TIFFFlush(m_tiff.get()) != 1) return Failed();
+        m_tiff.reset();
         const int descriptor = m_output.descriptor;
         m_output.descriptor = -1;
         if (Files().Close(descriptor) != 0) return m_error = errno;
@@ -296,7 +258,7 @@ private:
     int Emit(Strip& strip) {
         const auto size = static_cast<tmsize_t>(strip.compressedSize);
         errno = 0;
-        if (TIFFWriteRawStrip(m_tiff, strip.index, strip.compressed.get(), size) != size) return Failed();
+        if (TIFFWriteRawStrip(m_tiff.get(), strip.index, strip.compressed.get(), size) != size) return Failed();
         return 0;
     }
 
@@ -304,7 +266,7 @@ private:
     // out (libtiff says so only in words, but its failed allocation leaves
     // errno ENOMEM, and errno is cleared before each call into it); else EIO.
     int Failed() {
-        return m_error = m_output.error != 0 ? m_output.error : errno == ENOMEM ? ENOMEM : EIO;
+        return m_error = m_channel.Error() != 0 ? m_channel.Error() : errno == ENOMEM ? ENOMEM : EIO;
     }
 
     const int m_width;
@@ -317,7 +279,8 @@ private:
     std::uint32_t m_stripsTaken = 0;
     int m_error = 0;
     Output m_output;
-    TIFF* m_tiff = nullptr;
+    TiffChannel m_channel;  // over m_output's descriptor
+    TiffFile m_tiff;
     std::unique_ptr<Strip> m_filling;
     // Last, so that its workers stop before the rest goes.
     OrderedCompression<Strip, Compressor> m_compression;

@@ -1,0 +1,56 @@
+// A job's input picture, opened once for the whole job: its format told by
+// the one identification (codec/IdentifiedFile.h), then each reader the job
+// asks for (the georeference's TIFF, the row reader of colour words or of
+// samples, a second reader when the first refused) reading that same open
+// file. A TIFF that the georeference opened is handed to the row reader as it
+// stands, so that libtiff reads its header and directory once.
+#pragma once
+
+#include "codec/IdentifiedFile.h"
+#include "codec/PictureRows.h"
+#include "codec/SampleRows.h"
+
+#include <tiffio.h>
+
+#include <memory>
+#include <string>
+
+namespace orvane::codec {
+
+class TiffStream;
+
+class InputPicture {
+public:
+    // Nothing is opened until a reader asks.
+    explicit InputPicture(std::string path);
+    ~InputPicture();
+    InputPicture(const InputPicture&) = delete;
+    InputPicture& operator=(const InputPicture&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+    // The first page of a TIFF as libtiff opened it, for its tags; null when
+    // the file cannot be opened or is no TIFF libtiff opens (a reader then
+    // says why). Kept until a row reader takes it.
+    TIFF* Tiff();
+
+    // The readers of OpenPictureRows and OpenSampleRows (codec/PictureRows.h,
+    // codec/SampleRows.h) over the open file, one at a time: each reads it
+    // from its start through a stream of its own over the same descriptor.
+    std::unique_ptr<PictureRows> OpenPictureRows(RowsStatus& status);
+    std::unique_ptr<SampleRows> OpenSampleRows(RowsStatus& status);
+
+private:
+    // The file opened and identified on the first ask; every later ask gets
+    // the same answer.
+    bool Opened(RowsStatus& status);
+    // A stream of the open file from its start, for one reader to own.
+    RowFile Stream(RowsStatus& status);
+    const std::string m_path;
+    bool m_tried = false;
+    RowsStatus m_opening;  // why the file could not be opened
+    IdentifiedFile m_file;
+    std::unique_ptr<TiffStream> m_tiff;  // opened by Tiff(), until a row reader takes it
+};
+
+}  // namespace orvane::codec

@@ -989,6 +989,26 @@ TEST(SampleRows, AHeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeItsRows) {
     }
 }
 
+// A TIFF of `samples` samples of `bits` bits of `sampleFormat` a pixel, in
+// strips of 5 rows; false when libtiff could not write it.
+bool WriteSamplesTiff(const std::string& path, int bits, std::uint16_t sampleFormat, int samples = 1,
+                      std::uint16_t photometric = PHOTOMETRIC_MINISBLACK) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr) return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, sampleFormat);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
+    Bytes row(std::size_t(kWidth) * std::size_t(samples) * std::size_t(bits / 8), 7);
+    bool written = true;
+    for (int y = 0; y < kHeight; ++y) written = written && TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) == 1;
+    TIFFClose(tiff);
+    return written;
+}
+
 // TIFF sample layouts no reader here takes are no picture, and the
 // whole-picture formats are left to the whole-picture way.
 TEST(SampleRows, NumbersOfOtherSizesAreNoPictureAndWholeFormatsAreLeftWhole) {
@@ -1007,18 +1027,7 @@ TEST(SampleRows, NumbersOfOtherSizesAreNoPictureAndWholeFormatsAreLeftWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.File(std::string(c.name) + ".tif");
-        TIFF* tiff = TIFFOpen(path.c_str(), "w");
-        ASSERT_NE(tiff, nullptr);
-        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
-        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, c.bits);
-        TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, c.sampleFormat);
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
-        Bytes row(std::size_t(kWidth) * std::size_t(c.bits / 8), 7);
-        for (int y = 0; y < kHeight; ++y) ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0), 1);
-        TIFFClose(tiff);
+        ASSERT_TRUE(WriteSamplesTiff(path, c.bits, c.sampleFormat));
         RowsStatus status;
         EXPECT_EQ(OpenSampleRows(path.c_str(), status), nullptr);
         EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
@@ -1033,6 +1042,41 @@ TEST(SampleRows, NumbersOfOtherSizesAreNoPictureAndWholeFormatsAreLeftWhole) {
     orvane::test::WriteBytes(text, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
     EXPECT_EQ(OpenSampleRows(text.c_str(), status), nullptr);
     EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
+}
+
+// Unsigned samples wider than 16 bits hold no colours either road reads: no
+// picture to the sample reader, the colour-word row reader, the
+// whole-picture decoder and the loader alike.
+TEST(SampleRows, WideUnsignedTiffsAreNoPictureToEveryReader) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        int bits;
+        int samples;
+        std::uint16_t photometric;
+    };
+    const Case cases[] = {
+        {"grey_32", 32, 1, PHOTOMETRIC_MINISBLACK},
+        {"rgb_32", 32, 3, PHOTOMETRIC_RGB},
+        {"rgb_24", 24, 3, PHOTOMETRIC_RGB},
+        {"cmyk_32", 32, 4, PHOTOMETRIC_SEPARATED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(std::string(c.name) + ".tif");
+        ASSERT_TRUE(WriteSamplesTiff(path, c.bits, SAMPLEFORMAT_UINT, c.samples, c.photometric));
+        RowsStatus status;
+        EXPECT_EQ(OpenSampleRows(path.c_str(), status), nullptr);
+        EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
+        EXPECT_EQ(OpenPictureRows(path.c_str(), status), nullptr);
+        EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
+        const Bytes file = orvane::test::ReadBytes(path);
+        HRESULT result = S_OK;
+        EXPECT_EQ(DecodePicture(file.data(), file.size(), &result), nullptr);
+        EXPECT_EQ(result, CTL_E_INVALIDPICTURE);
+        VideoBuffer buffer;
+        EXPECT_EQ(orvane::ReadPictureFile(buffer, path.c_str(), FILE_SHARE_READ).problem, orvane::ReadProblem::NotAPicture);
+    }
 }
 
 // A height map through the colour-word readers: the row reader, the

@@ -8,12 +8,11 @@
 
 namespace orvane::codec {
 namespace {
-constexpr char kPngSignature[] = "\x89PNG\r\n\x1A\n";
 constexpr char kTgaSignature[] = "TRUEVISION-XFILE.";  // with its NUL, the last 18 bytes of a TGA file
 constexpr std::size_t kTgaFooterSize = 26;
 
-bool HeadMatches(const FileEnds& file, std::size_t at, const char* text, std::size_t length) {
-    return at + length <= file.headSize && std::memcmp(file.head + at, text, length) == 0;
+bool HeadMatches(const FileEnds& file, std::size_t at, const void* bytes, std::size_t length) {
+    return at + length <= file.headSize && std::memcmp(file.head + at, bytes, length) == 0;
 }
 
 bool IsTga(const FileEnds& file) {
@@ -30,13 +29,11 @@ bool IsIco(const FileEnds& file) {
 
 PictureFormat IdentifyPicture(const FileEnds& file) {
     if (HeadMatches(file, 0, "BM", 2)) return PictureFormat::Bmp;
-    if (HeadMatches(file, 0, kPngSignature, 8)) return PictureFormat::Png;
+    if (HeadMatches(file, 0, kPngSignature, sizeof kPngSignature)) return PictureFormat::Png;
     if (HeadMatches(file, 0, "\xFF\xD8\xFF", 3)) return PictureFormat::Jpeg;
     if (HeadMatches(file, 0, "GIF87a", 6) || HeadMatches(file, 0, "GIF89a", 6)) return PictureFormat::Gif;
-    // Classic TIFF, then BigTIFF (64-bit offsets, for files past 4 GiB).
-    if (HeadMatches(file, 0, "II*\0", 4) || HeadMatches(file, 0, "MM\0*", 4) || HeadMatches(file, 0, "II+\0", 4) ||
-        HeadMatches(file, 0, "MM\0+", 4))
-        return PictureFormat::Tiff;
+    for (const auto& signature : kTiffSignatures)
+        if (HeadMatches(file, 0, signature, sizeof signature)) return PictureFormat::Tiff;
     if (HeadMatches(file, 0, "RIFF", 4) && HeadMatches(file, 8, "WEBP", 4)) return PictureFormat::WebP;
     // A TGA file has no signature at its start, and may begin as an icon does.
     if (IsTga(file)) return PictureFormat::Tga;

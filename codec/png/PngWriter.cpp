@@ -17,6 +17,7 @@
 #include "codec/FileOutput.h"
 #include "base/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
+#include "codec/PictureFormat.h"  // kPngSignature
 #include "codec/png/PngRowFilter.h"
 
 #include <algorithm>
@@ -54,7 +55,6 @@ constexpr std::size_t kDeflateStateBytes = (std::size_t{1} << (MAX_WBITS + 2)) +
 constexpr std::size_t kLargestChunkData = std::size_t{1} << 30;
 // The most bytes handed to one zlib call, whose counts are 32-bit.
 constexpr std::size_t kLargestZlibStep = std::size_t{1} << 30;
-constexpr std::uint8_t kSignature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
 // A zlib stream header for deflate with a 32 KiB window, its level marked as
 // zlib marks the run-length strategy's: fastest.
 constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x01};
@@ -276,7 +276,7 @@ public:
     // The workers, the signature and the header: 0 or an errno.
     int Start() {
         if (const int error = m_compression.Start(m_width, m_samples.PixelBytes()); error != 0) return error;
-        if (const int error = WriteAll(m_descriptor, kSignature, sizeof kSignature); error != 0) return error;
+        if (const int error = WriteAll(m_descriptor, kPngSignature, sizeof kPngSignature); error != 0) return error;
         std::uint8_t header[13];
         PutBigEndian(header, static_cast<std::uint32_t>(m_width));
         PutBigEndian(header + 4, static_cast<std::uint32_t>(m_height));

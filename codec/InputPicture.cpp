@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <new>
+#include <type_traits>
 
 namespace orvane::codec {
 
@@ -108,29 +109,31 @@ TIFF* InputPicture::Tiff() {
     if (!Opened(status) || m_file.format != PictureFormat::Tiff) return nullptr;
     RowFile file = Stream(status);
     if (file == nullptr) return nullptr;
-    std::unique_ptr<TiffStream> tiff(new (std::nothrow) TiffStream(std::move(file), m_file.size));
+    std::unique_ptr<TiffStream> tiff = TiffStream::Over(std::move(file), m_file.size, status);
     if (tiff == nullptr || !tiff->OpenTiff(status)) return nullptr;
     m_tiff = std::move(tiff);
     return m_tiff->Tiff();
 }
 
-std::unique_ptr<PictureRows> InputPicture::OpenPictureRows(RowsStatus& status) {
+template <typename Rows>
+std::unique_ptr<Rows> InputPicture::OpenRows(RowsStatus& status) {
+    constexpr bool kSamples = std::is_same_v<Rows, SampleRows>;
     RowReaders readers{};
     if (!Opened(status) || !ReadersOf(m_file.format, readers, status)) return nullptr;
     // The georeference's TIFF, as it stands.
-    if (m_tiff != nullptr) return OpenTiffRows(std::move(m_tiff), status);
+    if (m_tiff != nullptr) {
+        if constexpr (kSamples) return OpenTiffSampleRows(std::move(m_tiff), status);
+        else return OpenTiffRows(std::move(m_tiff), status);
+    }
     RowFile file = Stream(status);
-    return file != nullptr ? readers.words(std::move(file), m_file.size, status) : nullptr;
+    if (file == nullptr) return nullptr;
+    if constexpr (kSamples) return readers.samples(std::move(file), m_file.size, status);
+    else return readers.words(std::move(file), m_file.size, status);
 }
 
-std::unique_ptr<SampleRows> InputPicture::OpenSampleRows(RowsStatus& status) {
-    RowReaders readers{};
-    if (!Opened(status) || !ReadersOf(m_file.format, readers, status)) return nullptr;
-    // The georeference's TIFF, as it stands.
-    if (m_tiff != nullptr) return OpenTiffSampleRows(std::move(m_tiff), status);
-    RowFile file = Stream(status);
-    return file != nullptr ? readers.samples(std::move(file), m_file.size, status) : nullptr;
-}
+std::unique_ptr<PictureRows> InputPicture::OpenPictureRows(RowsStatus& status) { return OpenRows<PictureRows>(status); }
+
+std::unique_ptr<SampleRows> InputPicture::OpenSampleRows(RowsStatus& status) { return OpenRows<SampleRows>(status); }
 
 std::unique_ptr<PictureRows> OpenPictureRows(const char* path, RowsStatus& status) {
     InputPicture input(path);

@@ -46,6 +46,10 @@ private:
     bool Opened(RowsStatus& status);
     // A stream of the open file from its start, for one reader to own.
     RowFile Stream(RowsStatus& status);
+    // The reader of `Rows` for the file's format, over the georeference's
+    // TIFF when it is open.
+    template <typename Rows>
+    std::unique_ptr<Rows> OpenRows(RowsStatus& status);
     const std::string m_path;
     bool m_tried = false;
     RowsStatus m_opening;  // why the file could not be opened

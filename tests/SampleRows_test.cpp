@@ -1044,6 +1044,24 @@ TEST(SampleRows, NumbersOfOtherSizesAreNoPictureAndWholeFormatsAreLeftWhole) {
     EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
 }
 
+// The picture at `path` is no picture to the colour-word row reader, the
+// whole-picture decoder and the loader, which say so.
+void ExpectNoPictureToTheColourReaders(const std::string& path) {
+    RowsStatus status;
+    EXPECT_EQ(OpenPictureRows(path.c_str(), status), nullptr);
+    EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
+
+    const Bytes file = orvane::test::ReadBytes(path);
+    HRESULT result = S_OK;
+    EXPECT_EQ(DecodePicture(file.data(), file.size(), &result), nullptr);
+    EXPECT_EQ(result, CTL_E_INVALIDPICTURE);
+
+    VideoBuffer buffer;
+    const orvane::ReadError error = orvane::ReadPictureFile(buffer, path.c_str(), FILE_SHARE_READ);
+    EXPECT_EQ(error.problem, orvane::ReadProblem::NotAPicture);
+    EXPECT_EQ(orvane::DescribeReadError(error), "not a picture this program reads");
+}
+
 // Unsigned samples wider than 16 bits hold no colours either road reads: no
 // picture to the sample reader, the colour-word row reader, the
 // whole-picture decoder and the loader alike.
@@ -1068,14 +1086,7 @@ TEST(SampleRows, WideUnsignedTiffsAreNoPictureToEveryReader) {
         RowsStatus status;
         EXPECT_EQ(OpenSampleRows(path.c_str(), status), nullptr);
         EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
-        EXPECT_EQ(OpenPictureRows(path.c_str(), status), nullptr);
-        EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
-        const Bytes file = orvane::test::ReadBytes(path);
-        HRESULT result = S_OK;
-        EXPECT_EQ(DecodePicture(file.data(), file.size(), &result), nullptr);
-        EXPECT_EQ(result, CTL_E_INVALIDPICTURE);
-        VideoBuffer buffer;
-        EXPECT_EQ(orvane::ReadPictureFile(buffer, path.c_str(), FILE_SHARE_READ).problem, orvane::ReadProblem::NotAPicture);
+        ExpectNoPictureToTheColourReaders(path);
     }
 }
 
@@ -1095,19 +1106,7 @@ TEST(SampleRows, SignedAndFloatTiffsAreNoPictureToTheColourReaders) {
         const std::string path = dir.File(std::string(c.name) + ".tif");
         ASSERT_TRUE(WriteTiff(c, TiffSamples(c), path));
 
-        RowsStatus status;
-        EXPECT_EQ(OpenPictureRows(path.c_str(), status), nullptr);
-        EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
-
-        const Bytes file = orvane::test::ReadBytes(path);
-        HRESULT result = S_OK;
-        EXPECT_EQ(DecodePicture(file.data(), file.size(), &result), nullptr);
-        EXPECT_EQ(result, CTL_E_INVALIDPICTURE);
-
-        VideoBuffer buffer;
-        const orvane::ReadError error = orvane::ReadPictureFile(buffer, path.c_str(), FILE_SHARE_READ);
-        EXPECT_EQ(error.problem, orvane::ReadProblem::NotAPicture);
-        EXPECT_EQ(orvane::DescribeReadError(error), "not a picture this program reads");
+        ExpectNoPictureToTheColourReaders(path);
     }
 }
 

@@ -105,12 +105,9 @@ std::unique_ptr<PictureRows> OpenTiffRows(std::unique_ptr<TiffStream> stream, Ro
 }
 
 std::unique_ptr<PictureRows> OpenTiffRows(RowFile file, std::uint64_t size, RowsStatus& status) {
-    std::unique_ptr<TiffStream> stream(new (std::nothrow) TiffStream(std::move(file), size));
-    if (stream == nullptr) {
-        status = Problem(RowsProblem::OutOfMemory);
-        return nullptr;
-    }
-    return OpenTiffRows(std::move(stream), status);
+    status = {};
+    std::unique_ptr<TiffStream> stream = TiffStream::Over(std::move(file), size, status);
+    return stream != nullptr ? OpenTiffRows(std::move(stream), status) : nullptr;
 }
 
 std::unique_ptr<PictureRows> OpenTiffRows(const char* path, RowsStatus& status) {

@@ -295,12 +295,9 @@ std::unique_ptr<SampleRows> OpenTiffSampleRows(std::unique_ptr<TiffStream> strea
 }
 
 std::unique_ptr<SampleRows> OpenTiffSampleRows(RowFile file, std::uint64_t size, RowsStatus& status) {
-    std::unique_ptr<TiffStream> stream(new (std::nothrow) TiffStream(std::move(file), size));
-    if (stream == nullptr) {
-        status = Problem(RowsProblem::OutOfMemory);
-        return nullptr;
-    }
-    return OpenTiffSampleRows(std::move(stream), status);
+    status = {};
+    std::unique_ptr<TiffStream> stream = TiffStream::Over(std::move(file), size, status);
+    return stream != nullptr ? OpenTiffSampleRows(std::move(stream), status) : nullptr;
 }
 
 }  // namespace orvane::codec

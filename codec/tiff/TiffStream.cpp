@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <new>
 
 namespace orvane::codec {
 
@@ -63,6 +64,12 @@ bool Refuse(RowsStatus& status, RowsStatus why) {
     return false;
 }
 }  // namespace
+
+std::unique_ptr<TiffStream> TiffStream::Over(RowFile file, std::uint64_t size, RowsStatus& status) {
+    std::unique_ptr<TiffStream> stream(new (std::nothrow) TiffStream(std::move(file), size));
+    if (stream == nullptr) status = Problem(RowsProblem::OutOfMemory);
+    return stream;
+}
 
 RowsStatus TiffStream::LibtiffFailed() const {
     return errno == ENOMEM ? Problem(RowsProblem::OutOfMemory) : ShortRead(m_file.get());

@@ -24,6 +24,8 @@ public:
         : m_file(std::move(file)), m_size(size), m_channel(TiffChannel::OverStream(m_file.get(), size)) {}
     TiffStream(const TiffStream&) = delete;
     TiffStream& operator=(const TiffStream&) = delete;
+    // A stream over `file`, which it takes, or null with `status` OutOfMemory.
+    static std::unique_ptr<TiffStream> Over(RowFile file, std::uint64_t size, RowsStatus& status);
 
     // libtiff over the file, from its start, and the first page's layout
     // judged; false with `status` set when the file is no TIFF libtiff opens.

@@ -122,13 +122,17 @@ std::unique_ptr<Rows> InputPicture::OpenRows(RowsStatus& status) {
     if (!Opened(status) || !ReadersOf(m_file.format, readers, status)) return nullptr;
     // The georeference's TIFF, as it stands.
     if (m_tiff != nullptr) {
-        if constexpr (kSamples) return OpenTiffSampleRows(std::move(m_tiff), status);
-        else return OpenTiffRows(std::move(m_tiff), status);
+        if constexpr (kSamples)
+            return OpenTiffSampleRows(std::move(m_tiff), status);
+        else
+            return OpenTiffRows(std::move(m_tiff), status);
     }
     RowFile file = Stream(status);
     if (file == nullptr) return nullptr;
-    if constexpr (kSamples) return readers.samples(std::move(file), m_file.size, status);
-    else return readers.words(std::move(file), m_file.size, status);
+    if constexpr (kSamples)
+        return readers.samples(std::move(file), m_file.size, status);
+    else
+        return readers.words(std::move(file), m_file.size, status);
 }
 
 std::unique_ptr<PictureRows> InputPicture::OpenPictureRows(RowsStatus& status) { return OpenRows<PictureRows>(status); }

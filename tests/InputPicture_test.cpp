@@ -80,7 +80,7 @@ void ExpectSame(const Read& got, const Read& expected) {
 struct Case {
     const char* name;
     std::function<bool(const std::string& path)> write;
-    bool tiff;        // libtiff opens it for its tags
+    bool tiff;  // libtiff opens it for its tags
     bool georeferenced;
 };
 
@@ -97,8 +97,8 @@ bool WriteGeoTiff(const std::string& path) {
     spec.height = kHeight;
     spec.pixelScale = {1.5, 5, 0};
     spec.tiepoints = {0, 0, 0, -180, 60, 0};
-    spec.keyDirectory = orvane::test::GeoKeys(
-        {{orvane::codec::kGTModelTypeGeoKey, orvane::codec::kModelTypeGeographic}, {orvane::codec::kGeographicTypeGeoKey, 4326}});
+    spec.keyDirectory = orvane::test::GeoKeys({{orvane::codec::kGTModelTypeGeoKey, orvane::codec::kModelTypeGeographic},
+                                               {orvane::codec::kGeographicTypeGeoKey, 4326}});
     return orvane::test::WriteGeoTiff(path, spec);
 }
 
@@ -108,12 +108,19 @@ const Case kCases[] = {
     {"jpeg", [](const std::string& p) { return WriteEncoded(p, "jpg"); }, false, false},
     {"tiff", [](const std::string& p) { return WriteEncoded(p, "tiff"); }, true, false},
     {"geotiff", WriteGeoTiff, true, true},
-    {"gif, read whole", [](const std::string& p) {
+    {"gif, read whole",
+     [](const std::string& p) {
          orvane::test::WriteBytes(p, orvane::test::GifFile(kWidth, kHeight, {0xFF000000u, 0xFFFFFFFFu},
                                                            [](int x, int y) { return std::uint32_t(x + y) % 2; }));
          return true;
-     }, false, false},
-    {"no picture", [](const std::string& p) { orvane::test::WriteBytes(p, Bytes{'t', 'e', 'x', 't'}); return true; }, false, false},
+     },
+     false, false},
+    {"no picture",
+     [](const std::string& p) {
+         orvane::test::WriteBytes(p, Bytes{'t', 'e', 'x', 't'});
+         return true;
+     },
+     false, false},
 };
 
 TEST(InputPicture, EveryReaderReadsTheFileOpenedOnceInTurn) {

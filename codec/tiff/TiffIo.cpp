@@ -45,7 +45,7 @@ tmsize_t TiffChannel::Read(thandle_t handle, void* out, tmsize_t count) {
             if (channel->m_at >= channel->m_size) return 0;
             const std::uint64_t left = channel->m_size - channel->m_at;
             const std::size_t n = static_cast<std::uint64_t>(count) < left ? static_cast<std::size_t>(count)
-                                                                            : static_cast<std::size_t>(left);
+                                                                           : static_cast<std::size_t>(left);
             std::memcpy(out, channel->m_bytes + channel->m_at, n);
             channel->m_at += n;
             return static_cast<tmsize_t>(n);
@@ -72,7 +72,8 @@ toff_t TiffChannel::Seek(thandle_t handle, toff_t offset, int whence) {
     constexpr auto kFailed = static_cast<toff_t>(-1);
     switch (channel->m_kind) {
         case Kind::Stream: {
-            if (offset > static_cast<toff_t>(INT64_MAX) || fseeko(channel->m_file, static_cast<off_t>(offset), whence) != 0)
+            if (offset > static_cast<toff_t>(INT64_MAX) ||
+                fseeko(channel->m_file, static_cast<off_t>(offset), whence) != 0)
                 return kFailed;
             const off_t at = ftello(channel->m_file);
             return at < 0 ? kFailed : static_cast<toff_t>(at);

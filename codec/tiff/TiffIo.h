@@ -61,7 +61,7 @@ private:
     friend TiffFile OpenTiff(TiffChannel& channel, const char* name, const char* mode, TiffWarnings* warnings);
 
     Kind m_kind;
-    std::FILE* m_file = nullptr;            // Stream
+    std::FILE* m_file = nullptr;             // Stream
     const unsigned char* m_bytes = nullptr;  // Memory
     int m_descriptor = -1;                   // Descriptor
     WritebackPacer* m_writeback = nullptr;

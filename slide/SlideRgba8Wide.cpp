@@ -42,16 +42,10 @@ ORVANE_AVX2 inline bool NearSingleHalfway(__m256d q) {
     return _mm256_movemask_pd(_mm256_castsi256_pd(near)) != 0;
 }
 
-// The positions of the 8 columns from kLow[0], as singles.
-ORVANE_AVX2 inline __m256 SourceX(__m256d kLow, __m256d reciprocal, __m256d ratio) {
-    const __m256d kHigh = _mm256_add_pd(kLow, _mm256_set1_pd(4));
-    __m256d qLow = _mm256_mul_pd(kLow, reciprocal);
-    __m256d qHigh = _mm256_mul_pd(kHigh, reciprocal);
-    if (NearSingleHalfway(qLow) || NearSingleHalfway(qHigh)) {
-        qLow = _mm256_div_pd(kLow, ratio);
-        qHigh = _mm256_div_pd(kHigh, ratio);
-    }
-    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(qLow)), _mm256_cvtpd_ps(qHigh), 1);
+// The positions of 4 columns, as singles.
+ORVANE_AVX2 inline __m128 SourceX(__m256d k, __m256d reciprocal, __m256d ratio) {
+    const __m256d q = _mm256_mul_pd(k, reciprocal);
+    return _mm256_cvtpd_ps(NearSingleHalfway(q) ? _mm256_div_pd(k, ratio) : q);
 }
 
 }  // namespace
@@ -65,7 +59,9 @@ ORVANE_AVX2 int SlideRgba8Wide(const std::uint8_t* in, int inWidth, double ratio
     __m256d kLow = _mm256_add_pd(_mm256_setr_pd(0, 1, 2, 3), _mm256_set1_pd(begin));
     int k = begin;
     for (; k + 8 <= end; k += 8, kLow = _mm256_add_pd(kLow, eight)) {
-        const __m256 position = SourceX(kLow, reciprocal, ratioV);
+        const __m256 position =
+            _mm256_insertf128_ps(_mm256_castps128_ps256(SourceX(kLow, reciprocal, ratioV)),
+                                 SourceX(_mm256_add_pd(kLow, _mm256_set1_pd(4)), reciprocal, ratioV), 1);
         const __m256i x0 = _mm256_cvttps_epi32(position);
         const __m256 f = _mm256_sub_ps(position, _mm256_cvtepi32_ps(x0));
         const __m256i n = _mm256_cvttps_epi32(_mm256_mul_ps(f, _mm256_set1_ps(8388608.0f)));

@@ -3,13 +3,14 @@
 #include "base/FileCalls.h"
 
 #include <cstdio>  // rename
-#include <fcntl.h>  // fallocate, sync_file_range
+#include <fcntl.h>  // open, fallocate, sync_file_range
 #include <unistd.h>
 
 namespace orvane {
 
 FileCalls* fileCallsHook = nullptr;
 
+int FileCalls::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 ssize_t FileCalls::Writev(int descriptor, const iovec* parts, int count) { return ::writev(descriptor, parts, count); }
 ssize_t FileCalls::Pwritev(int descriptor, const iovec* parts, int count, off_t offset) {
     return ::pwritev(descriptor, parts, count, offset);

@@ -1,5 +1,5 @@
-// The system calls that write, reserve, start writing back, flush, close and
-// rename an output file, behind one hook pointer, so that a test can see
+// The system calls that open, write, reserve, start writing back, flush, close
+// and rename an output file, behind one hook pointer, so that a test can see
 // their order, make a write take a few bytes at a time or fail with any
 // errno. Nothing in the programs sets the hook: there each call is the
 // system's own.
@@ -15,6 +15,7 @@ namespace orvane {
 class FileCalls {
 public:
     virtual ~FileCalls() = default;
+    virtual int Open(const char* path, int flags, mode_t mode);
     virtual ssize_t Writev(int descriptor, const iovec* parts, int count);
     virtual ssize_t Pwritev(int descriptor, const iovec* parts, int count, off_t offset);
     // fallocate(2) with mode 0: room for the bytes, and the file made that long.

@@ -66,6 +66,8 @@ std::optional<SlideOutcome> LoadWhole(const SlideOptions& options, SlideSource& 
 // slide plans its own output.
 std::optional<SlideOutcome> PlanWhole(const SlideOptions& options, SlideJob& job, const VideoBuffer& picture) {
     job.road = SlideRoad::Whole;
+    // The writer is handed the slid picture at once.
+    job.writer.wholePicture = true;
     job.width = picture.m_width;
     job.height = picture.m_height;
     Latitudes latitudes;
@@ -78,12 +80,12 @@ std::optional<SlideOutcome> PlanWhole(const SlideOptions& options, SlideJob& job
 using codec::OutputFormat;
 using codec::RowsProblem;
 
-// A BMP goes in by offset from the end of the file, which only a file (or
-// what stands for one) allows; a pipe or a device takes the whole picture in
-// order, as it always has.
-bool OffsetsWritable(const std::string& path) {
+// A format whose rows from the top go in by offset (BMP's, from the end of the
+// file) takes them only in a file (or what stands for one); a pipe or a
+// device takes the whole picture in order, as it always has.
+bool RowsWritable(codec::OutputFormat format, const std::string& path) {
     struct stat info;
-    return ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+    return !codec::SeeksForRowsOnly(format) || ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 
 // The refusal of INPUT when it holds samples OUTPUT's format cannot keep
@@ -175,7 +177,7 @@ std::optional<SlideOutcome> DecideRoad(const SlideOptions& options, SlideJob& jo
         return DecideSamples(options, job, source, std::move(rows));
     }
 
-    if (format == OutputFormat::Bmp && !OffsetsWritable(options.output)) return DecideWhole(options, job, source);
+    if (!RowsWritable(format, options.output)) return DecideWhole(options, job, source);
     std::unique_ptr<codec::PictureRows> rows = source.file->OpenPictureRows(status);
     if (rows == nullptr) {
         if (status.problem == RowsProblem::Whole) return DecideWhole(options, job, source);

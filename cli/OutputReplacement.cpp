@@ -3,7 +3,9 @@
 #include "cli/OutputReplacement.h"
 
 #include "cli/ProgressLine.h"  // EraseProgressLineForSignal
+#include "base/File.h"
 #include "base/FileCalls.h"     // the writers' calls, which a test may watch
+#include "codec/FileOutput.h"   // CreateOutputFile, OUTPUT's one opening
 
 #include <algorithm>
 #include <cerrno>
@@ -181,7 +183,7 @@ mode_t NewFileMode() {
 int WriteAndRename(int descriptor, const Target& target, const OutputWriter& writeFile) {
     int error;
     try {
-        error = writeFile(g_tempPath);
+        error = writeFile(descriptor);
     } catch (...) {
         SignalsHeld held;
         ::close(descriptor);
@@ -214,21 +216,31 @@ int WriteAndRename(int descriptor, const Target& target, const OutputWriter& wri
     return error;
 }
 
+// OUTPUT itself opened and written where it is, then closed: 0 or an errno.
+int WriteInPlace(const std::string& output, const OutputWriter& writeFile, bool seeks) {
+    File file = codec::CreateOutputFile(output.c_str(), seeks);
+    if (!file) return errno;
+    const int error = writeFile(file.Descriptor());
+    const int closed = file.Close();
+    return error != 0 ? error : closed;
+}
+
 }  // namespace
 
-int ReplaceOutput(const std::string& output, const OutputWriter& writeFile) {
+int ReplaceOutput(const std::string& output, const OutputWriter& writeFile, bool seeks) {
     SignalScope signals;
-    // A path ending in '/' names no file; the writer fails on it as creat does.
-    if (output.empty() || output.back() == '/') return writeFile(output.c_str());
+    // A path ending in '/' names no file; opening it fails as creat does.
+    if (output.empty() || output.back() == '/') return WriteInPlace(output, writeFile, seeks);
 
     Target target;
     if (const int error = FollowLinks(output, target)) return error;
-    if (target.path.back() == '/') return writeFile(output.c_str());
+    if (target.path.back() == '/') return WriteInPlace(output, writeFile, seeks);
     if (target.exists) {
-        if (!S_ISREG(target.info.st_mode)) return writeFile(output.c_str());  // a device, a FIFO, a folder
+        // A device, a FIFO, a folder.
+        if (!S_ISREG(target.info.st_mode)) return WriteInPlace(output, writeFile, seeks);
         // A file we may not write stays as it is, although its folder would let us replace it.
         if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-        if (StickyFolderForbidsRename(target)) return writeFile(output.c_str());
+        if (StickyFolderForbidsRename(target)) return WriteInPlace(output, writeFile, seeks);
     }
 
     int descriptor, error;
@@ -240,7 +252,8 @@ int ReplaceOutput(const std::string& output, const OutputWriter& writeFile) {
     }
     if (descriptor < 0) {
         // A folder that takes no new file, around a file we may write.
-        if (target.exists && (error == EACCES || error == EPERM || error == EROFS)) return writeFile(output.c_str());
+        if (target.exists && (error == EACCES || error == EPERM || error == EROFS))
+            return WriteInPlace(output, writeFile, seeks);
         return error;
     }
     return WriteAndRename(descriptor, target, writeFile);

@@ -10,9 +10,16 @@
 
 namespace orvane {
 
+#ifdef _WIN32
 // Writes a whole file at `path` (opening it as an ordinary creat would, closing it
 // before returning). Returns 0, or an errno value saying why it failed.
 using OutputWriter = std::function<int(const char* path)>;
+#else
+// Writes a whole file into `descriptor`, open for writing and just made or
+// emptied, which it borrows: ReplaceOutput opened it and closes it. Returns 0,
+// or an errno value saying why it failed.
+using OutputWriter = std::function<int(int descriptor)>;
+#endif
 
 // Has `writeFile` produce OUTPUT. Returns 0, or an errno value saying why OUTPUT
 // could not be written (for strerror). On failure an existing OUTPUT is as it was.
@@ -27,11 +34,20 @@ using OutputWriter = std::function<int(const char* path)>;
 //   in a folder that takes no new file, or someone else's file in a sticky
 //   folder such as /tmp: `writeFile` is given OUTPUT itself, as before.
 //
+// On POSIX the file is opened here, once, and `writeFile` is given its
+// descriptor; with `seeks`, for a writer that goes back to earlier bytes, an
+// OUTPUT that cannot seek (a FIFO: not even opened, which would wait for a
+// reader) fails with ESPIPE.
+//
 // While it runs, SIGINT, SIGTERM and SIGHUP (unless ignored) remove the
 // temporary file and erase a progress line (cli/ProgressLine.h), then end the
 // process as the signal itself would; SIGXFSZ is ignored, so a file-size limit
 // makes the write fail with EFBIG. It is not reentrant: one OUTPUT at a time
 // per process.
+#ifdef _WIN32
 int ReplaceOutput(const std::string& output, const OutputWriter& writeFile);
+#else
+int ReplaceOutput(const std::string& output, const OutputWriter& writeFile, bool seeks = false);
+#endif
 
 }  // namespace orvane

@@ -1,5 +1,6 @@
-// RunWhole: the slid picture made whole in memory, then written; BMP by the
-// dialog's own writer, the other formats of colour words by the table's.
+// RunWhole: the slid picture made whole in memory, then written by the
+// table's writer (in the Windows build, which writes BMP alone, by the
+// dialog's own).
 #include "cli/WholeRun.h"
 
 #include "cli/OutputReplacement.h"
@@ -30,9 +31,13 @@ SlideOutcome Slide(const SlideJob& job, const VideoBuffer& input, VideoBuffer& o
     return NothingToSlide();
 }
 
-// OUTPUT replaced whole (cli/OutputReplacement.h): a failed or interrupted
-// write leaves the old file as it was.
-SlideOutcome WriteBmp(const std::string& path, const VideoBuffer& output) {
+#ifdef _WIN32
+// This build writes BMP alone: the dialog's own writer, through the path the
+// Windows replacement gives. OUTPUT is replaced whole
+// (cli/OutputReplacement.h): a failed or interrupted write leaves the old
+// file as it was.
+SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output) {
+    const std::string& path = job.output;
     WriteError writerError;
     const int failure = ReplaceOutput(path, [&](const char* file) {
         writerError = WriteBmpFile(output, file);
@@ -43,32 +48,22 @@ SlideOutcome WriteBmp(const std::string& path, const VideoBuffer& output) {
     // The writer's own reason when it failed; otherwise the replacement's.
     return WriteFailed(path, writerError.result < 0 ? writerError : WriteError{-2, failure});
 }
-
-#ifdef _WIN32
-// Never reached: this build's options take BMP alone.
-SlideOutcome WriteInFormat(const SlideJob& job, const VideoBuffer&) {
-    return OutputTooLarge(job.output, "this build writes BMP only");
-}
 #else
-// The whole slid picture written as job.writer.format, for the formats of
-// colour words other than BMP (JPEG).
-SlideOutcome WriteInFormat(const SlideJob& job, const VideoBuffer& output) {
+// The whole slid picture written as job.writer.format, a format of colour
+// words (BMP, JPEG), by the table's writer, handed the picture at once.
+SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output) {
     const std::string& path = job.output;
     const std::string tooLarge = codec::OutputSizeProblem(job.writer.format, output.m_width, output.m_height);
     if (!tooLarge.empty()) return OutputTooLarge(path, tooLarge);
-    const int replaced = ReplaceOutput(path, [&](const char* file) {
+    const int replaced = ReplaceOutput(path, [&](int file) {
         int error = 0;
         std::unique_ptr<codec::PictureWriter> writer =
             codec::OpenPictureWriter(file, output.m_width, output.m_height, job.writer, error);
         if (writer == nullptr) return error != 0 ? error : EIO;
-        // A buffer keeps its rows bottom-up; the writer takes them from the top.
-        const auto* words = reinterpret_cast<const std::uint32_t*>(output.m_pBits);
-        for (int row = output.m_height - 1; row >= 0; --row) {
-            error = writer->Write(words + static_cast<std::size_t>(row) * output.m_width, output.m_width, 1);
-            if (error != 0) return error;
-        }
-        return writer->Finish();
-    });
+        // A buffer keeps its rows bottom-up, as a bitmap section does.
+        error = writer->WriteBottomUp(reinterpret_cast<const std::uint32_t*>(output.m_pBits), output.m_width);
+        return error != 0 ? error : writer->Finish();
+    }, codec::NeedsSeeking(job.writer));
     if (replaced != 0) return WriteFailed(path, {-2, replaced});
     return {kExitSuccess, ""};
 }
@@ -85,7 +80,7 @@ SlideOutcome RunWhole(const SlideJob& job, SlideSource& source) {
     progress.Advance(output.m_height);
     // The input's memory goes back before the file is written.
     input.Release();
-    outcome = job.writer.format == codec::OutputFormat::Bmp ? WriteBmp(job.output, output) : WriteInFormat(job, output);
+    outcome = WriteWhole(job, output);
     progress.Advance(output.m_height);
     return outcome;
 }

@@ -1,5 +1,5 @@
-// The writers' system calls: open with the usual permissions, and writes that
-// carry on after a partial one.
+// The writers' system calls: OUTPUT's one opening, with the usual
+// permissions, and writes that carry on after a partial one.
 #include "codec/FileOutput.h"
 
 #include "base/MemoryBudget.h"  // kBandBytes, the step of writeback
@@ -15,26 +15,31 @@
 
 namespace orvane::codec {
 
-int CreateOutputFile(const char* path) { return open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666); }
-
 namespace {
 bool Streams(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
 }  // namespace
 
-int CreateSeekableOutputFile(const char* path) {
+bool Seekable(int descriptor) {
+    const int saved = errno;
     struct stat status {};
-    if (stat(path, &status) == 0 && Streams(status.st_mode)) {
+    const bool seekable =
+        fstat(descriptor, &status) == 0 && !Streams(status.st_mode) && lseek(descriptor, 0, SEEK_CUR) >= 0;
+    errno = saved;
+    return seekable;
+}
+
+File CreateOutputFile(const char* path, bool seeks) {
+    struct stat status {};
+    if (seeks && stat(path, &status) == 0 && Streams(status.st_mode)) {
         errno = ESPIPE;
-        return -1;
+        return File();
     }
-    const int descriptor = CreateOutputFile(path);
-    if (descriptor < 0) return -1;
-    if (fstat(descriptor, &status) != 0 || Streams(status.st_mode) || lseek(descriptor, 0, SEEK_CUR) < 0) {
-        close(descriptor);
+    File file(Files().Open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file && seeks && !Seekable(file.Descriptor())) {
+        file = File();
         errno = ESPIPE;
-        return -1;
     }
-    return descriptor;
+    return file;
 }
 
 namespace {

@@ -2,19 +2,23 @@
 // errno of the first failure.
 #pragma once
 
+#include "base/File.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <sys/uio.h>
 
 namespace orvane::codec {
 
-// Creates or empties `path` for writing: the descriptor, or -1 with errno set.
-int CreateOutputFile(const char* path);
+// Creates or empties `path` for writing, the file's one opening: its owner,
+// empty with errno set when it cannot. With `seeks`, for a format that goes
+// back to earlier bytes: errno ESPIPE for a pipe, a socket or anything else
+// that cannot seek (a named pipe without opening it, which would wait for a
+// reader).
+File CreateOutputFile(const char* path, bool seeks);
 
-// The same for a format that goes back to earlier bytes: -1 with errno ESPIPE
-// for a pipe, a socket or anything else that cannot seek (a named pipe
-// without opening it, which would wait for a reader).
-int CreateSeekableOutputFile(const char* path);
+// Whether the open `descriptor` can go back to earlier bytes.
+bool Seekable(int descriptor);
 
 // Writes every byte of `parts` in order at the file's position: 0 or the errno.
 int WriteAll(int descriptor, iovec* parts, int count);

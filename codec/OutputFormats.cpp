@@ -5,12 +5,14 @@
 #include "base/FileNames.h"
 #include "base/SizeText.h"
 #include "codec/bmp/BmpHeaders.h"
+#include "codec/FileOutput.h"  // Seekable
 #include "codec/bmp/BmpWriter.h"
 #include "codec/jpeg/JpegWriter.h"
 #include "codec/png/PngWriter.h"
 #include "codec/tiff/TiffWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -56,13 +58,13 @@ constexpr const char* kJpegNames[] = {"jpg", "jpeg", nullptr};
 // In the order a refusal suggests other formats: those that keep the most first.
 constexpr OutputFormatRow kRows[] = {
     {OutputFormat::Png, "PNG", "a PNG", kPngNames, InPng, true, "8- and 16-bit samples", PngFits, PngLimit,
-     OpenPngWriter},
+     FileAccess::InOrder, OpenPngWriter},
     {OutputFormat::Tiff, "TIFF", "a TIFF", kTiffNames, AnyType, true, "8-, 16- and 32-bit samples, signed and float",
-     TiffFits, TiffLimit, OpenTiffWriter},
+     TiffFits, TiffLimit, FileAccess::Seeks, OpenTiffWriter},
     {OutputFormat::Bmp, "BMP", "a BMP", kBmpNames, Colours, false, "8-bit colour", BmpFits, BmpLimit,
-     OpenBmpWriter},
+     FileAccess::SeeksForRows, OpenBmpWriter},
     {OutputFormat::Jpeg, "JPEG", "a JPEG", kJpegNames, Colours, false, "8-bit colour", JpegFits, JpegLimit,
-     OpenJpegWriter},
+     FileAccess::InOrder, OpenJpegWriter},
 };
 
 bool Takes(const OutputFormatRow& row, SampleFormat samples) {
@@ -92,9 +94,27 @@ const OutputFormatRow& RowOf(OutputFormat format) {
     return kRows[0];  // (every enumerator has its row)
 }
 
-std::unique_ptr<PictureWriter> OpenPictureWriter(const char* path, int width, int height,
+bool NeedsSeeking(const WriterSettings& settings) {
+    switch (RowOf(settings.format).access) {
+        case FileAccess::InOrder: return false;
+        case FileAccess::SeeksForRows: return !settings.wholePicture;
+        case FileAccess::Seeks: return true;
+    }
+    return true;
+}
+
+int WriterRefusal(const WriterSettings& settings, int width, int height) {
+    const OutputFormatRow& row = RowOf(settings.format);
+    if (width < 1 || height < 1 || (row.keepsSamples && !Takes(row, settings.samples))) return EINVAL;
+    return row.fits(width, height) ? 0 : EFBIG;
+}
+
+std::unique_ptr<PictureWriter> OpenPictureWriter(int descriptor, int width, int height,
                                                  const WriterSettings& settings, int& error) {
-    return RowOf(settings.format).open(path, width, height, settings, error);
+    error = WriterRefusal(settings, width, height);
+    if (error == 0 && NeedsSeeking(settings) && !Seekable(descriptor)) error = ESPIPE;
+    if (error != 0) return nullptr;
+    return RowOf(settings.format).open(descriptor, width, height, settings, error);
 }
 
 OutputFormat FormatOfPath(std::string_view path) {

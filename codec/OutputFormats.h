@@ -16,10 +16,19 @@
 
 namespace orvane::codec {
 
-// Makes (or empties) the file at `path` for a width x height picture: the
-// writer, or null with `error` set to an errno.
-using WriterOpener = std::unique_ptr<PictureWriter> (*)(const char* path, int width, int height,
+// A writer of a width x height picture (each side at least 1) into the file
+// open at `descriptor`, just made or emptied, which it borrows: the file must
+// outlive the writer. Null with `error` set to an errno when it cannot.
+using WriterOpener = std::unique_ptr<PictureWriter> (*)(int descriptor, int width, int height,
                                                         const WriterSettings& settings, int& error);
+
+// What a format's writer needs of its file.
+enum class FileAccess {
+    InOrder,      // written front to back: a file, a device or a pipe alike
+    SeeksForRows, // rows stored from the bottom: a band at a time needs a file
+                  // that seeks, a whole picture is written in order
+    Seeks,        // goes back to earlier bytes: a file that seeks, always
+};
 
 struct OutputFormatRow {
     OutputFormat format;
@@ -40,6 +49,7 @@ struct OutputFormatRow {
     bool (*fits)(std::int64_t width, std::int64_t height);
     // The limit in words: "a PNG is at most 2147483647 pixels a side".
     std::string (*limit)();
+    FileAccess access;
     WriterOpener open;
 };
 
@@ -51,9 +61,20 @@ struct OutputFormatList {
     const OutputFormatRow* end() const { return first + count; }
 };
 
-// The writer of settings.format, as its row opens it.
-std::unique_ptr<PictureWriter> OpenPictureWriter(const char* path, int width, int height,
+// Why the writer of settings.format would refuse a width x height picture,
+// told before any file is made: EINVAL for a side below 1 or samples the
+// format does not keep, EFBIG for a size it does not hold; 0 for none.
+int WriterRefusal(const WriterSettings& settings, int width, int height);
+
+// The writer of settings.format into the file open at `descriptor`, as its
+// row opens it: WriterRefusal's errno, or ESPIPE for a file that cannot seek
+// when the writer needs one (NeedsSeeking).
+std::unique_ptr<PictureWriter> OpenPictureWriter(int descriptor, int width, int height,
                                                  const WriterSettings& settings, int& error);
+
+// Whether the writer opened with `settings` needs a file that seeks: OUTPUT
+// is then opened only if it can (codec/FileOutput.h's CreateOutputFile).
+bool NeedsSeeking(const WriterSettings& settings);
 
 // Every output format, in the order a refusal suggests them.
 OutputFormatList OutputFormatRows();
@@ -69,6 +90,9 @@ std::string OutputSamplesProblem(OutputFormat format, SampleFormat samples);
 // True for the formats that keep a picture's own samples, written with
 // WriteSamples; the others take 8-bit colour words.
 inline bool KeepsSamples(OutputFormat format) { return RowOf(format).keepsSamples; }
+// Whether `format` writes a band at a time only into a file that seeks but a
+// whole picture into any: the whole-picture road then takes a pipe.
+inline bool SeeksForRowsOnly(OutputFormat format) { return RowOf(format).access == FileAccess::SeeksForRows; }
 
 // The formats in the order the help lists them: the default first, then the
 // rest in the table's order.

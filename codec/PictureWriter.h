@@ -46,6 +46,10 @@ struct WriterSettings {
     // named in the file where the format has a place for it (TIFF's
     // GDAL_NODATA); none when the picture has alpha.
     std::optional<double> noData;
+    // The picture comes whole, through WriteBottomUp, rather than a band at a
+    // time: a format that stores its rows from the bottom then writes in
+    // order, and needs no file that seeks.
+    bool wholePicture = false;
 };
 
 class PictureWriter {
@@ -64,7 +68,16 @@ public:
         (void)rows, (void)strideBytes, (void)count;
         return EINVAL;
     }
-    // Ends the file once every row is written: 0 or an errno.
+    // Every row at once, as a bitmap section keeps them: the bottom row at
+    // `bottomRow`, each row above `stride` words after the one below; in place
+    // of any Write. 0 or an errno (EINVAL from a writer that takes only bands).
+    virtual int WriteBottomUp(const std::uint32_t* bottomRow, std::ptrdiff_t stride) {
+        (void)bottomRow, (void)stride;
+        return EINVAL;
+    }
+    // Ends the file once every row is written: 0 or an errno. The file itself
+    // is closed by whoever opened it (codec/PictureFile.h,
+    // cli/OutputReplacement.h).
     virtual int Finish() = 0;
 };
 

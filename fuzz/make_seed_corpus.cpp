@@ -2,8 +2,7 @@
 // format and layout the loader reads, into the folder given; the deep ones
 // (16-bit, signed, float) by the batch command's own writers.
 #include "PictureFiles.h"
-#include "codec/png/PngWriter.h"
-#include "codec/tiff/TiffWriter.h"
+#include "codec/PictureFile.h"
 
 #include <cmath>
 #include <cstring>
@@ -61,8 +60,7 @@ bool WriteDeep(const std::string& path, orvane::SampleFormat format) {
     if (!format.HasAlpha()) settings.noData = format.type == SampleType::F32 ? NAN : 0;
     int error = 0;
     const std::unique_ptr<orvane::codec::PictureWriter> writer =
-        settings.format == orvane::codec::OutputFormat::Png ? orvane::codec::OpenPngWriter(path.c_str(), 5, 4, settings, error)
-                                                            : orvane::codec::OpenTiffWriter(path.c_str(), 5, 4, settings, error);
+        orvane::codec::OpenPictureFile(path.c_str(), 5, 4, settings, error);
     if (writer == nullptr) return false;
     std::vector<unsigned char> rows(format.RowBytes(5) * 4);
     for (std::size_t i = 0; i < rows.size() / static_cast<std::size_t>(format.SampleBytes()); ++i) {

@@ -34,22 +34,32 @@ using orvane::StandardErrorConsole;
 // An ordinary user for the cases where permissions matter, when the tests run as root.
 constexpr uid_t kNobody = 65534;
 
-// Writes `text` at `path` the way the picture writer does: creat-like open,
-// emptied when it is a regular file, written to the end or the first error, closed. Returns 0 or an errno value.
-int WriteText(const char* path, const std::string& text) {
-    const int descriptor = open(path, O_CREAT | O_WRONLY | O_CLOEXEC, 0666);
-    if (descriptor < 0) return errno;
-    struct stat info {};
-    int error = 0;
-    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && ftruncate(descriptor, 0) != 0) error = errno;
-    for (std::size_t done = 0; error == 0 && done < text.size();) {
+// Writes `text` into `descriptor` the way the picture writer does: to the end
+// or the first error. Returns 0 or an errno value.
+int WriteText(int descriptor, const std::string& text) {
+    for (std::size_t done = 0; done < text.size();) {
         const ssize_t written = write(descriptor, text.data() + done, text.size() - done);
-        if (written < 0) error = errno;
-        done += written > 0 ? std::size_t(written) : 0;
+        if (written < 0) return errno;
+        done += std::size_t(written);
     }
-    if (close(descriptor) != 0 && error == 0) error = errno;
-    return error;
+    return 0;
 }
+
+// The path of the file open at `descriptor`.
+std::string PathOf(int descriptor) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error).string();
+}
+
+// The path the replacement opened OUTPUT by, when it opened OUTPUT itself.
+class OpenedPath final : public FileCallsStandIn {
+public:
+    int Open(const char* path, int flags, mode_t mode) override {
+        opened = path;
+        return FileCalls::Open(path, flags, mode);
+    }
+    std::string opened;
+};
 
 std::string ReadText(const std::string& path) {
     const std::vector<unsigned char> bytes = ReadBytes(path);
@@ -74,7 +84,8 @@ std::vector<std::string> HiddenFiles(const TempDir& dir) {
     return found;
 }
 
-// What ReplaceOutput did: its answer, and the path the writer was given.
+// What ReplaceOutput did: its answer, and the path of the file the writer was
+// given (OUTPUT's as the replacement opened it, in place).
 struct Outcome {
     int error = -1;
     std::string given;
@@ -93,10 +104,12 @@ Outcome Replace(const std::string& output, bool asOrdinaryUser, mode_t mask) {
             _exit(255);
         umask(mask);
         std::string given;
-        const int error = ReplaceOutput(output, [&](const char* path) {
-            given = path;
-            return WriteText(path, "new picture");
+        OpenedPath opening;
+        const int error = ReplaceOutput(output, [&](int descriptor) {
+            given = PathOf(descriptor);
+            return WriteText(descriptor, "new picture");
         });
+        if (!opening.opened.empty()) given = opening.opened;
         const std::string report = std::to_string(error) + "\n" + given;
         const bool sent = write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
         _exit(sent ? 0 : 254);
@@ -383,8 +396,8 @@ void ExpectUntouched(const TempDir& dir, const OldOutput& old) {
 TEST(ReplaceOutput, AWriterThatFailsPartWayLeavesTheOldFile) {
     TempDir dir;
     const OldOutput old = MakeOldOutput(dir);
-    const int error = ReplaceOutput(old.path, [](const char* path) {
-        WriteText(path, "half a pict");
+    const int error = ReplaceOutput(old.path, [](int descriptor) {
+        WriteText(descriptor, "half a pict");
         return EIO;
     });
     EXPECT_EQ(error, EIO);
@@ -393,7 +406,7 @@ TEST(ReplaceOutput, AWriterThatFailsPartWayLeavesTheOldFile) {
 
 TEST(ReplaceOutput, AWriterThatFailsMakesNoNewFile) {
     TempDir dir;
-    EXPECT_EQ(ReplaceOutput(dir.File("out.bmp"), [](const char*) { return ENOMEM; }), ENOMEM);
+    EXPECT_EQ(ReplaceOutput(dir.File("out.bmp"), [](int) { return ENOMEM; }), ENOMEM);
     EXPECT_FALSE(FileExists(dir.File("out.bmp")));
     EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
 }
@@ -402,8 +415,8 @@ TEST(ReplaceOutput, AWriterThatThrowsLeavesTheOldFile) {
     TempDir dir;
     const OldOutput old = MakeOldOutput(dir);
     EXPECT_THROW(ReplaceOutput(old.path,
-                               [](const char* path) -> int {
-                                   WriteText(path, "half a pict");
+                               [](int descriptor) -> int {
+                                   WriteText(descriptor, "half a pict");
                                    throw std::bad_alloc();
                                }),
                  std::bad_alloc);
@@ -421,7 +434,7 @@ TEST(ReplaceOutput, AFileSizeLimitIsAnOrdinaryWriteError) {
         const struct rlimit limit = {4096, 4096};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(255);
         const int error =
-            ReplaceOutput(old.path, [](const char* path) { return WriteText(path, std::string(65536, 'n')); });
+            ReplaceOutput(old.path, [](int descriptor) { return WriteText(descriptor, std::string(65536, 'n')); });
         // SIGXFSZ has its own action back.
         struct sigaction now {};
         sigaction(SIGXFSZ, nullptr, &now);
@@ -447,8 +460,8 @@ TEST_P(ReplaceOutputKilledBy, RemovesTheTemporaryFile) {
     const pid_t child = fork();
     if (child == 0) {
         close(ready[0]);
-        ReplaceOutput(old.path, [&](const char* path) {
-            WriteText(path, "half a pict");
+        ReplaceOutput(old.path, [&](int descriptor) {
+            WriteText(descriptor, "half a pict");
             if (write(ready[1], "w", 1) != 1) _exit(254);
             for (;;) pause();
             return 0;
@@ -483,8 +496,8 @@ TEST_P(ReplaceOutputKilledBy, ErasesTheProgressLine) {
         close(ready[0]);
         ProgressLine line(10, true, StandardErrorConsole(), std::chrono::milliseconds(0));
         line.Advance(5);
-        ReplaceOutput(old.path, [&](const char* path) {
-            WriteText(path, "half a pict");
+        ReplaceOutput(old.path, [&](int descriptor) {
+            WriteText(descriptor, "half a pict");
             if (write(ready[1], "w", 1) != 1) _exit(254);
             for (;;) pause();
             return 0;
@@ -521,9 +534,9 @@ TEST(ReplaceOutput, LeavesSignalActionsAsItFoundThem) {
     const pid_t child = fork();
     if (child == 0) {
         signal(SIGHUP, SIG_IGN);
-        const int error = ReplaceOutput(old.path, [](const char* path) {
+        const int error = ReplaceOutput(old.path, [](int descriptor) {
             raise(SIGHUP);
-            return WriteText(path, "new picture");
+            return WriteText(descriptor, "new picture");
         });
         struct sigaction hangUp {}, terminate {}, interrupt {}, fileSize {};
         sigaction(SIGHUP, nullptr, &hangUp);
@@ -565,10 +578,6 @@ public:
     std::vector<std::string> calls;
 
 private:
-    static std::string PathOf(int descriptor) {
-        std::error_code error;
-        return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error).string();
-    }
     const int m_fsyncError;
 };
 
@@ -585,9 +594,9 @@ TEST(ReplaceOutput, FlushesTheNewFileBeforeItTakesOutputsName) {
             const std::string target = std::filesystem::canonical(dir.Path()).string() + "/out.bmp";
             std::string temporary;
             EndingCalls calls(fsyncError);
-            const int error = ReplaceOutput(old.path, [&](const char* path) {
-                temporary = std::filesystem::canonical(path).string();
-                return WriteText(path, "new picture");
+            const int error = ReplaceOutput(old.path, [&](int descriptor) {
+                temporary = std::filesystem::canonical(PathOf(descriptor)).string();
+                return WriteText(descriptor, "new picture");
             });
             EXPECT_EQ(error, fsyncError);
             std::vector<std::string> expected = {"fsync " + temporary, "close " + temporary};
@@ -609,9 +618,9 @@ TEST(ReplaceOutput, TheOldFileIsWholeWhileTheNewOneIsWritten) {
     const OldOutput old = MakeOldOutput(dir);
     std::string seen;
     EXPECT_EQ(ReplaceOutput(old.path,
-                            [&](const char* path) {
+                            [&](int descriptor) {
                                 seen = ReadText(old.path);
-                                return WriteText(path, "new picture");
+                                return WriteText(descriptor, "new picture");
                             }),
               0);
     EXPECT_TRUE(seen == old.text);

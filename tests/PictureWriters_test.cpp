@@ -1,6 +1,7 @@
 // The batch command's writers, each file read back by the format's own
 // library (libpng, libtiff, libjpeg; not our decoders) and BMP compared with
 // WriteBmpFile's bytes, over odd sizes and bands of rows of every height.
+#include "codec/PictureFile.h"
 #include "codec/jpeg/JpegWriter.h"
 #include "base/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
@@ -86,15 +87,11 @@ Words SmoothPicture(int width, int height) {
     return words;
 }
 
+// The table's writer of `format` with a file of its own at `path`.
 std::unique_ptr<PictureWriter> Open(OutputFormat format, const std::string& path, int width, int height,
-                                    const WriterSettings& settings, int& error) {
-    switch (format) {
-        case OutputFormat::Bmp: return orvane::codec::OpenBmpWriter(path.c_str(), width, height, settings, error);
-        case OutputFormat::Png: return orvane::codec::OpenPngWriter(path.c_str(), width, height, settings, error);
-        case OutputFormat::Tiff: return orvane::codec::OpenTiffWriter(path.c_str(), width, height, settings, error);
-        case OutputFormat::Jpeg: return orvane::codec::OpenJpegWriter(path.c_str(), width, height, settings, error);
-    }
-    return nullptr;
+                                    WriterSettings settings, int& error) {
+    settings.format = format;
+    return orvane::codec::OpenPictureFile(path.c_str(), width, height, settings, error);
 }
 
 const char* NameOf(OutputFormat format) {
@@ -461,7 +458,7 @@ TEST(BmpRowWriter, PlacesRowsPastTwoGibibytes) {
     const std::string path = dir.File("large.bmp");
     int error = 0;
     {
-        auto writer = orvane::codec::OpenBmpWriter(path.c_str(), width, height, {}, error);
+        auto writer = Open(OutputFormat::Bmp, path, width, height, {}, error);
         ASSERT_NE(writer, nullptr) << error;
         ASSERT_EQ(writer->Write(top.data(), width, 2), 0);
     }
@@ -578,9 +575,9 @@ TEST(PictureWriters, RefuseWhatTheyCannotDo) {
             EXPECT_EQ(error, c.error);
         }
     int error = 0;
-    EXPECT_EQ(orvane::codec::OpenBmpWriter(dir.File("big.bmp").c_str(), 65536, 16384, {}, error), nullptr);
+    EXPECT_EQ(Open(OutputFormat::Bmp, dir.File("big.bmp"), 65536, 16384, {}, error), nullptr);
     EXPECT_EQ(error, EFBIG) << "past a BMP's 4 GiB";
-    EXPECT_EQ(orvane::codec::OpenJpegWriter(dir.File("big.jpg").c_str(), 65501, 2, {}, error), nullptr);
+    EXPECT_EQ(Open(OutputFormat::Jpeg, dir.File("big.jpg"), 65501, 2, {}, error), nullptr);
     EXPECT_EQ(error, EFBIG) << "past JPEG's 65,500 a side";
 }
 
@@ -693,7 +690,7 @@ TEST(BmpRowWriter, ReservesRoomOnlyAsTheRowsCome) {
     ReservationWatch watch;
     watch.fileBytes = watch.reservedFrom = fileBytes;
     int error = 0;
-    auto writer = orvane::codec::OpenBmpWriter(dir.File("reserved.bmp").c_str(), width, height, {}, error);
+    auto writer = Open(OutputFormat::Bmp, dir.File("reserved.bmp"), width, height, {}, error);
     ASSERT_NE(writer, nullptr) << error;
     EXPECT_EQ(watch.reservations, 0) << "room reserved before any row came";
     for (int y = 0; y < height; y += 256) ASSERT_EQ(writer->Write(band.data(), width, std::min(256, height - y)), 0);

@@ -1,5 +1,6 @@
 // OpenBmpWriter: each band of rows written straight from the caller's memory
-// to its place counted from the end of the file, and the headers last. The
+// to its place counted from the end of the file, and the headers last; a
+// whole picture, which comes bottom row first, in the file's order. The
 // file's room is reserved a step ahead of the rows as they come, never for
 // the whole picture at once: a picture whose rows never come (a damaged or
 // cut file that claims a huge size) claims no disk and meets no file-size
@@ -10,14 +11,13 @@
 
 #include "base/FileCalls.h"
 #include "codec/FileOutput.h"
+#include "codec/FormatWriter.h"
 #include "codec/bmp/BmpHeaders.h"
 
 #include <cerrno>
 #include <cstdint>
-#include <new>
 #include <sys/stat.h>
 #include <sys/uio.h>
-#include <unistd.h>
 #include <vector>
 
 namespace orvane::codec {
@@ -30,57 +30,52 @@ namespace {
 // a few large pieces rather than a band at a time.
 constexpr std::uint64_t kReserveStep = std::uint64_t{64} << 20;
 
-class BmpRowWriter final : public PictureWriter {
+class BmpRowWriter final : public FormatWriter {
 public:
     // `reserve`: whether the file takes reservations (a regular file).
     BmpRowWriter(int descriptor, int width, int height, bool reserve)
-        : m_descriptor(descriptor), m_width(width), m_height(height),
+        : FormatWriter(height), m_descriptor(descriptor), m_width(width),
           m_rowBytes(static_cast<std::uint64_t>(width) * 4),
+          m_info(BmpInfoHeader(width, height)), m_file(BmpFileHeader(m_info.biSizeImage)),
           m_reservedFrom(kBmpHeadersSize + m_rowBytes * static_cast<std::uint64_t>(height)), m_reserve(reserve) {}
-    ~BmpRowWriter() override {
-        if (m_descriptor >= 0) Files().Close(m_descriptor);
-    }
-    BmpRowWriter(const BmpRowWriter&) = delete;
-    BmpRowWriter& operator=(const BmpRowWriter&) = delete;
-
-    int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
-        if (m_error != 0) return m_error;
-        if (count < 0 || count > m_height - m_rowsWritten || m_descriptor < 0) return m_error = EINVAL;
-        // The rows' places run backwards: the band's last row lies lowest in the file.
-        m_parts.clear();
-        try {
-            for (int i = count - 1; i >= 0; --i)
-                m_parts.push_back({const_cast<std::uint32_t*>(rows + i * stride), m_rowBytes});
-        } catch (const std::bad_alloc&) {
-            return m_error = ENOMEM;
-        }
-        const int bottomRow = m_rowsWritten + count - 1;  // counted from the top
-        const std::uint64_t offset =
-            kBmpHeadersSize + static_cast<std::uint64_t>(m_height - 1 - bottomRow) * m_rowBytes;
-        if (const int error = Reserve(offset); error != 0) return m_error = error;
-        if (const int error = WriteAllAt(m_descriptor, m_parts.data(), count, offset); error != 0)
-            return m_error = error;
-        StartWriteback(m_descriptor, offset, m_rowBytes * static_cast<std::uint64_t>(count));
-        m_rowsWritten += count;
-        return 0;
-    }
-
-    int Finish() override {
-        if (m_error != 0) return m_error;
-        if (m_rowsWritten != m_height || m_descriptor < 0) return m_error = EINVAL;
-        const BITMAPINFOHEADER info = BmpInfoHeader(m_width, m_height);
-        BITMAPFILEHEADER file = BmpFileHeader(info.biSizeImage);
-        m_parts = {{&file, sizeof file}, {const_cast<BITMAPINFOHEADER*>(&info), sizeof info}};
-        if (const int error = WriteAllAt(m_descriptor, m_parts.data(), static_cast<int>(m_parts.size()), 0);
-            error != 0)
-            return m_error = error;
-        const int descriptor = m_descriptor;
-        m_descriptor = -1;
-        if (Files().Close(descriptor) != 0) return m_error = errno;
-        return 0;
-    }
 
 private:
+    int WriteWords(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
+        // The rows' places run backwards: the band's last row lies lowest in the file.
+        m_parts.clear();
+        for (int i = count - 1; i >= 0; --i)
+            m_parts.push_back({const_cast<std::uint32_t*>(rows + i * stride), m_rowBytes});
+        const int bottomRow = RowsWritten() + count - 1;  // counted from the top
+        const std::uint64_t offset =
+            kBmpHeadersSize + static_cast<std::uint64_t>(Height() - 1 - bottomRow) * m_rowBytes;
+        if (const int error = Reserve(offset); error != 0) return error;
+        if (const int error = WriteAllAt(m_descriptor, m_parts.data(), count, offset); error != 0) return error;
+        StartWriteback(m_descriptor, offset, m_rowBytes * static_cast<std::uint64_t>(count));
+        return 0;
+    }
+
+    // The whole picture in the file's order, headers first: a pipe takes it too.
+    int WriteWordsBottomUp(const std::uint32_t* bottomRow, std::ptrdiff_t stride) override {
+        HeadersFirst();
+        if (stride == m_width) {
+            m_parts.push_back({const_cast<std::uint32_t*>(bottomRow), m_rowBytes * static_cast<std::uint64_t>(Height())});
+        } else {
+            for (int i = 0; i < Height(); ++i)
+                m_parts.push_back({const_cast<std::uint32_t*>(bottomRow + i * stride), m_rowBytes});
+        }
+        m_headersWritten = true;
+        return WriteAll(m_descriptor, m_parts.data(), static_cast<int>(m_parts.size()));
+    }
+
+    int End() override {
+        if (m_headersWritten) return 0;
+        HeadersFirst();
+        return WriteAllAt(m_descriptor, m_parts.data(), static_cast<int>(m_parts.size()), 0);
+    }
+
+    // The parts to write start with the file's headers.
+    void HeadersFirst() { m_parts = {{&m_file, sizeof m_file}, {&m_info, sizeof m_info}}; }
+
     // Room from `offset` to what is reserved already, in whole steps counted
     // from the file's start: 0, or the errno of a full disk, a quota or a
     // file-size limit. A file system that cannot reserve is written anyway.
@@ -97,45 +92,23 @@ private:
         return 0;
     }
 
-    int m_descriptor;
+    const int m_descriptor;
     const int m_width;
-    const int m_height;
     const std::uint64_t m_rowBytes;
-    int m_rowsWritten = 0;
-    int m_error = 0;
+    BITMAPINFOHEADER m_info;
+    BITMAPFILEHEADER m_file;
     std::uint64_t m_reservedFrom;  // the file's room from here to its end is reserved
     bool m_reserve;
+    bool m_headersWritten = false;  // by the whole picture's write, in order
     std::vector<iovec> m_parts;
 };
 }  // namespace
 
-std::unique_ptr<PictureWriter> OpenBmpWriter(const char* path, int width, int height,
-                                                    const WriterSettings&, int& error) {
-    error = 0;
-    if (width < 1 || height < 1) {
-        error = EINVAL;
-        return nullptr;
-    }
-    const std::uint64_t fileBytes = kBmpHeadersSize + BmpPixelBytes(static_cast<std::uint64_t>(width),
-                                                                     static_cast<std::uint64_t>(height));
-    if (fileBytes > kLargestBmpFile) {
-        error = EFBIG;
-        return nullptr;
-    }
-    const int descriptor = CreateSeekableOutputFile(path);
-    if (descriptor < 0) {
-        error = errno;
-        return nullptr;
-    }
+std::unique_ptr<PictureWriter> OpenBmpWriter(int descriptor, int width, int height, const WriterSettings&,
+                                             int& error) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) status.st_mode = 0;
-    try {
-        return std::make_unique<BmpRowWriter>(descriptor, width, height, S_ISREG(status.st_mode));
-    } catch (const std::bad_alloc&) {
-        Files().Close(descriptor);
-        error = ENOMEM;
-        return nullptr;
-    }
+    return StartedWriter<BmpRowWriter>(error, descriptor, width, height, S_ISREG(status.st_mode));
 }
 
 }  // namespace orvane::codec

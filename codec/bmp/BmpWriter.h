@@ -8,12 +8,12 @@
 
 namespace orvane::codec {
 
-// Creates or empties the file at `path` for a width x height picture. Null,
-// with `error` set to an errno, when it cannot: ESPIPE for a pipe or anything
-// else that cannot seek (the bottom row is stored first, so the rows, which
-// come from the top, are placed from the end), EFBIG for a picture too large
-// for a .bmp file's 32-bit sizes, EINVAL for no pixels.
-std::unique_ptr<PictureWriter> OpenBmpWriter(const char* path, int width, int height,
-                                                    const WriterSettings& settings, int& error);
+// The table of formats' opener (codec/OutputFormats.h), for a picture the
+// table says a .bmp file holds. Null, with `error` set to an errno, when it
+// cannot. The bottom row is stored first, so rows that come from
+// the top are placed from the end, in a file that seeks; a whole picture
+// (WriteBottomUp) goes in order into any.
+std::unique_ptr<PictureWriter> OpenBmpWriter(int descriptor, int width, int height, const WriterSettings& settings,
+                                             int& error);
 
 }  // namespace orvane::codec

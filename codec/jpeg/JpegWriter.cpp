@@ -6,14 +6,12 @@
 // back to the call into libjpeg, in functions holding nothing to destroy.
 #include "codec/jpeg/JpegWriter.h"
 
-#include "base/FileCalls.h"
 #include "codec/FileOutput.h"
+#include "codec/FormatWriter.h"
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <new>
-#include <unistd.h>
 #include <vector>
 
 #include <jerror.h>  // JERR_OUT_OF_MEMORY
@@ -60,9 +58,10 @@ void EndSink(j_compress_ptr info) {
     if (sink.error != 0) Jump(reinterpret_cast<j_common_ptr>(info));
 }
 
-class JpegWriter final : public PictureWriter {
+class JpegWriter final : public FormatWriter {
 public:
-    JpegWriter(int descriptor, int height) : m_height(height) {
+    JpegWriter(int descriptor, int width, int height, int quality)
+        : FormatWriter(height), m_width(width), m_quality(quality) {
         m_sink.descriptor = descriptor;
         m_sink.buffer.resize(kBufferBytes);
         m_info.err = jpeg_std_error(&m_failure.manager);
@@ -71,12 +70,11 @@ public:
     }
     ~JpegWriter() override {
         if (m_created) jpeg_destroy_compress(&m_info);
-        if (m_sink.descriptor >= 0) Files().Close(m_sink.descriptor);
     }
     JpegWriter(const JpegWriter&) = delete;
     JpegWriter& operator=(const JpegWriter&) = delete;
 
-    int Start(int width, int quality) {
+    int Start() {
         if (setjmp(m_failure.jump) != 0) return Failed();
         jpeg_create_compress(&m_info);
         m_created = true;
@@ -84,54 +82,44 @@ public:
         m_sink.manager.empty_output_buffer = EmptySink;
         m_sink.manager.term_destination = EndSink;
         m_info.dest = &m_sink.manager;
-        m_info.image_width = static_cast<JDIMENSION>(width);
-        m_info.image_height = static_cast<JDIMENSION>(m_height);
+        m_info.image_width = static_cast<JDIMENSION>(m_width);
+        m_info.image_height = static_cast<JDIMENSION>(Height());
         // A pixel word's bytes in memory: blue, green, red, then alpha, skipped.
         m_info.in_color_space = JCS_EXT_BGRX;
         m_info.input_components = 4;
         jpeg_set_defaults(&m_info);
-        jpeg_set_quality(&m_info, quality, TRUE);
+        jpeg_set_quality(&m_info, m_quality, TRUE);
         jpeg_start_compress(&m_info, TRUE);
         return 0;
     }
 
-    int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
-        if (m_error != 0) return m_error;
-        if (count < 0 || count > m_height - m_rowsWritten) return m_error = EINVAL;
+private:
+    int WriteWords(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
         if (setjmp(m_failure.jump) != 0) return Failed();
         for (int i = 0; i < count; ++i) {
             // libjpeg only reads the rows, through its non-const row pointers.
             JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(rows + i * stride));
             jpeg_write_scanlines(&m_info, &row, 1);
-            ++m_rowsWritten;
         }
         return 0;
     }
 
-    int Finish() override {
-        if (m_error != 0) return m_error;
-        if (m_rowsWritten != m_height || m_sink.descriptor < 0) return m_error = EINVAL;
+    int End() override {
         if (setjmp(m_failure.jump) != 0) return Failed();
         jpeg_finish_compress(&m_info);
-        const int descriptor = m_sink.descriptor;
-        m_sink.descriptor = -1;
-        if (Files().Close(descriptor) != 0) return m_error = errno;
         return 0;
     }
 
-private:
     // After a jump: the write's errno, ENOMEM when libjpeg found no memory,
     // or EIO for its other complaints.
-    int Failed() {
-        m_error = m_sink.error != 0                                  ? m_sink.error
-                  : m_failure.manager.msg_code == JERR_OUT_OF_MEMORY ? ENOMEM
-                                                                     : EIO;
-        return m_error;
+    int Failed() const {
+        return m_sink.error != 0                                  ? m_sink.error
+               : m_failure.manager.msg_code == JERR_OUT_OF_MEMORY ? ENOMEM
+                                                                  : EIO;
     }
 
-    const int m_height;
-    int m_rowsWritten = 0;
-    int m_error = 0;
+    const int m_width;
+    const int m_quality;
     bool m_created = false;
     jpeg_compress_struct m_info{};
     Failure m_failure{};
@@ -141,34 +129,13 @@ private:
 
 std::int64_t LargestJpegSide() { return kLargestSide; }
 
-std::unique_ptr<PictureWriter> OpenJpegWriter(const char* path, int width, int height, const WriterSettings& settings,
+std::unique_ptr<PictureWriter> OpenJpegWriter(int descriptor, int width, int height, const WriterSettings& settings,
                                               int& error) {
-    error = 0;
-    const bool qualityTaken = settings.jpegQuality >= kLeastJpegQuality && settings.jpegQuality <= kMostJpegQuality;
-    if (width < 1 || height < 1 || !qualityTaken) {
+    if (settings.jpegQuality < kLeastJpegQuality || settings.jpegQuality > kMostJpegQuality) {
         error = EINVAL;
         return nullptr;
     }
-    if (width > kLargestSide || height > kLargestSide) {
-        error = EFBIG;
-        return nullptr;
-    }
-    const int descriptor = CreateOutputFile(path);
-    if (descriptor < 0) {
-        error = errno;
-        return nullptr;
-    }
-    std::unique_ptr<JpegWriter> writer;
-    try {
-        writer = std::make_unique<JpegWriter>(descriptor, height);
-    } catch (const std::bad_alloc&) {
-        Files().Close(descriptor);
-        error = ENOMEM;
-        return nullptr;
-    }
-    error = writer->Start(width, settings.jpegQuality);
-    if (error != 0) return nullptr;
-    return writer;
+    return StartedWriter<JpegWriter>(error, descriptor, width, height, settings.jpegQuality);
 }
 
 }  // namespace orvane::codec

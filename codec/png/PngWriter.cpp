@@ -13,8 +13,8 @@
 // caller hands the rows over, so the file is the same bytes.
 #include "codec/png/PngWriter.h"
 
-#include "base/FileCalls.h"
 #include "codec/FileOutput.h"
+#include "codec/FormatWriter.h"
 #include "base/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
 #include "codec/PictureFormat.h"  // kPngSignature
@@ -24,8 +24,6 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
-#include <new>
-#include <unistd.h>
 #include <vector>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -257,21 +255,15 @@ private:
     bool m_ready = false;
 };
 
-class PngWriter final : public PictureWriter {
+class PngWriter final : public FormatWriter {
 public:
     PngWriter(int descriptor, int width, int height, SampleFormat samples, WorkerPool* pool, int threads)
-        : m_descriptor(descriptor), m_width(width), m_height(height), m_samples(samples),
+        : FormatWriter(height), m_descriptor(descriptor), m_width(width), m_samples(samples),
           m_rowBytes(samples.RowBytes(width)),
           m_bandRows(static_cast<int>(
               std::clamp<std::size_t>(kPngBandBytes / (m_rowBytes + 1), 1, static_cast<std::size_t>(height)))),
           m_compression(pool, threads, Cost(m_rowBytes, samples.PixelBytes(), m_bandRows),
                         [this](Band& band) { return Emit(band); }) {}
-
-    ~PngWriter() override {
-        if (m_descriptor >= 0) Files().Close(m_descriptor);
-    }
-    PngWriter(const PngWriter&) = delete;
-    PngWriter& operator=(const PngWriter&) = delete;
 
     // The workers, the signature and the header: 0 or an errno.
     int Start() {
@@ -279,7 +271,7 @@ public:
         if (const int error = WriteAll(m_descriptor, kPngSignature, sizeof kPngSignature); error != 0) return error;
         std::uint8_t header[13];
         PutBigEndian(header, static_cast<std::uint32_t>(m_width));
-        PutBigEndian(header + 4, static_cast<std::uint32_t>(m_height));
+        PutBigEndian(header + 4, static_cast<std::uint32_t>(Height()));
         header[8] = static_cast<std::uint8_t>(FactsOf(m_samples.type).Bits());  // bits a sample
         header[9] = ColourType(m_samples.channels);
         header[10] = 0;  // deflate
@@ -288,37 +280,27 @@ public:
         return WriteChunk(m_descriptor, "IHDR", {{header, sizeof header}});
     }
 
+private:
     // Words are 8-bit RGBA samples: taken only by a file of those.
-    int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
-        if (m_samples != SampleFormat{4, SampleType::U8}) return m_error != 0 ? m_error : m_error = EINVAL;
+    int WriteWords(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
+        if (m_samples != SampleFormat{4, SampleType::U8}) return EINVAL;
         return TakeRows(count, [&](int i, std::uint8_t* out) {
             SamplesFromWords(rows + i * stride, static_cast<std::size_t>(m_width), 4, out);
         });
     }
 
-    int WriteSamples(const void* rows, std::ptrdiff_t strideBytes, int count) override {
+    int WriteSampleRows(const void* rows, std::ptrdiff_t strideBytes, int count) override {
         const auto* first = static_cast<const std::uint8_t*>(rows);
         return TakeRows(count, [&](int i, std::uint8_t* out) {
             ToFileOrder(first + i * strideBytes, m_samples, m_width, out);
         });
     }
 
-    int Finish() override {
-        if (m_error != 0) return m_error;
-        if (m_rowsTaken != m_height || m_descriptor < 0) return m_error = EINVAL;
-        try {
-            if (const int error = m_compression.Finish(); error != 0) return m_error = error;
-        } catch (const std::bad_alloc&) {
-            return m_error = ENOMEM;
-        }
-        if (const int error = WriteChunk(m_descriptor, "IEND", {}); error != 0) return m_error = error;
-        const int descriptor = m_descriptor;
-        m_descriptor = -1;
-        if (Files().Close(descriptor) != 0) return m_error = errno;
-        return 0;
+    int End() override {
+        if (const int error = m_compression.Finish(); error != 0) return error;
+        return WriteChunk(m_descriptor, "IEND", {});
     }
 
-private:
     // A compressor holds its deflate state and a few pieces of rows; a band
     // its rows, the one above them and, compressed, about as many again.
     static CompressionCost Cost(std::size_t rowBytes, int pixelBytes, int bandRows) {
@@ -331,43 +313,37 @@ private:
     }
 
     // The next `count` rows, each turned into the file's bytes by
-    // toFile(i, out): 0 or an errno, which the writer keeps.
+    // toFile(i, out): 0 or an errno.
     template <typename ToFile>
     int TakeRows(int count, ToFile toFile) {
-        if (m_error != 0) return m_error;
-        if (count < 0 || count > m_height - m_rowsTaken) return m_error = EINVAL;
-        try {
-            for (int i = 0; i < count; ++i) {
-                toFile(i, Slot());
-                if (const int error = Taken(); error != 0) return m_error = error;
-            }
-        } catch (const std::bad_alloc&) {
-            return m_error = ENOMEM;
+        for (int i = 0; i < count; ++i) {
+            const int row = RowsWritten() + i;
+            toFile(i, Slot(row));
+            if (const int error = Taken(row); error != 0) return error;
         }
         return 0;
     }
 
-    // Where the next row's bytes go in the band being filled, which starts
-    // with the row above it.
-    std::uint8_t* Slot() {
+    // Where row `row`'s bytes go in the band being filled, which starts with
+    // the row above it.
+    std::uint8_t* Slot(int row) {
         if (m_filling == nullptr) {
             m_filling = m_compression.Reuse();
             Band& band = *m_filling;
-            band.firstRow = m_rowsTaken;
+            band.firstRow = row;
             band.rows = 0;
             band.pixels.resize(m_rowBytes * static_cast<std::size_t>(m_bandRows + 1));
-            if (m_rowsTaken > 0) std::copy(m_lastRow.begin(), m_lastRow.end(), band.pixels.begin());
+            if (row > 0) std::copy(m_lastRow.begin(), m_lastRow.end(), band.pixels.begin());
         }
         return m_filling->pixels.data() + m_rowBytes * static_cast<std::size_t>(m_filling->rows + 1);
     }
 
-    // The row at Slot() is filled: the band goes to be compressed once full.
-    int Taken() {
+    // Row `filled`, at Slot(), is in: the band goes to be compressed once full.
+    int Taken(int filled) {
         Band& band = *m_filling;
         ++band.rows;
-        ++m_rowsTaken;
-        if (band.rows < m_bandRows && m_rowsTaken < m_height) return 0;
-        band.last = m_rowsTaken == m_height;
+        if (band.rows < m_bandRows && filled + 1 < Height()) return 0;
+        band.last = filled + 1 == Height();
         const auto row = band.pixels.begin() + static_cast<std::ptrdiff_t>(m_rowBytes * static_cast<std::size_t>(band.rows));
         m_lastRow.assign(row, row + static_cast<std::ptrdiff_t>(m_rowBytes));
         return m_compression.Submit(std::move(m_filling));
@@ -403,15 +379,12 @@ private:
         return 0;
     }
 
-    int m_descriptor;
+    const int m_descriptor;
     WritebackPacer m_writeback;
     const int m_width;
-    const int m_height;
     const SampleFormat m_samples;
     const std::size_t m_rowBytes;
     const int m_bandRows;
-    int m_rowsTaken = 0;
-    int m_error = 0;
     uLong m_adler = 1;
     std::vector<std::uint8_t> m_lastRow;
     std::unique_ptr<Band> m_filling;
@@ -420,31 +393,10 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<PictureWriter> OpenPngWriter(const char* path, int width, int height, const WriterSettings& settings,
+std::unique_ptr<PictureWriter> OpenPngWriter(int descriptor, int width, int height, const WriterSettings& settings,
                                              int& error) {
-    error = 0;
-    const SampleFormat samples = settings.samples;
-    // Signed and float samples have no PNG of their own.
-    if (width < 1 || height < 1 || samples.channels < 1 || samples.channels > 4 || !FactsOf(samples.type).png) {
-        error = EINVAL;
-        return nullptr;
-    }
-    const int descriptor = CreateOutputFile(path);
-    if (descriptor < 0) {
-        error = errno;
-        return nullptr;
-    }
-    try {
-        auto writer = std::make_unique<PngWriter>(descriptor, width, height, samples, settings.pool, settings.threads);
-        error = writer->Start();
-        if (error != 0) return nullptr;
-        return writer;
-    } catch (const std::bad_alloc&) {
-        // Only the writer's making can throw, before it holds the file.
-        Files().Close(descriptor);
-        error = ENOMEM;
-        return nullptr;
-    }
+    return StartedWriter<PngWriter>(error, descriptor, width, height, settings.samples, settings.pool,
+                                    settings.threads);
 }
 
 }  // namespace orvane::codec

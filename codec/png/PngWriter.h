@@ -9,10 +9,10 @@
 
 namespace orvane::codec {
 
-// Creates or empties the file at `path` for a width x height picture. Null,
-// with `error` set to an errno, when it cannot (EINVAL for no pixels, or
-// settings.samples signed or float, which PNG cannot hold).
-std::unique_ptr<PictureWriter> OpenPngWriter(const char* path, int width, int height, const WriterSettings& settings,
+// The table of formats' opener (codec/OutputFormats.h), for samples the
+// table says a PNG keeps (8 or 16 bits unsigned). Null, with `error` set to an
+// errno, when it cannot.
+std::unique_ptr<PictureWriter> OpenPngWriter(int descriptor, int width, int height, const WriterSettings& settings,
                                              int& error);
 
 }  // namespace orvane::codec

@@ -11,8 +11,8 @@
 // is the same bytes.
 #include "codec/tiff/TiffWriter.h"
 
-#include "base/FileCalls.h"
 #include "codec/FileOutput.h"
+#include "codec/FormatWriter.h"
 #include "base/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
 #include "codec/tiff/TiffIo.h"
@@ -25,7 +25,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include <libdeflate.h>
@@ -52,11 +51,6 @@ constexpr std::uint64_t kStripBytes = std::uint64_t{256} << 10;
 constexpr int kDeflateLevel = 1;
 // About what libdeflate's compressor at that level holds.
 constexpr std::size_t kDeflateStateBytes = std::size_t{1} << 20;
-
-struct Output {
-    int descriptor = -1;
-    WritebackPacer writeback;
-};
 
 // GDAL_NODATA, which libtiff names but does not know: ASCII, any length,
 // set without a count (as GDAL itself registers it; merged only where libtiff
@@ -124,34 +118,26 @@ private:
     std::vector<std::uint8_t> m_samples;  // the strip's differenced samples
 };
 
-class TiffWriter final : public PictureWriter {
+class TiffWriter final : public FormatWriter {
 public:
     TiffWriter(int descriptor, int width, int height, const WriterSettings& settings)
-        : m_width(width), m_height(height), m_samples(settings.samples), m_noData(settings.noData),
+        : FormatWriter(height), m_width(width), m_samples(settings.samples), m_noData(settings.noData),
           m_rowBytes(m_samples.RowBytes(width)),
           m_stripRows(static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / m_rowBytes, 1, height))),
-          m_channel(TiffChannel::OverDescriptor(descriptor, &m_output.writeback)),
-          m_compression(settings.pool, settings.threads, Cost(m_rowBytes, m_stripRows), [this](Strip& strip) { return Emit(strip); }) {
-        m_output.descriptor = descriptor;
-    }
-    ~TiffWriter() override {
-        m_tiff.reset();  // before the descriptor it writes to
-        if (m_output.descriptor >= 0) Files().Close(m_output.descriptor);
-    }
-    TiffWriter(const TiffWriter&) = delete;
-    TiffWriter& operator=(const TiffWriter&) = delete;
+          m_channel(TiffChannel::OverDescriptor(descriptor, &m_writeback)),
+          m_compression(settings.pool, settings.threads, Cost(m_rowBytes, m_stripRows), [this](Strip& strip) { return Emit(strip); }) {}
 
     // The compressors, the workers and libtiff's directory: 0 or an errno.
     int Start() {
         if (const int error = m_compression.Start(m_width, m_samples); error != 0) return error;
-        const char* mode = TiffNeedsBigTiff(m_width, m_height, m_samples.PixelBytes()) ? "w8" : "w";
+        const char* mode = TiffNeedsBigTiff(m_width, Height(), m_samples.PixelBytes()) ? "w8" : "w";
         m_tiff = OpenTiff(m_channel, "output", mode);
         if (m_tiff == nullptr) return Failed();
         TIFF* tiff = m_tiff.get();
         const std::uint16_t extraSamples[] = {EXTRASAMPLE_UNASSALPHA};
         errno = 0;
         bool set = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(m_width)) == 1 &&
-                   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(m_height)) == 1 &&
+                   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(Height())) == 1 &&
                    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, FactsOf(m_samples.type).Bits()) == 1 &&
                    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, m_samples.channels) == 1 &&
                    (!m_samples.HasAlpha() || TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extraSamples) == 1) &&
@@ -172,38 +158,29 @@ public:
         return set ? 0 : Failed();
     }
 
+private:
     // Words are 8-bit RGBA samples: taken only by a file of those.
-    int Write(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
-        if (m_samples != SampleFormat{4, SampleType::U8}) return m_error != 0 ? m_error : m_error = EINVAL;
+    int WriteWords(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
+        if (m_samples != SampleFormat{4, SampleType::U8}) return EINVAL;
         return TakeRows(count, [&](int i, std::uint8_t* out) {
             SamplesFromWords(rows + i * stride, static_cast<std::size_t>(m_width), 4, out);
         });
     }
 
-    int WriteSamples(const void* rows, std::ptrdiff_t strideBytes, int count) override {
+    int WriteSampleRows(const void* rows, std::ptrdiff_t strideBytes, int count) override {
         const auto* first = static_cast<const std::uint8_t*>(rows);
         return TakeRows(count, [&](int i, std::uint8_t* out) { std::memcpy(out, first + i * strideBytes, m_rowBytes); });
     }
 
-    int Finish() override {
-        if (m_error != 0) return m_error;
-        if (m_rowsTaken != m_height || m_tiff == nullptr) return m_error = EINVAL;
-        try {
-            if (const int error = m_compression.Finish(); error != 0) return m_error = error;
-        } catch (const std::bad_alloc&) {
-            return m_error = ENOMEM;
-        }
+    int End() override {
+        if (const int error = m_compression.Finish(); error != 0) return error;
         // The directory; TIFFClose would do the same but say nothing of a failure.
         errno = 0;
         if (TIFFFlush(m_tiff.get()) != 1) return Failed();
         m_tiff.reset();
-        const int descriptor = m_output.descriptor;
-        m_output.descriptor = -1;
-        if (Files().Close(descriptor) != 0) return m_error = errno;
         return 0;
     }
 
-private:
     // A compressor holds libdeflate's state and a strip's samples; a strip
     // its rows and, compressed, at most about as many bytes again.
     static CompressionCost Cost(std::size_t rowBytes, int stripRows) {
@@ -216,18 +193,12 @@ private:
     }
 
     // The next `count` rows, each put into the strip being filled by
-    // toStrip(i, out): 0 or an errno, which the writer keeps.
+    // toStrip(i, out): 0 or an errno.
     template <typename ToStrip>
     int TakeRows(int count, ToStrip toStrip) {
-        if (m_error != 0) return m_error;
-        if (count < 0 || count > m_height - m_rowsTaken || m_tiff == nullptr) return m_error = EINVAL;
-        try {
-            for (int i = 0; i < count; ++i) {
-                toStrip(i, Slot());
-                if (const int error = Taken(); error != 0) return m_error = error;
-            }
-        } catch (const std::bad_alloc&) {
-            return m_error = ENOMEM;
+        for (int i = 0; i < count; ++i) {
+            toStrip(i, Slot());
+            if (const int error = Taken(RowsWritten() + i); error != 0) return error;
         }
         return 0;
     }
@@ -244,12 +215,11 @@ private:
         return m_filling->pixels.data() + m_rowBytes * static_cast<std::size_t>(m_filling->rows);
     }
 
-    // The row at Slot() is filled: the strip goes to be compressed once full.
-    int Taken() {
+    // Row `filled`, at Slot(), is in: the strip goes to be compressed once full.
+    int Taken(int filled) {
         Strip& strip = *m_filling;
         ++strip.rows;
-        ++m_rowsTaken;
-        if (strip.rows < m_stripRows && m_rowsTaken < m_height) return 0;
+        if (strip.rows < m_stripRows && filled + 1 < Height()) return 0;
         ++m_stripsTaken;
         return m_compression.Submit(std::move(m_filling));
     }
@@ -265,21 +235,18 @@ private:
     // libtiff refused: a write's or seek's errno; ENOMEM when its memory ran
     // out (libtiff says so only in words, but its failed allocation leaves
     // errno ENOMEM, and errno is cleared before each call into it); else EIO.
-    int Failed() {
-        return m_error = m_channel.Error() != 0 ? m_channel.Error() : errno == ENOMEM ? ENOMEM : EIO;
+    int Failed() const {
+        return m_channel.Error() != 0 ? m_channel.Error() : errno == ENOMEM ? ENOMEM : EIO;
     }
 
     const int m_width;
-    const int m_height;
     const SampleFormat m_samples;
     const std::optional<double> m_noData;
     const std::size_t m_rowBytes;
     const int m_stripRows;
-    int m_rowsTaken = 0;
     std::uint32_t m_stripsTaken = 0;
-    int m_error = 0;
-    Output m_output;
-    TiffChannel m_channel;  // over m_output's descriptor
+    WritebackPacer m_writeback;
+    TiffChannel m_channel;  // over the borrowed descriptor, paced by m_writeback
     TiffFile m_tiff;
     std::unique_ptr<Strip> m_filling;
     // Last, so that its workers stop before the rest goes.
@@ -301,29 +268,9 @@ std::string GdalNoDataText(double value) {
     return std::string(text, end.ptr);
 }
 
-std::unique_ptr<PictureWriter> OpenTiffWriter(const char* path, int width, int height, const WriterSettings& settings,
+std::unique_ptr<PictureWriter> OpenTiffWriter(int descriptor, int width, int height, const WriterSettings& settings,
                                               int& error) {
-    error = 0;
-    if (width < 1 || height < 1 || settings.samples.channels < 1 || settings.samples.channels > 4) {
-        error = EINVAL;
-        return nullptr;
-    }
-    const int descriptor = CreateSeekableOutputFile(path);
-    if (descriptor < 0) {
-        error = errno;
-        return nullptr;
-    }
-    std::unique_ptr<TiffWriter> writer;
-    try {
-        writer = std::make_unique<TiffWriter>(descriptor, width, height, settings);
-    } catch (const std::bad_alloc&) {
-        Files().Close(descriptor);
-        error = ENOMEM;
-        return nullptr;
-    }
-    error = writer->Start();
-    if (error != 0) return nullptr;
-    return writer;
+    return StartedWriter<TiffWriter>(error, descriptor, width, height, settings);
 }
 
 }  // namespace orvane::codec

@@ -23,12 +23,11 @@ bool TiffNeedsBigTiff(std::int64_t width, std::int64_t height, int pixelBytes = 
 // same double ("0.1", "-3.4028234663852886e+38").
 std::string GdalNoDataText(double value);
 
-// Creates or empties the file at `path` for a width x height picture. Null,
-// with `error` set to an errno, when it cannot: ESPIPE for a pipe or anything
-// else that cannot seek (the header's last fields are written at the end),
-// EINVAL for no pixels. settings.samples says what WriteSamples takes;
-// settings.noData, when set, is written as GDAL_NODATA.
-std::unique_ptr<PictureWriter> OpenTiffWriter(const char* path, int width, int height, const WriterSettings& settings,
+// The table of formats' opener (codec/OutputFormats.h), for a file that
+// seeks (the header's last fields are written at the end). Null, with
+// `error` set to an errno, when it cannot. settings.samples says what
+// WriteSamples takes; settings.noData, when set, is written as GDAL_NODATA.
+std::unique_ptr<PictureWriter> OpenTiffWriter(int descriptor, int width, int height, const WriterSettings& settings,
                                               int& error);
 
 }  // namespace orvane::codec

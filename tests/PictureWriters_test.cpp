@@ -1,6 +1,7 @@
 // The batch command's writers, each file read back by the format's own
 // library (libpng, libtiff, libjpeg; not our decoders) and BMP compared with
 // WriteBmpFile's bytes, over odd sizes and bands of rows of every height.
+#include "codec/OutputFormats.h"
 #include "codec/PictureFile.h"
 #include "codec/jpeg/JpegWriter.h"
 #include "base/MemoryBudget.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <fcntl.h>
 #include <fstream>
 #include <linux/magic.h>  // TMPFS_MAGIC
 #include <csignal>
@@ -319,6 +321,98 @@ TEST(PictureWriters, TakeRowsStoredBottomUp) {
         ASSERT_EQ(WriteThrough(format, path, picture, 37, 23, 5, {}, true), 0);
         ExpectPicture(format, dir, path, picture, 37, 23);
     }
+}
+
+namespace {
+// Writes `picture` whole (WriteBottomUp), from memory bottom row first whose
+// rows lie `gap` words apart, into `descriptor`: 0 or the first errno.
+int WriteWhole(OutputFormat format, int descriptor, const Words& picture, int width, int height, std::ptrdiff_t gap) {
+    WriterSettings settings;
+    settings.format = format;
+    settings.wholePicture = true;
+    Words bottomUp(static_cast<std::size_t>(gap) * height, 0xDEADBEEF);
+    for (int y = 0; y < height; ++y)
+        std::copy_n(picture.begin() + static_cast<std::ptrdiff_t>(y) * width, width,
+                    bottomUp.begin() + (height - 1 - y) * gap);
+    int error = 0;
+    auto writer = orvane::codec::OpenPictureWriter(descriptor, width, height, settings, error);
+    if (writer == nullptr) return error;
+    if (const int failed = writer->WriteBottomUp(bottomUp.data(), gap); failed != 0) return failed;
+    return writer->Finish();
+}
+}  // namespace
+
+// A whole picture handed over at once is the same file as its bands from the
+// top (BMP's, written in order, also the same as WriteBmpFile's), from rows
+// side by side or apart.
+TEST(PictureWriters, AWholePictureIsTheSameBytesAsItsBands) {
+    TempDir dir;
+    for (const OutputFormat format : kFormats)
+        for (const int width : {2, 37, 700})
+            for (const std::ptrdiff_t gap : {0, 3}) {
+                const int height = width == 700 ? 300 : 23;
+                SCOPED_TRACE(::testing::Message() << NameOf(format) << " " << width << " x " << height << ", rows "
+                                                  << gap << " words apart");
+                const Words picture = format == OutputFormat::Jpeg ? SmoothPicture(width, height) : Picture(width, height);
+                const std::string banded = dir.File("banded"), whole = dir.File("whole");
+                ASSERT_EQ(WriteThrough(format, banded, picture, width, height, 7), 0);
+                const int file = open(whole.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                ASSERT_GE(file, 0);
+                EXPECT_EQ(WriteWhole(format, file, picture, width, height, width + gap), 0);
+                close(file);
+                EXPECT_TRUE(ReadBytes(whole) == ReadBytes(banded)) << "the bytes differ";
+                if (format == OutputFormat::Bmp) ExpectPicture(format, dir, whole, picture, width, height);
+            }
+}
+
+// What each writer needs of its file is its row's: a pipe takes the formats
+// written in order, and a BMP written whole; the others refuse it with ESPIPE.
+TEST(PictureWriters, APipeTakesWhatIsWrittenInOrder) {
+    struct Case {
+        OutputFormat format;
+        bool wholePicture;
+        int error;
+    };
+    const Case cases[] = {
+        {OutputFormat::Bmp, false, ESPIPE}, {OutputFormat::Bmp, true, 0},   {OutputFormat::Tiff, false, ESPIPE},
+        {OutputFormat::Tiff, true, ESPIPE}, {OutputFormat::Png, false, 0},  {OutputFormat::Png, true, 0},
+        {OutputFormat::Jpeg, false, 0},     {OutputFormat::Jpeg, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << NameOf(c.format) << (c.wholePicture ? " whole" : " in bands"));
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        WriterSettings settings;
+        settings.format = c.format;
+        settings.wholePicture = c.wholePicture;
+        EXPECT_EQ(orvane::codec::NeedsSeeking(settings), c.error != 0);
+        int error = -1;
+        // (The pipe holds the few first bytes a writer writes on opening.)
+        const auto writer = orvane::codec::OpenPictureWriter(ends[1], 4, 4, settings, error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(writer == nullptr, c.error != 0);
+        close(ends[0]);
+        close(ends[1]);
+    }
+}
+
+// The whole BMP through a pipe is WriteBmpFile's bytes, read as they come.
+TEST(PictureWriters, AWholeBmpGoesThroughAPipe) {
+    TempDir dir;
+    const int width = 300, height = 200;  // more than a pipe holds
+    const Words picture = Picture(width, height);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    Bytes got;
+    std::thread reader([&] {
+        unsigned char chunk[4096];
+        for (ssize_t size; (size = read(ends[0], chunk, sizeof chunk)) > 0;) got.insert(got.end(), chunk, chunk + size);
+    });
+    EXPECT_EQ(WriteWhole(OutputFormat::Bmp, ends[1], picture, width, height, width), 0);
+    close(ends[1]);
+    reader.join();
+    close(ends[0]);
+    EXPECT_TRUE(got == WholeBmp(dir, picture, width, height)) << "the bytes differ";
 }
 
 TEST(PictureWriters, ReplaceALongerFile) {

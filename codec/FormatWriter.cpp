@@ -8,6 +8,7 @@ template <typename Work>
 int FormatWriter::Take(int count, Work work) {
     if (m_error != 0) return m_error;
     if (m_ended || count < 0 || count > m_height - m_rowsWritten) return m_error = EINVAL;
+    if (count == 0) return 0;  // nothing for the format to do
     try {
         m_error = work();
     } catch (const std::bad_alloc&) {

@@ -38,8 +38,8 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<PictureWriter> OpenPictureFile(const char* path, int width, int height,
-                                               const WriterSettings& settings, int& error) {
+std::unique_ptr<PictureWriter> OpenPictureFile(const char* path, int width, int height, const WriterSettings& settings,
+                                               int& error) {
     error = WriterRefusal(settings, width, height);
     if (error != 0) return nullptr;
     File file = CreateOutputFile(path, NeedsSeeking(settings));

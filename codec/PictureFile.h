@@ -16,7 +16,7 @@ namespace orvane::codec {
 // file is made), and opens the table's writer into it (OpenPictureWriter).
 // Finish ends the picture and then closes the file, telling a failed close.
 // Null, with `error` set to an errno, when it cannot.
-std::unique_ptr<PictureWriter> OpenPictureFile(const char* path, int width, int height,
-                                               const WriterSettings& settings, int& error);
+std::unique_ptr<PictureWriter> OpenPictureFile(const char* path, int width, int height, const WriterSettings& settings,
+                                               int& error);
 
 }  // namespace orvane::codec

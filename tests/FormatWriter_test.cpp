@@ -3,19 +3,19 @@
 // once; and the file's owners, File and OpenPictureFile, each closing once.
 #include "codec/FormatWriter.h"
 
-#include "base/File.h"
-#include "codec/PictureFile.h"
 #include "FileCallsStandIn.h"
 #include "TestSupport.h"
+#include "base/File.h"
+#include "codec/PictureFile.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
-#include <fcntl.h>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -27,10 +27,10 @@ class StandIn final : public FormatWriter {
 public:
     explicit StandIn(int height) : FormatWriter(height) {}
 
-    int failWith = 0;           // the errno of the next call into the format
+    int failWith = 0;             // the errno of the next call into the format
     bool runOutOfMemory = false;  // the next call throws std::bad_alloc instead
     int calls = 0, ends = 0;
-    std::vector<int> rowNumbers;         // each call's first row
+    std::vector<int> rowNumbers;  // each call's first row
     std::vector<const std::uint32_t*> firstRows;
     std::vector<std::ptrdiff_t> strides;
 
@@ -71,37 +71,37 @@ struct Case {
 
 // On a picture 4 rows high.
 const Case kCases[] = {
-    {"every row, then the end",
-     {{Call::Write, 1, 0}, {Call::Write, 3, 0}, {Call::Finish, 0, 0}},
-     3, 1},
-    {"no rows is no call",
-     {{Call::Write, 0, 0}, {Call::Write, 4, 0}, {Call::Finish, 0, 0}},
-     3, 1},
+    {"every row, then the end", {{Call::Write, 1, 0}, {Call::Write, 3, 0}, {Call::Finish, 0, 0}}, 3, 1},
+    {"no rows is no call", {{Call::Write, 0, 0}, {Call::Write, 4, 0}, {Call::Finish, 0, 0}}, 2, 1},
     {"rows past the last",
      {{Call::Write, 3, 0}, {Call::Write, 2, EINVAL}, {Call::Write, 1, EINVAL}, {Call::Finish, 0, EINVAL}},
-     1, 0},
+     1,
+     0},
     {"a negative count", {{Call::Write, -1, EINVAL}, {Call::Write, 1, EINVAL}}, 0, 0},
-    {"the end before the last row",
-     {{Call::Write, 3, 0}, {Call::Finish, 0, EINVAL}, {Call::Write, 1, EINVAL}},
-     1, 0},
+    {"the end before the last row", {{Call::Write, 3, 0}, {Call::Finish, 0, EINVAL}, {Call::Write, 1, EINVAL}}, 1, 0},
     {"a failed write sticks",
      {{Call::Write, 1, 0}, {Call::Write, 1, EIO, EIO}, {Call::Write, 1, EIO}, {Call::Finish, 0, EIO}},
-     2, 0},
+     2,
+     0},
     {"memory running out in the rows",
      {{Call::Write, 2, ENOMEM, 0, true}, {Call::Write, 1, ENOMEM}, {Call::Finish, 0, ENOMEM}},
-     1, 0},
+     1,
+     0},
     {"memory running out at the end",
      {{Call::Write, 4, 0}, {Call::Finish, 0, ENOMEM, 0, true}, {Call::Finish, 0, ENOMEM}},
-     2, 1},
+     2,
+     1},
     {"a failed end sticks", {{Call::Write, 4, 0}, {Call::Finish, 0, ENOSPC, ENOSPC}, {Call::Write, 0, ENOSPC}}, 2, 1},
     {"nothing after the end",
      {{Call::Write, 4, 0}, {Call::Finish, 0, 0}, {Call::Write, 0, EINVAL}, {Call::Finish, 0, EINVAL}},
-     2, 1},
+     2,
+     1},
     {"samples to a format of words", {{Call::WriteSamples, 1, EINVAL}, {Call::Write, 1, EINVAL}}, 0, 0},
     {"the whole picture, then the end", {{Call::WriteBottomUp, 0, 0}, {Call::Finish, 0, 0}}, 2, 1},
     {"the whole picture after a row",
      {{Call::Write, 1, 0}, {Call::WriteBottomUp, 0, EINVAL}, {Call::Write, 1, EINVAL}},
-     1, 0},
+     1,
+     0},
     {"the whole picture twice", {{Call::WriteBottomUp, 0, 0}, {Call::WriteBottomUp, 0, EINVAL}}, 1, 0},
 };
 

@@ -6,6 +6,7 @@
 
 #include "base/SampleFormat.h"
 #include "codec/OutputFormats.h"
+#include "codec/PictureFile.h"
 #include "codec/SampleRows.h"
 #include "codec/tiff/TiffSampleFormat.h"
 
@@ -116,7 +117,7 @@ TEST(SampleTypes, OurReadersReadWhatOurWritersWrite) {
             settings.samples = samples;
             int error = 0;
             std::unique_ptr<codec::PictureWriter> writer =
-                codec::OpenPictureWriter(path.c_str(), kWidth, kHeight, settings, error);
+                codec::OpenPictureFile(path.c_str(), kWidth, kHeight, settings, error);
             ASSERT_NE(writer, nullptr) << error;
             const std::vector<unsigned char> rows(samples.RowBytes(kWidth) * kHeight);
             ASSERT_EQ(writer->WriteSamples(rows.data(), static_cast<std::ptrdiff_t>(samples.RowBytes(kWidth)), kHeight),

@@ -227,7 +227,7 @@ int WriteInPlace(const std::string& output, const OutputWriter& writeFile, bool 
 
 }  // namespace
 
-int ReplaceOutput(const std::string& output, const OutputWriter& writeFile, bool seeks) {
+int ReplaceOutput(const std::string& output, bool seeks, const OutputWriter& writeFile) {
     SignalScope signals;
     // A path ending in '/' names no file; opening it fails as creat does.
     if (output.empty() || output.back() == '/') return WriteInPlace(output, writeFile, seeks);

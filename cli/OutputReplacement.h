@@ -47,7 +47,11 @@ using OutputWriter = std::function<int(int descriptor)>;
 #ifdef _WIN32
 int ReplaceOutput(const std::string& output, const OutputWriter& writeFile);
 #else
-int ReplaceOutput(const std::string& output, const OutputWriter& writeFile, bool seeks = false);
+int ReplaceOutput(const std::string& output, bool seeks, const OutputWriter& writeFile);
+// The same for a writer that never goes back to earlier bytes.
+inline int ReplaceOutput(const std::string& output, const OutputWriter& writeFile) {
+    return ReplaceOutput(output, false, writeFile);
+}
 #endif
 
 }  // namespace orvane

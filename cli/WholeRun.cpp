@@ -55,7 +55,7 @@ SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output) {
     const std::string& path = job.output;
     const std::string tooLarge = codec::OutputSizeProblem(job.writer.format, output.m_width, output.m_height);
     if (!tooLarge.empty()) return OutputTooLarge(path, tooLarge);
-    const int replaced = ReplaceOutput(path, [&](int file) {
+    const int replaced = ReplaceOutput(path, codec::NeedsSeeking(job.writer), [&](int file) {
         int error = 0;
         std::unique_ptr<codec::PictureWriter> writer =
             codec::OpenPictureWriter(file, output.m_width, output.m_height, job.writer, error);
@@ -63,7 +63,7 @@ SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output) {
         // A buffer keeps its rows bottom-up, as a bitmap section does.
         error = writer->WriteBottomUp(reinterpret_cast<const std::uint32_t*>(output.m_pBits), output.m_width);
         return error != 0 ? error : writer->Finish();
-    }, codec::NeedsSeeking(job.writer));
+    });
     if (replaced != 0) return WriteFailed(path, {-2, replaced});
     return {kExitSuccess, ""};
 }

@@ -54,8 +54,7 @@ BOOL OrvaneDlg::OnInitDialog() {
 }
 
 bool OrvaneDlg::ChooseInputFile(CString& path) {
-    CFileDialog fileDlg(TRUE, path, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                        kInputFilter);
+    CFileDialog fileDlg(TRUE, path, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kInputFilter);
     fileDlg.m_ofn.lpstrTitle = "Input File In Equirectangular Projection";
     if (fileDlg.DoModal() != IDOK) return false;
     path = fileDlg.GetPathName();

@@ -2,7 +2,7 @@
 // test sets it.
 #include "base/FileCalls.h"
 
-#include <cstdio>  // rename
+#include <cstdio>   // rename
 #include <fcntl.h>  // open, fallocate, sync_file_range
 #include <unistd.h>
 

@@ -24,7 +24,9 @@ struct SampleFormat {
     bool IsGrey() const { return channels <= 2; }
     int SampleBytes() const { return FactsOf(type).bytes; }
     int PixelBytes() const { return channels * SampleBytes(); }
-    std::size_t RowBytes(int width) const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(PixelBytes()); }
+    std::size_t RowBytes(int width) const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(PixelBytes());
+    }
     bool IsQuantity() const { return FactsOf(type).Quantity(); }
 
     friend bool operator==(const SampleFormat& a, const SampleFormat& b) {

@@ -56,7 +56,8 @@ const std::string& MapFile(const char* format) {
 }
 
 void Report(benchmark::State& state, const std::string& path) {
-    state.counters["Mpx/s"] = benchmark::Counter(double(kMapWidth) * kMapHeight / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["Mpx/s"] =
+        benchmark::Counter(double(kMapWidth) * kMapHeight / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
         std::fseek(file, 0, SEEK_END);
         state.counters["file_MB"] = double(std::ftell(file)) / 1e6;

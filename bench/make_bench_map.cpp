@@ -137,9 +137,12 @@ void MakeRow(const Picture& source, const Tap& row, const std::vector<Tap>& colu
         const std::uint32_t grain = Hash(static_cast<std::uint32_t>(x), y);
         const int brightness = static_cast<int>(grain & 31) - 16;
         for (int c = 0; c < 3; ++c) {
-            const int a = upper[column.first * 3 + c] * (kWeightOne - column.weight) + upper[column.second * 3 + c] * column.weight;
-            const int b = lower[column.first * 3 + c] * (kWeightOne - column.weight) + lower[column.second * 3 + c] * column.weight;
-            const int blended = (a * (kWeightOne - row.weight) + b * row.weight + (1 << (2 * kWeightBits - 1))) >> (2 * kWeightBits);
+            const int a = upper[column.first * 3 + c] * (kWeightOne - column.weight) +
+                          upper[column.second * 3 + c] * column.weight;
+            const int b = lower[column.first * 3 + c] * (kWeightOne - column.weight) +
+                          lower[column.second * 3 + c] * column.weight;
+            const int blended =
+                (a * (kWeightOne - row.weight) + b * row.weight + (1 << (2 * kWeightBits - 1))) >> (2 * kWeightBits);
             const int colour = static_cast<int>((grain >> (5 + 3 * c)) & 7) - 4;
             out[x * 3 + static_cast<std::size_t>(c)] = Clamped(blended + brightness + colour);
         }
@@ -175,8 +178,7 @@ bool WriteMap(const Picture& source, long width, long height, std::FILE* file, s
     while (info.next_scanline < info.image_height) {
         const JDIMENSION first = info.next_scanline;
         const JDIMENSION count = std::min<JDIMENSION>(kBandRows, info.image_height - first);
-        for (JDIMENSION i = 0; i < count; ++i)
-            MakeRow(source, rows[first + i], columns, first + i, bandRows[i]);
+        for (JDIMENSION i = 0; i < count; ++i) MakeRow(source, rows[first + i], columns, first + i, bandRows[i]);
         jpeg_write_scanlines(&info, bandRows, count);
     }
     jpeg_finish_compress(&info);

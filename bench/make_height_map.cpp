@@ -109,7 +109,8 @@ public:
         m_waveOfColumn.resize(static_cast<std::size_t>(width));
         for (long x = 0; x < width; ++x) {
             const double longitude = 2 * kPi * (static_cast<double>(x) + 0.5) / static_cast<double>(width);
-            m_waveOfColumn[static_cast<std::size_t>(x)] = std::sin(2 * longitude + 0.7) + 0.6 * std::sin(3 * longitude + 2.1);
+            m_waveOfColumn[static_cast<std::size_t>(x)] =
+                std::sin(2 * longitude + 0.7) + 0.6 * std::sin(3 * longitude + 2.1);
         }
         m_waveOfRow.resize(static_cast<std::size_t>(height));
         m_polarOfRow.resize(static_cast<std::size_t>(height));
@@ -213,8 +214,8 @@ bool WritePng(Terrain& terrain, long width, long height, std::FILE* file, std::s
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16,
-                 PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 16, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // One filter, the one smooth heights suit, rather than trying all five a row.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_compression_level(png, kDeflateLevel);
@@ -278,7 +279,8 @@ bool WriteTiff(Terrain& terrain, long width, long height, const char* path, std:
         }
         // The predictor works in place: the strip is made afresh for the next.
         const auto bytes = static_cast<tmsize_t>(static_cast<std::size_t>(rows) * width * sizeof(float));
-        written = TIFFWriteEncodedStrip(tiff, static_cast<std::uint32_t>(top / rowsPerStrip), strip.data(), bytes) == bytes;
+        written =
+            TIFFWriteEncodedStrip(tiff, static_cast<std::uint32_t>(top / rowsPerStrip), strip.data(), bytes) == bytes;
     }
     written = written && TIFFWriteDirectory(tiff);
     TIFFClose(tiff);

@@ -68,10 +68,20 @@ void BM_OpenCvRemap(benchmark::State& state, Latitudes lat, int threads) {
     cv::setNumThreads(previous);
     CountOutput(state, megapixels);
 }
-BENCHMARK_CAPTURE(BM_OpenCvRemap, lat_30_m35_10_1_thread, kDefaults, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK_CAPTURE(BM_OpenCvRemap, lat_80_10_85_1_thread, kSteep, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_OpenCvRemap, lat_30_m35_10_1_thread, kDefaults, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_OpenCvRemap, lat_80_10_85_1_thread, kSteep, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 BENCHMARK_CAPTURE(BM_OpenCvRemap, lat_30_m35_10_all_cores, kDefaults, kAllCores)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 BENCHMARK_CAPTURE(BM_OpenCvRemap, lat_80_10_85_all_cores, kSteep, kAllCores)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 }  // namespace

@@ -27,12 +27,19 @@ void BM_ComputeSlide(benchmark::State& state, Latitudes lat, int threads) {
     }
     CountOutput(state, double(dlg.m_output.m_width) * dlg.m_output.m_height / 1e6);
 }
-BENCHMARK_CAPTURE(BM_ComputeSlide, lat_30_m35_10, kDefaults, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_ComputeSlide, lat_30_m35_10, kDefaults, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 BENCHMARK_CAPTURE(BM_ComputeSlide, lat_80_10_85, kSteep, 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK_CAPTURE(BM_ComputeSlide, lat_30_m35_10_all_cores, kDefaults, kAllCores)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 BENCHMARK_CAPTURE(BM_ComputeSlide, lat_80_10_85_all_cores, kSteep, kAllCores)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 // The output's bytes written once into memory that is already mapped.
 void BM_WriteOutputOnce(benchmark::State& state, Latitudes lat) {
@@ -44,14 +51,18 @@ void BM_WriteOutputOnce(benchmark::State& state, Latitudes lat) {
     }
     CountOutput(state, size.Megapixels());
 }
-BENCHMARK_CAPTURE(BM_WriteOutputOnce, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_WriteOutputOnce, lat_30_m35_10, kDefaults)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 BENCHMARK_CAPTURE(BM_WriteOutputOnce, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 // The same with streaming stores, which the slide's rows use: no line is read
 // before it is written, so this is the floor for writing the output.
 __attribute__((target("avx512f"))) void StreamBytes(std::uint8_t* memory, std::size_t bytes) {
     const __m512i value = _mm512_set1_epi32(0x5A5A5A5A);
-    for (std::size_t i = 0; i + 64 <= bytes; i += 64) _mm512_stream_si512(reinterpret_cast<__m512i*>(memory + i), value);
+    for (std::size_t i = 0; i + 64 <= bytes; i += 64)
+        _mm512_stream_si512(reinterpret_cast<__m512i*>(memory + i), value);
     _mm_sfence();
 }
 void BM_WriteOutputOnceStreamed(benchmark::State& state, Latitudes lat) {
@@ -70,8 +81,13 @@ void BM_WriteOutputOnceStreamed(benchmark::State& state, Latitudes lat) {
     CountOutput(state, size.Megapixels());
 }
 BENCHMARK_CAPTURE(BM_WriteOutputOnceStreamed, lat_30_m35_10, kDefaults)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK_CAPTURE(BM_WriteOutputOnceStreamed, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_WriteOutputOnceStreamed, lat_80_10_85, kSteep)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 // The same into fresh memory, as the first output picture of a process gets
 // it: mapped anew each time, so the first touch of each page is counted too.
@@ -90,8 +106,14 @@ void BM_WriteOutputOnceFresh(benchmark::State& state, Latitudes lat) {
     }
     CountOutput(state, size.Megapixels());
 }
-BENCHMARK_CAPTURE(BM_WriteOutputOnceFresh, lat_30_m35_10, kDefaults)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-BENCHMARK_CAPTURE(BM_WriteOutputOnceFresh, lat_80_10_85, kSteep)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK_CAPTURE(BM_WriteOutputOnceFresh, lat_30_m35_10, kDefaults)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
+BENCHMARK_CAPTURE(BM_WriteOutputOnceFresh, lat_80_10_85, kSteep)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 // Every input pixel read once.
 void BM_ReadInputOnce(benchmark::State& state, Latitudes lat) {

@@ -114,7 +114,8 @@ struct BandStages {
     std::size_t inRowBytes = 0;
     std::size_t outRowBytes = 0;
     std::function<codec::RowsStatus(unsigned char* rows, int count)> read;
-    std::function<void(const unsigned char* in, unsigned char* out, int firstFromTop, int count, WorkerPool& pool)> slide;
+    std::function<void(const unsigned char* in, unsigned char* out, int firstFromTop, int count, WorkerPool& pool)>
+        slide;
     std::function<int(const unsigned char* rows, int count)> write;
 };
 
@@ -127,7 +128,8 @@ int BandRowsFor(int inWidth, int outWidth) {
 }
 
 int BandRowsForBytes(std::size_t rowBytes) {
-    return static_cast<int>(std::max<std::size_t>(1, static_cast<std::size_t>(kBandBytes) / std::max<std::size_t>(1, rowBytes)));
+    return static_cast<int>(
+        std::max<std::size_t>(1, static_cast<std::size_t>(kBandBytes) / std::max<std::size_t>(1, rowBytes)));
 }
 
 BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWidth, codec::PictureWriter& writer,

@@ -28,7 +28,7 @@ struct BandFailure {
 };
 
 struct BandSettings {
-    int threads = 1;   // for the slide
+    int threads = 1;  // for the slide
     // The job's workers, for the slide; none: `threads` of its own for this run.
     WorkerPool* pool = nullptr;
     int bandRows = 0;  // 0: BandRowsFor's

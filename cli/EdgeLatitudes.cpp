@@ -38,8 +38,7 @@ std::string Origin(bool typed, bool fromFile, const FileLatitudes& file) {
 }  // namespace
 
 std::string GeoreferenceRefusal(const SlideOptions& options, const std::string& reason) {
-    return kLineStart + options.input + ": " + reason +
-           "; give --lat-top and --lat-bottom to slide it all the same";
+    return kLineStart + options.input + ": " + reason + "; give --lat-top and --lat-bottom to slide it all the same";
 }
 
 std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const SlideJob& job, int height,
@@ -49,11 +48,11 @@ std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const 
     if (file.top) latitudes.top = file.rows.top;
     if (file.bottom) latitudes.bottom = file.rows.BottomOf(height);
     if ((file.top && !OnTheGlobe(latitudes.top)) || (file.bottom && !OnTheGlobe(latitudes.bottom))) {
-        return SlideOutcome{
-            kExitUsage,
-            GeoreferenceRefusal(options, "the latitudes from " + file.source + " run from " +
-                                             Degrees(file.rows.top) + " to " + Degrees(file.rows.BottomOf(height)) +
-                                             " degrees over its " + std::to_string(height) + " rows, beyond a pole")};
+        return SlideOutcome{kExitUsage, GeoreferenceRefusal(options, "the latitudes from " + file.source +
+                                                                         " run from " + Degrees(file.rows.top) +
+                                                                         " to " + Degrees(file.rows.BottomOf(height)) +
+                                                                         " degrees over its " + std::to_string(height) +
+                                                                         " rows, beyond a pole")};
     }
     if (job.verbose)
         std::fprintf(stderr, "%s%s: top edge at %s degrees (%s), bottom edge at %s (%s), moved to %s\n", kLineStart,

@@ -16,8 +16,8 @@ struct SlideSource;
 
 // What INPUT's georeference says, for the edges whose latitude is not typed.
 struct FileLatitudes {
-    bool top = false;          // the top edge's latitude comes from the file
-    bool bottom = false;       // the bottom edge's latitude comes from the file
+    bool top = false;     // the top edge's latitude comes from the file
+    bool bottom = false;  // the bottom edge's latitude comes from the file
     codec::RowLatitudes rows;
     std::string source;  // "its GeoTIFF tags" or "the world file 'PATH'"
 };

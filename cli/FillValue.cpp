@@ -5,7 +5,6 @@
 
 namespace orvane {
 
-
 double DefaultFill(SampleType type) { return FactsOf(type).defaultFill; }
 
 std::string FillProblem(SampleType type, double value) {

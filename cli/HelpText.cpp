@@ -195,8 +195,7 @@ std::string OutputSizesParagraph() {
 
 std::string FormatOptionLine() {
     return Wrapped("  --format FORMAT     ",
-                   "write " + Listed(codec::OutputFormatNames(), " or ") + ", whatever OUTPUT's extension",
-                   22);
+                   "write " + Listed(codec::OutputFormatNames(), " or ") + ", whatever OUTPUT's extension", 22);
 }
 #endif
 }  // namespace
@@ -249,8 +248,8 @@ void PrintHelp(std::FILE* out) {
                  "ten degrees north:\n"
                  "  orvane-slide --lat-top 60 --lat-bottom -60 --out-lat-top 70 band.jpg band-north.bmp\n"
                  "%s",
-                 kGeoreference, kProgress, kExitSuccess, kExitRead, kExitUsage, kExitNoPicture, kExitWrite,
-                 kExitMemory, kHeightMapExample);
+                 kGeoreference, kProgress, kExitSuccess, kExitRead, kExitUsage, kExitNoPicture, kExitWrite, kExitMemory,
+                 kHeightMapExample);
 }
 
 void PrintVersion(std::FILE* out) { std::fprintf(out, "orvane-slide %s\n", ORVANE_VERSION); }

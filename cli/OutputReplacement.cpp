@@ -4,8 +4,8 @@
 
 #include "cli/ProgressLine.h"  // EraseProgressLineForSignal
 #include "base/File.h"
-#include "base/FileCalls.h"     // the writers' calls, which a test may watch
-#include "codec/FileOutput.h"   // CreateOutputFile, OUTPUT's one opening
+#include "base/FileCalls.h"    // the writers' calls, which a test may watch
+#include "codec/FileOutput.h"  // CreateOutputFile, OUTPUT's one opening
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@
 #include <csignal>
 #include <cstdlib>  // mkostemp
 #include <cstring>
-#include <fcntl.h>  // faccessat, AT_EACCESS, O_CLOEXEC
+#include <fcntl.h>    // faccessat, AT_EACCESS, O_CLOEXEC
 #include <pthread.h>  // pthread_sigmask
 #include <string>
 #include <sys/stat.h>

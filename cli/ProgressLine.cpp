@@ -18,8 +18,8 @@ std::int64_t PercentDone(std::int64_t done, std::int64_t total) {
     if (done >= total) return 100;
     if (done <= std::numeric_limits<std::int64_t>::max() / 100) return done * 100 / total;
     // Beyond any picture's rows: the product would overflow, a ratio cannot.
-    return std::min<std::int64_t>(99, static_cast<std::int64_t>(static_cast<double>(done) /
-                                                                static_cast<double>(total) * 100));
+    return std::min<std::int64_t>(99, static_cast<std::int64_t>(static_cast<double>(done) / static_cast<double>(total) *
+                                                                100));
 }
 }  // namespace
 

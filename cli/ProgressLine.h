@@ -67,7 +67,7 @@ private:
     ProgressConsole::Clock::time_point m_lastDraw{};
     bool m_drawn = false;  // ever, since the job started
     bool m_shown = false;  // now
-    std::string m_text;  // what the line shows now
+    std::string m_text;    // what the line shows now
 };
 
 }  // namespace orvane

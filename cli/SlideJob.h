@@ -34,7 +34,7 @@ struct SlideJob {
     int width = 0;
     int height = 0;
     int outWidth = 0;
-    int threads = 1;   // for the slide and the writer
+    int threads = 1;  // for the slide and the writer
     // The job's workers, started once for the slide and the writer alike;
     // none: each starts `threads` of its own.
     WorkerPool* pool = nullptr;

@@ -72,8 +72,8 @@ bool ReadWholeNumber(const char* text, int least, int most, int& value) {
 #ifdef _WIN32
 // The name of the one format this build writes.
 constexpr const char* kDefaultFormatName = "bmp";
-const std::string kFormatProblem = std::string("this build writes BMP only: --format takes ") + kDefaultFormatName +
-                                   ", not '";
+const std::string kFormatProblem =
+    std::string("this build writes BMP only: --format takes ") + kDefaultFormatName + ", not '";
 bool ReadFormat(const char* text, SlideOptions&, std::string& name) {
     name = AsciiLowered(text);
     return name == kDefaultFormatName;
@@ -129,9 +129,7 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
             case kHelp: return ParseOutcome::Help;
             case kVersion: return ParseOutcome::Version;
             case ':':
-            case '?':
-                problem = Problem(id, given);
-                return ParseOutcome::Invalid;
+            case '?': problem = Problem(id, given); return ParseOutcome::Invalid;
             case kQuiet: options.quiet = true; break;
             case kVerbose: options.verbose = true; break;
             case kThreads:

@@ -21,7 +21,7 @@ namespace orvane {
 namespace {
 SlideOutcome Slide(const SlideJob& job, const VideoBuffer& input, VideoBuffer& output) {
     const SlideResult result = job.pool != nullptr ? SlidePicture(input, job.latitudes, *job.pool, output)
-                                                    : SlidePicture(input, job.latitudes, job.threads, output);
+                                                   : SlidePicture(input, job.latitudes, job.threads, output);
     switch (result) {
         case SlideResult::Made: return {kExitSuccess, ""};
         case SlideResult::NoPicture: return NothingToSlide();

@@ -86,7 +86,8 @@ public:
         // Nothing to spread: the reader says what it makes of the count.
         if (count <= 0) return m_rows->Read(rows, strideBytes, count);
         const std::size_t rowBytes = std::max<std::size_t>(1, Format().RowBytes(Width()));
-        const int piece = static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(count, kPieceBytes / rowBytes)));
+        const int piece =
+            static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(count, kPieceBytes / rowBytes)));
         for (int done = 0; done < count; done += piece) {
             const int n = std::min(piece, count - done);
             unsigned char* first = static_cast<unsigned char*>(rows) + done * strideBytes;

@@ -109,8 +109,8 @@ int WriterRefusal(const WriterSettings& settings, int width, int height) {
     return row.fits(width, height) ? 0 : EFBIG;
 }
 
-std::unique_ptr<PictureWriter> OpenPictureWriter(int descriptor, int width, int height,
-                                                 const WriterSettings& settings, int& error) {
+std::unique_ptr<PictureWriter> OpenPictureWriter(int descriptor, int width, int height, const WriterSettings& settings,
+                                                 int& error) {
     error = WriterRefusal(settings, width, height);
     if (error == 0 && NeedsSeeking(settings) && !Seekable(descriptor)) error = ESPIPE;
     if (error != 0) return nullptr;

@@ -24,10 +24,10 @@ using WriterOpener = std::unique_ptr<PictureWriter> (*)(int descriptor, int widt
 
 // What a format's writer needs of its file.
 enum class FileAccess {
-    InOrder,      // written front to back: a file, a device or a pipe alike
-    SeeksForRows, // rows stored from the bottom: a band at a time needs a file
-                  // that seeks, a whole picture is written in order
-    Seeks,        // goes back to earlier bytes: a file that seeks, always
+    InOrder,       // written front to back: a file, a device or a pipe alike
+    SeeksForRows,  // rows stored from the bottom: a band at a time needs a file
+                   // that seeks, a whole picture is written in order
+    Seeks,         // goes back to earlier bytes: a file that seeks, always
 };
 
 struct OutputFormatRow {
@@ -69,8 +69,8 @@ int WriterRefusal(const WriterSettings& settings, int width, int height);
 // The writer of settings.format into the file open at `descriptor`, as its
 // row opens it: WriterRefusal's errno, or ESPIPE for a file that cannot seek
 // when the writer needs one (NeedsSeeking).
-std::unique_ptr<PictureWriter> OpenPictureWriter(int descriptor, int width, int height,
-                                                 const WriterSettings& settings, int& error);
+std::unique_ptr<PictureWriter> OpenPictureWriter(int descriptor, int width, int height, const WriterSettings& settings,
+                                                 int& error);
 
 // Whether the writer opened with `settings` needs a file that seeks: OUTPUT
 // is then opened only if it can (codec/FileOutput.h's CreateOutputFile).

@@ -14,7 +14,10 @@ enum class PictureFormat { Unknown, Bmp, Png, Jpeg, Gif, Ico, Tiff, WebP, Tga };
 // TIFF's header, classic or BigTIFF (64-bit offsets, for files past 4 GiB),
 // in either byte order.
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr unsigned char kTiffSignatures[4][4] = {{'I', 'I', 42, 0}, {'M', 'M', 0, 42}, {'I', 'I', 43, 0}, {'M', 'M', 0, 43}};
+constexpr unsigned char kTiffSignatures[4][4] = {{'I', 'I', 42, 0},
+                                                 {'M', 'M', 0, 42},
+                                                 {'I', 'I', 43, 0},
+                                                 {'M', 'M', 0, 43}};
 
 // How many bytes from each end of a file the signatures occupy at most.
 constexpr std::size_t kSignatureHeadBytes = 12;

@@ -35,7 +35,7 @@ inline constexpr int kDefaultJpegQuality = 90;
 struct WriterSettings {
     OutputFormat format = OutputFormat::Bmp;
     int jpegQuality = kDefaultJpegQuality;  // kLeastJpegQuality to kMostJpegQuality
-    int threads = 1;       // cores a writer may use to compress
+    int threads = 1;                        // cores a writer may use to compress
     // The job's workers, shared with the slide; none: the writer starts
     // `threads` of its own.
     WorkerPool* pool = nullptr;

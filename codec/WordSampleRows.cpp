@@ -32,7 +32,8 @@ bool LittleEndianWords() {
 
 class Words final : public SampleRows {
 public:
-    Words(std::unique_ptr<PictureRows> words, bool alpha) : m_words(std::move(words)), m_format{alpha ? 4 : 3, SampleType::U8} {}
+    Words(std::unique_ptr<PictureRows> words, bool alpha)
+        : m_words(std::move(words)), m_format{alpha ? 4 : 3, SampleType::U8} {}
 
     // False when there is no memory for the buffer.
     bool MakeBuffer() {
@@ -66,10 +67,12 @@ public:
             int done = 0;
             do {
                 const int n = count - done < piece ? count - done : piece;
-                const RowsStatus status = m_words->Read(reinterpret_cast<std::uint32_t*>(out),
-                                                        strideBytes / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)), n);
+                const RowsStatus status =
+                    m_words->Read(reinterpret_cast<std::uint32_t*>(out),
+                                  strideBytes / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)), n);
                 if (status.problem != RowsProblem::None) return status;
-                for (int i = 0; i < n; ++i, out += strideBytes) Split(reinterpret_cast<std::uint32_t*>(out), width, out);
+                for (int i = 0; i < n; ++i, out += strideBytes)
+                    Split(reinterpret_cast<std::uint32_t*>(out), width, out);
                 done += n;
             } while (done < count);
             return {};

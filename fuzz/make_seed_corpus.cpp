@@ -15,7 +15,9 @@
 using namespace orvane::test;
 
 namespace {
-Argb Colour(int x, int y) { return (x + y) % 3 == 0 ? 0x00000000u : 0xFF000000u | std::uint32_t(x * 40) << 16 | std::uint32_t(y * 50); }
+Argb Colour(int x, int y) {
+    return (x + y) % 3 == 0 ? 0x00000000u : 0xFF000000u | std::uint32_t(x * 40) << 16 | std::uint32_t(y * 50);
+}
 std::uint32_t Index(int x, int y) { return std::uint32_t(x + 2 * y) % 4; }
 const std::vector<Argb> kPalette = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
 
@@ -54,8 +56,9 @@ Bytes MappedTgaInRuns() {
 bool WriteDeep(const std::string& path, orvane::SampleFormat format) {
     using orvane::SampleType;
     orvane::codec::WriterSettings settings;
-    settings.format = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0 ? orvane::codec::OutputFormat::Png
-                                                                                    : orvane::codec::OutputFormat::Tiff;
+    settings.format = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0
+                          ? orvane::codec::OutputFormat::Png
+                          : orvane::codec::OutputFormat::Tiff;
     settings.samples = format;
     if (!format.HasAlpha()) settings.noData = format.type == SampleType::F32 ? NAN : 0;
     int error = 0;
@@ -139,9 +142,9 @@ int main(int argc, char* argv[]) {
         const char* name;
         orvane::SampleFormat format;
     } deepSeeds[] = {
-        {"grey16.png", {1, SampleType::U16}},   {"rgba16.png", {4, SampleType::U16}},
-        {"grey8.png", {1, SampleType::U8}},     {"grey_alpha16.tif", {2, SampleType::U16}},
-        {"signed16.tif", {1, SampleType::I16}}, {"float.tif", {1, SampleType::F32}},
+        {"grey16.png", {1, SampleType::U16}},    {"rgba16.png", {4, SampleType::U16}},
+        {"grey8.png", {1, SampleType::U8}},      {"grey_alpha16.tif", {2, SampleType::U16}},
+        {"signed16.tif", {1, SampleType::I16}},  {"float.tif", {1, SampleType::F32}},
         {"float_rgb.tif", {3, SampleType::F32}},
     };
     for (const auto& seed : deepSeeds) {

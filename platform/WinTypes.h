@@ -10,8 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
-              "file headers and pixel words are written as held in memory");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "file headers and pixel words are written as held in memory");
 
 #define WINAPI
 #define CALLBACK

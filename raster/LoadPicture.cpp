@@ -119,9 +119,9 @@ ReadError ReadPictureFile(VideoBuffer& buffer, LPCSTR path, DWORD shareMode) {
     if (created < 0) {
         picture->Release();
         DeleteDC(dc);
-        ReadError error = Failed(created == -2                  ? ReadProblem::OutOfMemory
-                                 : width < 2 || height < 2      ? ReadProblem::PictureTooSmall
-                                                                : ReadProblem::PictureTooLarge);
+        ReadError error = Failed(created == -2             ? ReadProblem::OutOfMemory
+                                 : width < 2 || height < 2 ? ReadProblem::PictureTooSmall
+                                                           : ReadProblem::PictureTooLarge);
         error.width = width;
         error.height = height;
         return error;

@@ -15,8 +15,8 @@ std::string DescribeReadError(const ReadError& error) {
         case ReadProblem::NotAPicture: return "not a picture this program reads";
         case ReadProblem::Damaged: return "damaged or cut short";
         case ReadProblem::PictureTooLarge:
-            return (error.width > 0 ? size : std::string("the picture")) +
-                   " is too large (at most " + WholePictureLimitText() + ")";
+            return (error.width > 0 ? size : std::string("the picture")) + " is too large (at most " +
+                   WholePictureLimitText() + ")";
         case ReadProblem::PictureTooSmall: return size + " is too small (at least 2 x 2)";
         case ReadProblem::FileTooLarge: return "a file of 2 GiB or more is too large to read whole";
         case ReadProblem::OutOfMemory: return "not enough memory";

@@ -11,16 +11,13 @@
 #include <new>
 
 namespace {
-bool ByteCountFits(int width, int height) {
-    return static_cast<std::int64_t>(width) * height * 4 <= kMostPictureBytes;
-}
+bool ByteCountFits(int width, int height) { return static_cast<std::int64_t>(width) * height * 4 <= kMostPictureBytes; }
 
 // Channel c of a colour word, 0 for red up to 3 for alpha.
 inline int Channel(DWORD word, int c) { return static_cast<int>((word >> (8 * c)) & 0xFF); }
 }  // namespace
 
-VideoBuffer::VideoBuffer()
-    : m_width(0), m_height(0), m_pBits(nullptr), m_pBitmapInfo(nullptr), m_hBitmap(nullptr) {}
+VideoBuffer::VideoBuffer() : m_width(0), m_height(0), m_pBits(nullptr), m_pBitmapInfo(nullptr), m_hBitmap(nullptr) {}
 
 VideoBuffer::~VideoBuffer() { Release(); }
 
@@ -41,8 +38,8 @@ int VideoBuffer::Create(int width, int height) {
     m_pBitmapInfo->bmiHeader = orvane::BmpInfoHeader(width, height);
 
     HDC screenCompatible = CreateCompatibleDC(nullptr);
-    m_hBitmap = CreateDIBSection(screenCompatible, m_pBitmapInfo, DIB_RGB_COLORS,
-                                 reinterpret_cast<void**>(&m_pBits), nullptr, 0);
+    m_hBitmap = CreateDIBSection(screenCompatible, m_pBitmapInfo, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_pBits),
+                                 nullptr, 0);
     DeleteDC(screenCompatible);
 
     if (m_pBits == nullptr) {
@@ -63,8 +60,8 @@ void VideoBuffer::Fill(DWORD word) {
     const int bytesPerPixel = m_pBitmapInfo->bmiHeader.biBitCount / 8;
     const std::size_t pixelCount = static_cast<std::size_t>(m_width) * m_height;
     // The pixel's bytes as stored: blue, green, red, alpha.
-    const BYTE stored[4] = {static_cast<BYTE>(word >> 16), static_cast<BYTE>(word >> 8),
-                            static_cast<BYTE>(word), static_cast<BYTE>(word >> 24)};
+    const BYTE stored[4] = {static_cast<BYTE>(word >> 16), static_cast<BYTE>(word >> 8), static_cast<BYTE>(word),
+                            static_cast<BYTE>(word >> 24)};
     switch (m_pBitmapInfo->bmiHeader.biBitCount) {
         case 32: {
             std::uint32_t pattern;
@@ -86,9 +83,7 @@ void VideoBuffer::SetPixel(int x, int y, DWORD word) {
     const int bytesPerPixel = m_pBitmapInfo->bmiHeader.biBitCount / 8;
     BYTE* pixel = m_pBits + (y * m_width + x) * bytesPerPixel;
     switch (m_pBitmapInfo->bmiHeader.biBitCount) {
-        case 32:
-            pixel[3] = static_cast<BYTE>(word >> 24);
-            [[fallthrough]];
+        case 32: pixel[3] = static_cast<BYTE>(word >> 24); [[fallthrough]];
         case 24:
             pixel[0] = static_cast<BYTE>(word >> 16);
             pixel[1] = static_cast<BYTE>(word >> 8);
@@ -122,11 +117,12 @@ DWORD VideoBuffer::SampleBilinear(float x, float y) const {
     DWORD result = bitCount == 32 ? 0 : 0xFF000000u;
     for (int c = 0; c < channels; ++c) {
         const int a = static_cast<int>(static_cast<float>(Channel(p00, c)) * (1.0f - fx) +
-                                       static_cast<float>(Channel(p10, c)) * fx) & 0xFF;
+                                       static_cast<float>(Channel(p10, c)) * fx) &
+                      0xFF;
         const int b = static_cast<int>(static_cast<float>(Channel(p01, c)) * (1.0f - fx) +
-                                       static_cast<float>(Channel(p11, c)) * fx) & 0xFF;
-        const int blended =
-            static_cast<int>(static_cast<float>(a) * (1.0f - fy) + static_cast<float>(b) * fy) & 0xFF;
+                                       static_cast<float>(Channel(p11, c)) * fx) &
+                      0xFF;
+        const int blended = static_cast<int>(static_cast<float>(a) * (1.0f - fy) + static_cast<float>(b) * fy) & 0xFF;
         result |= static_cast<DWORD>(blended) << (8 * c);
     }
     return result;

@@ -48,9 +48,7 @@ public:
 
 private:
     bool HoldsPixels() const { return m_pBitmapInfo != nullptr && m_pBits != nullptr; }
-    bool Contains(int x, int y) const {
-        return x >= 0 && x < m_width && y >= 0 && y < m_height && HoldsPixels();
-    }
+    bool Contains(int x, int y) const { return x >= 0 && x < m_width && y >= 0 && y < m_height && HoldsPixels(); }
 };
 
 inline DWORD VideoBuffer::GetPixel(int x, int y) const {
@@ -58,8 +56,7 @@ inline DWORD VideoBuffer::GetPixel(int x, int y) const {
     const int bytesPerPixel = m_pBitmapInfo->bmiHeader.biBitCount / 8;
     const BYTE* pixel = m_pBits + (y * m_width + x) * bytesPerPixel;
     switch (m_pBitmapInfo->bmiHeader.biBitCount) {
-        case 32:
-            return DWORD(pixel[3]) << 24 | DWORD(pixel[0]) << 16 | DWORD(pixel[1]) << 8 | DWORD(pixel[2]);
+        case 32: return DWORD(pixel[3]) << 24 | DWORD(pixel[0]) << 16 | DWORD(pixel[1]) << 8 | DWORD(pixel[2]);
         case 24: return 0xFF000000u | DWORD(pixel[0]) << 16 | DWORD(pixel[1]) << 8 | DWORD(pixel[2]);
         default: return pixel[0];
     }

@@ -17,8 +17,7 @@ WriteError WriteBmpFile(const VideoBuffer& buffer, LPCSTR path) {
 
     const BITMAPINFOHEADER& info = buffer.m_pBitmapInfo->bmiHeader;
     const DWORD bytesPerPixel = info.biBitCount / 8;
-    const DWORD pixelBytes =
-        static_cast<DWORD>(buffer.m_width) * static_cast<DWORD>(buffer.m_height) * bytesPerPixel;
+    const DWORD pixelBytes = static_cast<DWORD>(buffer.m_width) * static_cast<DWORD>(buffer.m_height) * bytesPerPixel;
 
     const BITMAPFILEHEADER header = BmpFileHeader(pixelBytes);
 

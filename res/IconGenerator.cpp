@@ -59,8 +59,10 @@ QImage Draw(int size) {
         painter.drawLine(QPointF(globe.left(), y), QPointF(globe.right(), y));
     }
     for (const double width : {0.0, 0.55}) {
-        if (width == 0.0) painter.drawLine(QPointF(centre.x(), globe.top()), QPointF(centre.x(), globe.bottom()));
-        else painter.drawEllipse(centre, r * width, r);
+        if (width == 0.0)
+            painter.drawLine(QPointF(centre.x(), globe.top()), QPointF(centre.x(), globe.bottom()));
+        else
+            painter.drawEllipse(centre, r * width, r);
     }
     painter.setClipping(false);
     QPen rim(QColor(0x0B, 0x2E, 0x57));
@@ -155,7 +157,8 @@ Bytes Dib(const QImage& image, int bitCount) {
     for (int y = size - 1; y >= 0; --y) {
         Bytes row(static_cast<std::size_t>(maskStride), 0);
         for (int x = 0; x < size; ++x)
-            if (qAlpha(image.pixel(x, y)) < 128) row[static_cast<std::size_t>(x) / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+            if (qAlpha(image.pixel(x, y)) < 128)
+                row[static_cast<std::size_t>(x) / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;

@@ -24,9 +24,7 @@ SlidePlan::SlidePlan(int width, int height, double latTop, double latBottom, dou
 
 // Row j lies H - 1 - j steps below the top row as displayed, never accumulated
 // row after row.
-double SlidePlan::InputLatitude(int row) const {
-    return m_topRad - static_cast<double>(m_height - 1 - row) * m_step;
-}
+double SlidePlan::InputLatitude(int row) const { return m_topRad - static_cast<double>(m_height - 1 - row) * m_step; }
 
 double SlidePlan::OutputLatitude(int row) const {
     return m_outTopRad - static_cast<double>(m_height - 1 - row) * m_step;

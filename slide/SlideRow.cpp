@@ -39,7 +39,6 @@ inline std::uint32_t SlidePixel(const std::uint32_t* in, int inWidth, float inWi
     return Blend(in[x0], p1, sx - static_cast<float>(x0));
 }
 
-
 }  // namespace
 
 void SlideRow(const std::uint32_t* in, int inWidth, double ratio, std::uint32_t* out, int outWidth) {

@@ -47,8 +47,8 @@ std::atomic<bool> wideKernelEnabled{true};
 }  // namespace
 
 bool WideKernelAvailable() {
-    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                                  __builtin_cpu_supports("avx512dq");
+    static const bool available =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq");
     return available && wideKernelEnabled.load(std::memory_order_relaxed);
 }
 

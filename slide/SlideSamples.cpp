@@ -29,7 +29,6 @@
 namespace orvane {
 namespace {
 
-
 inline float SourceX(int k, double ratio) { return static_cast<float>(k / ratio); }
 
 // Whether `sx` lies on the picture: 0 <= sx < W, compared in double so that a
@@ -45,10 +44,10 @@ inline double Highest(SampleType type) { return FactsOf(type).highest; }
 
 double GetSample(SampleType type, const void* row, std::size_t index) {
     switch (type) {
-    case SampleType::U8: return static_cast<const std::uint8_t*>(row)[index];
-    case SampleType::U16: return static_cast<const std::uint16_t*>(row)[index];
-    case SampleType::I16: return static_cast<const std::int16_t*>(row)[index];
-    case SampleType::F32: return static_cast<const float*>(row)[index];
+        case SampleType::U8: return static_cast<const std::uint8_t*>(row)[index];
+        case SampleType::U16: return static_cast<const std::uint16_t*>(row)[index];
+        case SampleType::I16: return static_cast<const std::int16_t*>(row)[index];
+        case SampleType::F32: return static_cast<const float*>(row)[index];
     }
     return 0;
 }
@@ -65,10 +64,10 @@ void PutSample(SampleType type, void* row, std::size_t index, double value) {
     }
     const double v = std::isnan(value) ? 0.0 : std::round(std::clamp(value, Lowest(type), Highest(type)));
     switch (type) {
-    case SampleType::U8: static_cast<std::uint8_t*>(row)[index] = static_cast<std::uint8_t>(v); break;
-    case SampleType::U16: static_cast<std::uint16_t*>(row)[index] = static_cast<std::uint16_t>(v); break;
-    case SampleType::I16: static_cast<std::int16_t*>(row)[index] = static_cast<std::int16_t>(v); break;
-    case SampleType::F32: break;
+        case SampleType::U8: static_cast<std::uint8_t*>(row)[index] = static_cast<std::uint8_t>(v); break;
+        case SampleType::U16: static_cast<std::uint16_t*>(row)[index] = static_cast<std::uint16_t>(v); break;
+        case SampleType::I16: static_cast<std::int16_t*>(row)[index] = static_cast<std::int16_t>(v); break;
+        case SampleType::F32: break;
     }
 }
 
@@ -206,7 +205,6 @@ inline void AnyPixel(const T* in, int inWidth, float sx, T* o, T fill) {
     }
 }
 
-
 // Columns worked together: their positions first, then their pixels.
 constexpr int kBlock = 256;
 
@@ -330,11 +328,11 @@ void SlideColumnsOf(int channels, const void* in, int inWidth, double ratio, voi
     const T* i = static_cast<const T*>(in);
     T* o = static_cast<T*>(out);
     switch (channels) {
-    case 1: SlideColumns<T, 1>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
-    case 2: SlideColumns<T, 2>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
-    case 3: SlideColumns<T, 3>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
-    case 4: SlideColumns<T, 4>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
-    default: break;
+        case 1: SlideColumns<T, 1>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+        case 2: SlideColumns<T, 2>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+        case 3: SlideColumns<T, 3>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+        case 4: SlideColumns<T, 4>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+        default: break;
     }
 }
 
@@ -342,18 +340,18 @@ void SlideColumnsOf(int channels, const void* in, int inWidth, double ratio, voi
 void SlideColumnsAny(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth, int begin,
                      int end, double fill) {
     switch (format.type) {
-    case SampleType::U8:
-        SlideColumnsOf<std::uint8_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
-        break;
-    case SampleType::U16:
-        SlideColumnsOf<std::uint16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
-        break;
-    case SampleType::I16:
-        SlideColumnsOf<std::int16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
-        break;
-    case SampleType::F32:
-        SlideColumnsOf<float>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
-        break;
+        case SampleType::U8:
+            SlideColumnsOf<std::uint8_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+            break;
+        case SampleType::U16:
+            SlideColumnsOf<std::uint16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+            break;
+        case SampleType::I16:
+            SlideColumnsOf<std::int16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+            break;
+        case SampleType::F32:
+            SlideColumnsOf<float>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+            break;
     }
 }
 
@@ -367,10 +365,10 @@ void FillColumns(SampleFormat format, void* out, int begin, int end, double fill
 
 void FillColumnsAny(SampleFormat format, void* out, int begin, int end, double fill) {
     switch (format.type) {
-    case SampleType::U8: FillColumns<std::uint8_t>(format, out, begin, end, fill); break;
-    case SampleType::U16: FillColumns<std::uint16_t>(format, out, begin, end, fill); break;
-    case SampleType::I16: FillColumns<std::int16_t>(format, out, begin, end, fill); break;
-    case SampleType::F32: FillColumns<float>(format, out, begin, end, fill); break;
+        case SampleType::U8: FillColumns<std::uint8_t>(format, out, begin, end, fill); break;
+        case SampleType::U16: FillColumns<std::uint16_t>(format, out, begin, end, fill); break;
+        case SampleType::I16: FillColumns<std::int16_t>(format, out, begin, end, fill); break;
+        case SampleType::F32: FillColumns<float>(format, out, begin, end, fill); break;
     }
 }
 

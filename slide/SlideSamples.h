@@ -37,8 +37,8 @@ void SlideSampleRow(SampleFormat format, const void* in, int inWidth, double rat
 
 // The same row worked pixel by pixel through the plainest code, kept as the
 // reference the fast row must match byte for byte.
-void SlideSampleRowPlain(SampleFormat format, const void* in, int inWidth, double ratio, void* out,
-                         int outWidth, double fill);
+void SlideSampleRowPlain(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
+                         double fill);
 
 // A row with no picture: 0 with alpha, `fill` in every sample without.
 void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill);

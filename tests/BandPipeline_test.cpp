@@ -90,11 +90,11 @@ struct Case {
     int width, height;
 };
 const Case kCases[] = {
-    {{30, -35, 10}, 64, 33},     // the dialog's defaults, an odd height
-    {{60, -60, 0}, 41, 50},      // centred on the equator
-    {{80, 10, -20}, 30, 23},     // rows past the limit near the pole stay background
-    {{89.9, 80, 85}, 17, 9},     // nearly every row past it
-    {{-10, -70, 45}, 100, 2},    // two rows
+    {{30, -35, 10}, 64, 33},   // the dialog's defaults, an odd height
+    {{60, -60, 0}, 41, 50},    // centred on the equator
+    {{80, 10, -20}, 30, 23},   // rows past the limit near the pole stay background
+    {{89.9, 80, 85}, 17, 9},   // nearly every row past it
+    {{-10, -70, 45}, 100, 2},  // two rows
 };
 
 class BandPipeline : public ::testing::TestWithParam<Case> {};
@@ -165,8 +165,10 @@ TEST(BandPipelineThreads, StartsRefusedGiveTheSameRows) {
         int after, count;
         const char* what;
     };
-    const Refusal refusals[] = {{0, 1, "the reader"},        {1, 1, "the writer"},
-                                {0, 2, "reader and writer"}, {2, 1, "a helper of the slide"},
+    const Refusal refusals[] = {{0, 1, "the reader"},
+                                {1, 1, "the writer"},
+                                {0, 2, "reader and writer"},
+                                {2, 1, "a helper of the slide"},
                                 {0, 10000, "every thread"}};
     for (const Refusal& refusal : refusals)
         for (int threads : {1, 3}) {

@@ -23,8 +23,12 @@ struct Reference {
     double topRad, bottomRad, outTopRad, step;
     int W, H;
     Reference(double top, double bottom, double outTop, int width, int height)
-        : topRad(top * kPi / 180), bottomRad(bottom * kPi / 180), outTopRad(outTop * kPi / 180),
-          step((topRad - bottomRad) / height), W(width), H(height) {}
+        : topRad(top * kPi / 180),
+          bottomRad(bottom * kPi / 180),
+          outTopRad(outTop * kPi / 180),
+          step((topRad - bottomRad) / height),
+          W(width),
+          H(height) {}
     double In(int j) const { return topRad - (H - 1 - j) * step; }
     double Out(int j) const { return outTopRad - (H - 1 - j) * step; }
     bool Skipped(int j) const { return std::fabs(Out(j)) > kLimit || std::fabs(In(j)) > kLimit; }
@@ -49,7 +53,9 @@ struct Reference {
     }
 };
 
-DWORD Pattern(int x, int y) { return 0xFF000000u | DWORD((x * 37 + y * 11) & 0xFF) | DWORD((x * 5 + y) & 0xFF) << 8 | DWORD(y & 0xFF) << 16; }
+DWORD Pattern(int x, int y) {
+    return 0xFF000000u | DWORD((x * 37 + y * 11) & 0xFF) | DWORD((x * 5 + y) & 0xFF) << 8 | DWORD(y & 0xFF) << 16;
+}
 
 void Slide(OrvaneDlg& dlg, double top, double bottom, double outTop) {
     dlg.m_latTop = top;
@@ -87,16 +93,11 @@ TEST(ComputeSlide, MatchesTheReferenceBitForBit) {
         double top, bottom, outTop;
     };
     const Case cases[] = {
-        {"defaults", 1000, 100, 30, -35, 10},
-        {"small band far south", 257, 33, -20, -40, -70},
-        {"steep", 300, 60, 80, 10, 85},
-        {"poles to pole", 360, 180, 90, -90, 90},
-        {"same latitudes", 120, 40, 45, 45, 0},
-        {"shrinking", 500, 50, 0, -10, 60},
-        {"reversed band", 200, 30, -35, 30, -20},
-        {"rows beyond the limit", 300, 40, 70, -10, 95},
-        {"smallest picture", 2, 2, 30, -35, 10},
-        {"ratios close to a hundred", 40, 50, 0, -10, 89.4},
+        {"defaults", 1000, 100, 30, -35, 10},     {"small band far south", 257, 33, -20, -40, -70},
+        {"steep", 300, 60, 80, 10, 85},           {"poles to pole", 360, 180, 90, -90, 90},
+        {"same latitudes", 120, 40, 45, 45, 0},   {"shrinking", 500, 50, 0, -10, 60},
+        {"reversed band", 200, 30, -35, 30, -20}, {"rows beyond the limit", 300, 40, 70, -10, 95},
+        {"smallest picture", 2, 2, 30, -35, 10},  {"ratios close to a hundred", 40, 50, 0, -10, 89.4},
         {"wide rows", 3000, 8, 30, -35, 10},
     };
     for (const Case& c : cases) {

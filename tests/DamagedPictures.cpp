@@ -89,7 +89,8 @@ Bytes PngSignatureAndHeader(std::uint32_t width, std::uint32_t height, int depth
     Bytes header;
     PutBe32(header, width);
     PutBe32(header, height);
-    header.insert(header.end(), {static_cast<unsigned char>(depth), 2, 0, 0, 0});  // RGB, deflate, no filter, no interlace
+    header.insert(header.end(),
+                  {static_cast<unsigned char>(depth), 2, 0, 0, 0});  // RGB, deflate, no filter, no interlace
     PutChunk(png, "IHDR", header, 13);
     return png;
 }
@@ -154,18 +155,22 @@ Bytes LibjpegWritten(int width, int height, int components, const std::function<
 }
 
 Bytes ArithmeticJpegWithAFlippedByte() {
-    const Bytes jpeg = LibjpegWritten(kWidth, kHeight, 3, [](jpeg_compress_struct& c) { c.arith_code = TRUE; }, Sample);
+    const Bytes jpeg = LibjpegWritten(
+        kWidth, kHeight, 3, [](jpeg_compress_struct& c) { c.arith_code = TRUE; }, Sample);
     return BrokenWhereLibjpegWarns(
-        jpeg, [](int warning) { return warning == JWRN_ARITH_BAD_CODE; }, [](Bytes& b, std::size_t at) { b[at] ^= 0x5A; });
+        jpeg, [](int warning) { return warning == JWRN_ARITH_BAD_CODE; },
+        [](Bytes& b, std::size_t at) { b[at] ^= 0x5A; });
 }
 
 Bytes JpegWithZeroedBytesInARestartInterval() {
-    const Bytes jpeg = LibjpegWritten(kWidth, kHeight, 3, [](jpeg_compress_struct& c) { c.restart_in_rows = 1; }, Sample);
+    const Bytes jpeg = LibjpegWritten(
+        kWidth, kHeight, 3, [](jpeg_compress_struct& c) { c.restart_in_rows = 1; }, Sample);
     // Extraneous bytes before the next restart marker, RST0 to RST7.
     return BrokenWhereLibjpegWarns(
         jpeg,
         [](int warning) {
-            return warning >= JWRN_EXTRANEOUS_DATA * 256 + JPEG_RST0 && warning <= JWRN_EXTRANEOUS_DATA * 256 + JPEG_RST0 + 7;
+            return warning >= JWRN_EXTRANEOUS_DATA * 256 + JPEG_RST0 &&
+                   warning <= JWRN_EXTRANEOUS_DATA * 256 + JPEG_RST0 + 7;
         },
         [](Bytes& b, std::size_t at) {
             for (std::size_t i = at; i < at + 4; ++i) b[i] = 0;
@@ -199,7 +204,8 @@ Bytes JpegTiffWithAStripCutInHalf() {
     Bytes file;
     if (std::FILE* in = std::fopen(path, "rb")) {
         unsigned char buffer[65536];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) file.insert(file.end(), buffer, buffer + n);
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            file.insert(file.end(), buffer, buffer + n);
         std::fclose(in);
     }
     unlink(path);

@@ -127,7 +127,6 @@ constexpr int kFiveBitShift = 7;
 constexpr int kFiveBitShift = 0;
 #endif
 
-
 const FormatCase kFormatCases[] = {
     {"bmp_1bit", [] { return BmpFile(Bmp(1), TwoColourIndex); }, kWidth, kHeight, TwoColour, 0},
     {"bmp_4bit", [] { return BmpFile(Bmp(4), Index); }, kWidth, kHeight, Colour, 0},
@@ -137,19 +136,22 @@ const FormatCase kFormatCases[] = {
     {"bmp_24bit_bottom_up", [] { return BmpFile(Bmp(24), Colour); }, kWidth, kHeight, Colour, 0},
     {"bmp_24bit_top_down", [] { return BmpFile(Bmp(24, kBiRgb, true), Colour); }, kWidth, kHeight, Colour, 0},
     {"bmp_32bit", [] { return BmpFile(Bmp(32), Colour); }, kWidth, kHeight, Colour, 0},
-    {"bmp_rle8", [] { return BmpWithPixelData(Bmp(8, kBiRle8), RleRuns(Bmp(8, kBiRle8), Index)); }, kWidth,
-     kHeight, Colour, 0},
-    {"bmp_rle4", [] { return BmpWithPixelData(Bmp(4, kBiRle4), RleRuns(Bmp(4, kBiRle4), Index)); }, kWidth,
-     kHeight, Colour, 0},
+    {"bmp_rle8", [] { return BmpWithPixelData(Bmp(8, kBiRle8), RleRuns(Bmp(8, kBiRle8), Index)); }, kWidth, kHeight,
+     Colour, 0},
+    {"bmp_rle4", [] { return BmpWithPixelData(Bmp(4, kBiRle4), RleRuns(Bmp(4, kBiRle4), Index)); }, kWidth, kHeight,
+     Colour, 0},
     {"png", [] { return Encoded("png", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
     {"jpeg", [] { return Encoded("jpg", 32, 32, Blocks, 100); }, 32, 32, Blocks, 12,
      [](int x, int y) { return std::abs(2 * y - 31) > 4 && (y < 16 || std::abs(2 * x - 31) > 4); }},
-    {"gif", [] { return GifFile(kWidth, kHeight, kPalette, [](int x, int y) { return x == 2 && y == 3 ? 200 : Index(x, y); }, 200); },
+    {"gif",
+     [] {
+         return GifFile(
+             kWidth, kHeight, kPalette, [](int x, int y) { return x == 2 && y == 3 ? 200 : Index(x, y); }, 200);
+     },
      kWidth, kHeight, ColourWithHole, 0},
     {"ico", [] { return Encoded("ico", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
     {"tiff", [] { return Encoded("tiff", kWidth, kHeight, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
-    {"webp", [] { return Encoded("webp", kWidth, kHeight, ColourWithHole, 100); }, kWidth, kHeight,
-     ColourWithHole, 0},
+    {"webp", [] { return Encoded("webp", kWidth, kHeight, ColourWithHole, 100); }, kWidth, kHeight, ColourWithHole, 0},
     {"tga_24bit", [] { return TgaFile(kWidth, kHeight, 24, Colour); }, kWidth, kHeight, Colour, 0},
     {"tga_32bit", [] { return TgaFile(kWidth, kHeight, 32, ColourWithHole); }, kWidth, kHeight, ColourWithHole, 0},
 };
@@ -181,11 +183,16 @@ Argb ColourWithHolesInBands(int x, int y) { return ClearInBands(x, y) ? kClear :
 
 // A GIF of that kind, written to `path`.
 FormatCase GifWithHolesInBands(int width, int height, const std::string& path) {
-    const FormatCase c{"gif", [width, height] {
-                           return GifFile(width, height, kPalette,
-                                          [](int x, int y) { return ClearInBands(x, y) ? 200u : Index(x, y); }, 200);
+    const FormatCase c{"gif",
+                       [width, height] {
+                           return GifFile(
+                               width, height, kPalette,
+                               [](int x, int y) { return ClearInBands(x, y) ? 200u : Index(x, y); }, 200);
                        },
-                       width, height, ColourWithHolesInBands, 0};
+                       width,
+                       height,
+                       ColourWithHolesInBands,
+                       0};
     WriteBytes(path, c.file());
     return c;
 }
@@ -269,13 +276,23 @@ struct BadFile {
 
 const BadFile kBadFiles[] = {
     {"empty", [] { return Bytes{}; }, ReadProblem::NotAPicture},
-    {"text", [] { const std::string t = "This is a plain text file, not a picture.\n"; return Bytes(t.begin(), t.end()); },
+    {"text",
+     [] {
+         const std::string t = "This is a plain text file, not a picture.\n";
+         return Bytes(t.begin(), t.end());
+     },
      ReadProblem::NotAPicture},
     {"truncated_bmp", [] { return Truncated(Big24BitBmp()); }, ReadProblem::Damaged},
     {"truncated_png", [] { return Truncated(Encoded("png", 40, 30, Colour)); }, ReadProblem::Damaged},
     {"truncated_gif", [] { return Truncated(GifFile(40, 30, kPalette, Index)); }, ReadProblem::Damaged},
     {"truncated_jpeg", [] { return Truncated(Encoded("jpg", 40, 30, Colour)); }, ReadProblem::Damaged},
-    {"one_pixel_wide_bmp", [] { BmpSpec s; s.width = 1; s.height = 5; return BmpFile(s, Colour); },
+    {"one_pixel_wide_bmp",
+     [] {
+         BmpSpec s;
+         s.width = 1;
+         s.height = 5;
+         return BmpFile(s, Colour);
+     },
      ReadProblem::PictureTooSmall},
     {"one_pixel_high_png", [] { return Encoded("png", 5, 1, Colour); }, ReadProblem::PictureTooSmall},
     {"header_claims_60000_by_60000_bmp", [] { return HugeBmpHeader(24, kBiRgb); }, ReadProblem::PictureTooLarge},
@@ -443,10 +460,8 @@ TEST(FileSizeReadable, StopsAtTwoGibibytes) {
         bool readable;
     };
     const Case cases[] = {
-        {"empty", 0, 0, true},
-        {"2^31 - 1", 0x7FFFFFFF, 0, true},
-        {"2^31", 0x80000000, 0, false},
-        {"2^32 - 1", 0xFFFFFFFF, 0, false},
+        {"empty", 0, 0, true},          {"2^31 - 1", 0x7FFFFFFF, 0, true},
+        {"2^31", 0x80000000, 0, false}, {"2^32 - 1", 0xFFFFFFFF, 0, false},
         {"2^32 + 10", 10, 1, false},
     };
     for (const Case& c : cases) {
@@ -472,8 +487,8 @@ TEST(ReadPictureFile, RefusesAFileOf2GiBBeforeReadingIt) {
     EXPECT_EQ(orvane::ReadPictureFile(buffer, path.c_str(), FILE_SHARE_READ).problem, ReadProblem::FileTooLarge);
     EXPECT_EQ(orvane::testing::LiveGlobalBlockCount(), 0);
     // The waiting failure is taken by this read, not by the refused file.
-    HANDLE file = CreateFileA(dir.File("sparse.bmp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
+    HANDLE file =
+        CreateFileA(dir.File("sparse.bmp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     char byte;
     DWORD got = 0;

@@ -27,7 +27,8 @@ struct Outcome {
 class OrvaneAppTest : public ::testing::Test {
 protected:
     // Runs the program with `script` as the person's steps and waits for it to end.
-    Outcome Start(const std::string& program, const std::string& script, const std::vector<std::string>& arguments = {}) {
+    Outcome Start(const std::string& program, const std::string& script,
+                  const std::vector<std::string>& arguments = {}) {
         const std::string log = dir.File("person.log");
         std::vector<std::string> environment = session.Environment();
         environment.push_back("QT_QPA_PLATFORM=offscreen");
@@ -68,7 +69,8 @@ protected:
 
     std::string Picture() {
         VideoBuffer picture;
-        orvane::test::Paint(picture, 32, 16, [](int x, int y) { return 0xFF000000u | DWORD(x * 8) << 8 | DWORD(y * 16); });
+        orvane::test::Paint(picture, 32, 16,
+                            [](int x, int y) { return 0xFF000000u | DWORD(x * 8) << 8 | DWORD(y * 16); });
         const std::string path = dir.File("map.bmp");
         EXPECT_EQ(picture.WriteBmp(path.c_str()), 0);
         return path;
@@ -101,8 +103,8 @@ TEST_F(OrvaneAppTest, ConvertsThroughTheRealFileDialogAndKeepsNoSettings) {
 TEST_F(OrvaneAppTest, IgnoresItsCommandLine) {
     const Outcome plain = Start(ORVANE_EXECUTABLE, "cancel\nkey:escape");
     std::filesystem::remove(dir.File("person.log"));
-    const Outcome withArguments =
-        Start(ORVANE_EXECUTABLE, "cancel\nkey:escape", {"--help", "-platform", "xcb", dir.File("map.bmp"), "/dev/null"});
+    const Outcome withArguments = Start(ORVANE_EXECUTABLE, "cancel\nkey:escape",
+                                        {"--help", "-platform", "xcb", dir.File("map.bmp"), "/dev/null"});
     ASSERT_TRUE(WIFEXITED(withArguments.status)) << withArguments.status;
     EXPECT_EQ(WEXITSTATUS(withArguments.status), WEXITSTATUS(plain.status));
     EXPECT_EQ(withArguments.log, plain.log);

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-using orvane::testing::FileDialogAnswer;
-using orvane::testing::FileDialogQuestion;
-using orvane::testing::MessageBoxQuestion;
 using orvane::test::FileExists;
 using orvane::test::ReadBytes;
 using orvane::test::TempDir;
+using orvane::testing::FileDialogAnswer;
+using orvane::testing::FileDialogQuestion;
+using orvane::testing::MessageBoxQuestion;
 
 // Fontconfig, under Qt's fonts, keeps a few bytes of its configuration out of
 // the leak checker's reach for the life of the process: not ours to free.
@@ -69,9 +69,7 @@ constexpr DWORD kBottomLeft = 0xFFFF0000;   // blue
 constexpr DWORD kBottomRight = 0xFF00FFFF;  // yellow
 
 // The same colour as the screen shows it, 0x00RRGGBB.
-std::uint32_t OnScreen(DWORD word) {
-    return (word & 0xFF) << 16 | (word & 0xFF00) | (word >> 16 & 0xFF);
-}
+std::uint32_t OnScreen(DWORD word) { return (word & 0xFF) << 16 | (word & 0xFF00) | (word >> 16 & 0xFF); }
 
 class OrvaneDlgTest : public ::testing::Test {
 protected:
@@ -209,12 +207,13 @@ TEST_P(ReadingTheBoxes, ReadsTheLeadingNumberOrFailsInThatBox) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OrvaneDlg, ReadingTheBoxes,
-    ::testing::Values(BoxCase{"TrailingLetters", "12.5abc", true, 12.5}, BoxCase{"LeadingBlanks", "   -7", true, -7.0},
-                      BoxCase{"Exponent", "1e2", true, 100.0}, BoxCase{"CommaIsNoDecimalPoint", "2,5", true, 2.0},
-                      BoxCase{"Empty", "", false, 0}, BoxCase{"Letters", "abc", false, 0}),
-    [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OrvaneDlg, ReadingTheBoxes,
+                         ::testing::Values(BoxCase{"TrailingLetters", "12.5abc", true, 12.5},
+                                           BoxCase{"LeadingBlanks", "   -7", true, -7.0},
+                                           BoxCase{"Exponent", "1e2", true, 100.0},
+                                           BoxCase{"CommaIsNoDecimalPoint", "2,5", true, 2.0},
+                                           BoxCase{"Empty", "", false, 0}, BoxCase{"Letters", "abc", false, 0}),
+                         [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OrvaneDlgTest, AFailingBoxKeepsTheValuesReadBeforeItAndDrawsNothing) {
     person.Choose(Picture("map.bmp", 64, 32));
@@ -255,9 +254,14 @@ TEST_F(OrvaneDlgTest, PreviewStretchesTheSlidPictureOverTheWholeFrame) {
             DWORD colour;
         };
         // The corners too: the picture covers the black frame.
-        const Spot spots[] = {{0, 0, kTopLeft},           {w / 4, h / 4, kTopLeft},       {w - 1, 0, kTopRight},
-                              {3 * w / 4, h / 4, kTopRight}, {0, h - 1, kBottomLeft},      {w / 4, 3 * h / 4, kBottomLeft},
-                              {w - 1, h - 1, kBottomRight}, {3 * w / 4, 3 * h / 4, kBottomRight}};
+        const Spot spots[] = {{0, 0, kTopLeft},
+                              {w / 4, h / 4, kTopLeft},
+                              {w - 1, 0, kTopRight},
+                              {3 * w / 4, h / 4, kTopRight},
+                              {0, h - 1, kBottomLeft},
+                              {w / 4, 3 * h / 4, kBottomLeft},
+                              {w - 1, h - 1, kBottomRight},
+                              {3 * w / 4, 3 * h / 4, kBottomRight}};
         for (const Spot& spot : spots) {
             SCOPED_TRACE(::testing::Message() << "frame pixel (" << spot.x << ", " << spot.y << ")");
             EXPECT_EQ(orvane::test::Hex(frame.At(spot.x, spot.y)), orvane::test::Hex(OnScreen(spot.colour)));
@@ -370,8 +374,10 @@ TEST_P(ThePreviewAfterwards, StaysUntilTheFrameIsPaintedAfresh) {
         orvane::testing::SetPersonAtScreen(&person);
 
         const orvane::testing::ScreenPicture afterwards = Frame();
-        if (c.stays) EXPECT_EQ(afterwards.pixels, preview.pixels);
-        else EXPECT_EQ(PreviewPixels(afterwards), 0);
+        if (c.stays)
+            EXPECT_EQ(afterwards.pixels, preview.pixels);
+        else
+            EXPECT_EQ(PreviewPixels(afterwards), 0);
         Click(IDCANCEL);
     };
     dlg.DoModal();
@@ -384,19 +390,22 @@ TEST_P(ThePreviewAfterwards, StaysUntilTheFrameIsPaintedAfresh) {
 
 INSTANTIATE_TEST_SUITE_P(
     OrvaneDlg, ThePreviewAfterwards,
-    ::testing::Values(
-        AfterCase{"OutputDialogCancelled", After::OutputDialogCancelled, true,
-                  {"Output Windows Bitmap File In Equirectangular Projection"}},
-        AfterCase{"InputDialogCancelled", After::InputDialogCancelled, true,
-                  {"Input File In Equirectangular Projection"}},
-        // "Enter a number." and "Error reading data from dialog controls."
-        AfterCase{"MessageBoxes", After::MessageBoxes, true, {nullptr, nullptr}},
-        AfterCase{"TypingInABox", After::TypingInABox, true, {}},
-        AfterCase{"DialogCornerInvalidated", After::DialogCornerInvalidated, true, {}},
-        AfterCase{"FrameInvalidated", After::FrameInvalidated, false, {}},
-        AfterCase{"DialogInvalidated", After::DialogInvalidated, false, {}},
-        AfterCase{"FrameResized", After::FrameResized, false, {}},
-        AfterCase{"DialogMinimisedAndRestored", After::DialogMinimisedAndRestored, false, {}}),
+    ::testing::Values(AfterCase{"OutputDialogCancelled",
+                                After::OutputDialogCancelled,
+                                true,
+                                {"Output Windows Bitmap File In Equirectangular Projection"}},
+                      AfterCase{"InputDialogCancelled",
+                                After::InputDialogCancelled,
+                                true,
+                                {"Input File In Equirectangular Projection"}},
+                      // "Enter a number." and "Error reading data from dialog controls."
+                      AfterCase{"MessageBoxes", After::MessageBoxes, true, {nullptr, nullptr}},
+                      AfterCase{"TypingInABox", After::TypingInABox, true, {}},
+                      AfterCase{"DialogCornerInvalidated", After::DialogCornerInvalidated, true, {}},
+                      AfterCase{"FrameInvalidated", After::FrameInvalidated, false, {}},
+                      AfterCase{"DialogInvalidated", After::DialogInvalidated, false, {}},
+                      AfterCase{"FrameResized", After::FrameResized, false, {}},
+                      AfterCase{"DialogMinimisedAndRestored", After::DialogMinimisedAndRestored, false, {}}),
     [](const ::testing::TestParamInfo<AfterCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OrvaneDlgTest, InvalidatingHalfTheFrameTakesThePreviewOffThatHalfOnly) {
@@ -491,8 +500,10 @@ TEST_F(OrvaneDlgTest, CancelAndEscapeWriteNothing) {
         OrvaneDlg again;
         person.Choose(input);
         person.whileShown = [&] {
-            if (escape) orvane::testing::PressKey(orvane::testing::Key::Escape);
-            else orvane::testing::ClickControl(again.m_hWnd, IDCANCEL);
+            if (escape)
+                orvane::testing::PressKey(orvane::testing::Key::Escape);
+            else
+                orvane::testing::ClickControl(again.m_hWnd, IDCANCEL);
         };
         EXPECT_EQ(again.DoModal(), IDCANCEL);
         EXPECT_FALSE(FileExists(input + ".bmp"));

@@ -121,7 +121,8 @@ private:
 std::string DeadDisplay() {
     for (int n = 599; n < 1000; ++n) {
         const std::string number = std::to_string(n);
-        if (!std::filesystem::exists("/tmp/.X" + number + "-lock") && !std::filesystem::exists("/tmp/.X11-unix/X" + number))
+        if (!std::filesystem::exists("/tmp/.X" + number + "-lock") &&
+            !std::filesystem::exists("/tmp/.X11-unix/X" + number))
             return ":" + number;
     }
     return ":999";
@@ -132,7 +133,7 @@ enum class X { Unset, NobodyThere, Live };
 struct StartCase {
     const char* name;
     X display;
-    const char* wayland;  // WAYLAND_DISPLAY, or null for none
+    const char* wayland;   // WAYLAND_DISPLAY, or null for none
     const char* platform;  // QT_QPA_PLATFORM, or null for none
     bool showsFileDialog;
     // The one line on standard error, "{DISPLAY}" standing for the display
@@ -185,7 +186,8 @@ protected:
         const std::string suppressions = dir.File("leaks.supp");
         std::ofstream(suppressions) << "leak:libdbus-1.so\n";
         const char* leakOptions = std::getenv("LSAN_OPTIONS");
-        environment.push_back(std::string("LSAN_OPTIONS=") + (leakOptions != nullptr ? std::string(leakOptions) + ":" : "") +
+        environment.push_back(std::string("LSAN_OPTIONS=") +
+                              (leakOptions != nullptr ? std::string(leakOptions) + ":" : "") +
                               "suppressions=" + suppressions);
         return environment;
     }
@@ -232,8 +234,8 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             int status = 0;
             if (waitpid(program, &status, WNOHANG) == program) return status;
-            const std::string shown = Xdotool(
-                {"search", "--onlyvisible", "--pid", std::to_string(program), "--name", "^" + title + "$"}, 10);
+            const std::string shown =
+                Xdotool({"search", "--onlyvisible", "--pid", std::to_string(program), "--name", "^" + title + "$"}, 10);
             if (shown != window) return std::nullopt;
         }
         ADD_FAILURE() << "\"" << title << "\" stays open after Escape";
@@ -261,20 +263,23 @@ bool OrvaneStartTest::screenFailed = false;
 TEST_P(OrvaneStartTest, EndsByItselfWritesNothingAndShowsTheFileDialogWhereADisplayAnswers) {
     const StartCase& c = GetParam();
     ASSERT_FALSE(screenFailed) << "cannot start Xvfb (scripts/setup installs it)";
-    const std::string display = c.display == X::Live ? screen->Display() : c.display == X::NobodyThere ? DeadDisplay() : "";
+    const std::string display = c.display == X::Live          ? screen->Display()
+                                : c.display == X::NobodyThere ? DeadDisplay()
+                                                              : "";
     // The picture the scripted person would open, outside the watched folders.
     VideoBuffer picture;
     orvane::test::Paint(picture, 8, 4, [](int, int) { return 0xFF336699u; });
     ASSERT_EQ(picture.WriteBmp(dir.File("map.bmp").c_str()), 0);
 
-    const pid_t orvane = Spawn({ORVANE_EXECUTABLE}, Environment(c, display), dir.File("work"), dir.File("stdout"),
-                               dir.File("stderr"));
+    const pid_t orvane =
+        Spawn({ORVANE_EXECUTABLE}, Environment(c, display), dir.File("work"), dir.File("stdout"), dir.File("stderr"));
     ASSERT_GT(orvane, 0);
     std::optional<int> ended;  // the wait status, once the program has ended
     if (c.showsFileDialog) {
         const std::string fileDialog = WaitForWindow(orvane, kFileDialogTitle);
         EXPECT_NE(fileDialog, "") << "the file dialog never showed on " << screen->Display() << "; the program said:\n"
-                                  << Contents(dir.File("stderr")) << "windows there:\n" << Windows();
+                                  << Contents(dir.File("stderr")) << "windows there:\n"
+                                  << Windows();
         if (!fileDialog.empty()) ended = PressEscapeUntilGone(orvane, fileDialog, kFileDialogTitle);
         // A cancelled choice opens the main dialog unfilled.
         const std::string mainDialog = ended ? "" : WaitForWindow(orvane, "Orvane");

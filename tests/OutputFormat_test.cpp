@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+using orvane::SampleFormat;
+using orvane::SampleType;
 using orvane::codec::FormatNamed;
 using orvane::codec::FormatOfPath;
 using orvane::codec::OutputFormat;
 using orvane::codec::OutputSizeProblem;
 using orvane::codec::RowOf;
-using orvane::SampleFormat;
-using orvane::SampleType;
 
 TEST(OutputFormat, OfPath) {
     struct Case {
@@ -24,16 +24,16 @@ TEST(OutputFormat, OfPath) {
         OutputFormat format;
     };
     const Case cases[] = {
-        {"map.bmp", OutputFormat::Bmp},       {"map.png", OutputFormat::Png},
-        {"map.tif", OutputFormat::Tiff},      {"map.tiff", OutputFormat::Tiff},
-        {"map.jpg", OutputFormat::Jpeg},      {"map.jpeg", OutputFormat::Jpeg},
-        {"MAP.PNG", OutputFormat::Png},       {"map.TiFf", OutputFormat::Tiff},
-        {"map.JPEG", OutputFormat::Jpeg},     {"map", OutputFormat::Bmp},
-        {"map.", OutputFormat::Bmp},          {"map.webp", OutputFormat::Bmp},
-        {"map.png.bak", OutputFormat::Bmp},   {"old.bmp.png", OutputFormat::Png},
-        {"maps.png/out", OutputFormat::Bmp},  {"maps.png/out.jpg", OutputFormat::Jpeg},
-        {"/tmp/x.y/map", OutputFormat::Bmp},  {"", OutputFormat::Bmp},
-        {"map.pngx", OutputFormat::Bmp},      {"map.jp", OutputFormat::Bmp},
+        {"map.bmp", OutputFormat::Bmp},      {"map.png", OutputFormat::Png},
+        {"map.tif", OutputFormat::Tiff},     {"map.tiff", OutputFormat::Tiff},
+        {"map.jpg", OutputFormat::Jpeg},     {"map.jpeg", OutputFormat::Jpeg},
+        {"MAP.PNG", OutputFormat::Png},      {"map.TiFf", OutputFormat::Tiff},
+        {"map.JPEG", OutputFormat::Jpeg},    {"map", OutputFormat::Bmp},
+        {"map.", OutputFormat::Bmp},         {"map.webp", OutputFormat::Bmp},
+        {"map.png.bak", OutputFormat::Bmp},  {"old.bmp.png", OutputFormat::Png},
+        {"maps.png/out", OutputFormat::Bmp}, {"maps.png/out.jpg", OutputFormat::Jpeg},
+        {"/tmp/x.y/map", OutputFormat::Bmp}, {"", OutputFormat::Bmp},
+        {"map.pngx", OutputFormat::Bmp},     {"map.jp", OutputFormat::Bmp},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatOfPath(c.path), c.format) << '"' << c.path << '"';
 }
@@ -127,7 +127,8 @@ TEST(OutputFormat, SamplesProblem) {
         {OutputFormat::Png, kU16Rgba, ""},
         {OutputFormat::Png, kI16Grey,
          "a PNG holds 8- and 16-bit samples, not signed 16-bit grey; write it as .tif instead"},
-        {OutputFormat::Png, kF32Rgb, "a PNG holds 8- and 16-bit samples, not 32-bit float RGB; write it as .tif instead"},
+        {OutputFormat::Png, kF32Rgb,
+         "a PNG holds 8- and 16-bit samples, not 32-bit float RGB; write it as .tif instead"},
         {OutputFormat::Tiff, kU8Rgba, ""},
         {OutputFormat::Tiff, kU16Grey, ""},
         {OutputFormat::Tiff, kI16Grey, ""},
@@ -148,7 +149,8 @@ TEST(OutputFormat, SamplesProblem) {
 TEST(OutputFormat, TableHasEveryFormatOnce) {
     for (const OutputFormat format : {OutputFormat::Bmp, OutputFormat::Png, OutputFormat::Tiff, OutputFormat::Jpeg}) {
         int rows = 0;
-        for (const orvane::codec::OutputFormatRow& row : orvane::codec::OutputFormatRows()) rows += row.format == format;
+        for (const orvane::codec::OutputFormatRow& row : orvane::codec::OutputFormatRows())
+            rows += row.format == format;
         EXPECT_EQ(rows, 1) << RowOf(format).name;
         EXPECT_EQ(RowOf(format).format, format);
         EXPECT_NE(RowOf(format).open, nullptr) << RowOf(format).name;

@@ -182,8 +182,8 @@ void ExpectLink(const std::string& link, const std::string& text) {
 const OutputKind kOutputKinds[] = {
     {"missing", [](const TempDir& d, Scene& s) { s.output = d.File("out.bmp"); }, false, false, 022, 0,
      Route::kTemporaryFile, [](const TempDir&, const Scene& s) { ExpectReplaced(s, 0644); }},
-    {"missing_under_umask_027", [](const TempDir& d, Scene& s) { s.output = d.File("out.bmp"); }, false, false, 027,
-     0, Route::kTemporaryFile, [](const TempDir&, const Scene& s) { ExpectReplaced(s, 0640); }},
+    {"missing_under_umask_027", [](const TempDir& d, Scene& s) { s.output = d.File("out.bmp"); }, false, false, 027, 0,
+     Route::kTemporaryFile, [](const TempDir&, const Scene& s) { ExpectReplaced(s, 0640); }},
     {"regular_file_0640",
      [](const TempDir& d, Scene& s) {
          s.output = d.File("out.bmp");
@@ -251,15 +251,14 @@ const OutputKind kOutputKinds[] = {
      false, false, 022, ELOOP, Route::kNone, nullptr},
     {"dev_null", [](const TempDir&, Scene& s) { s.output = "/dev/null"; }, false, false, 022, 0, Route::kInPlace,
      nullptr},
-    {"dev_full", [](const TempDir&, Scene& s) { s.output = "/dev/full"; }, false, false, 022, ENOSPC,
-     Route::kInPlace, nullptr},
+    {"dev_full", [](const TempDir&, Scene& s) { s.output = "/dev/full"; }, false, false, 022, ENOSPC, Route::kInPlace,
+     nullptr},
     {"link_to_dev_null",
      [](const TempDir& d, Scene& s) {
          s.output = d.File("out.bmp");
          ASSERT_EQ(symlink("/dev/null", s.output.c_str()), 0);
      },
-     false, false, 022, 0, Route::kInPlace,
-     [](const TempDir&, const Scene& s) { ExpectLink(s.output, "/dev/null"); }},
+     false, false, 022, 0, Route::kInPlace, [](const TempDir&, const Scene& s) { ExpectLink(s.output, "/dev/null"); }},
     {"fifo",
      [](const TempDir& d, Scene& s) {
          s.output = d.File("out.fifo");
@@ -351,7 +350,8 @@ TEST_P(ReplaceOutputOn, WritesTheRightFile) {
             EXPECT_EQ(FolderOf(outcome.given), FolderOf(scene.target)) << outcome.given;
             const std::string name = std::filesystem::path(outcome.given).filename().string();
             EXPECT_EQ(name[0], '.') << name;
-            EXPECT_EQ(name.size(), std::min<std::size_t>(std::filesystem::path(scene.target).filename().string().size() + 8, 255));
+            EXPECT_EQ(name.size(),
+                      std::min<std::size_t>(std::filesystem::path(scene.target).filename().string().size() + 8, 255));
             if (oldInode != 0) {
                 EXPECT_NE(StatOf(scene.target).st_ino, oldInode) << "written in place, not replaced";
             }
@@ -538,7 +538,8 @@ TEST(ReplaceOutput, LeavesSignalActionsAsItFoundThem) {
             raise(SIGHUP);
             return WriteText(descriptor, "new picture");
         });
-        struct sigaction hangUp {}, terminate {}, interrupt {}, fileSize {};
+        struct sigaction hangUp {
+        }, terminate{}, interrupt{}, fileSize{};
         sigaction(SIGHUP, nullptr, &hangUp);
         sigaction(SIGTERM, nullptr, &terminate);
         sigaction(SIGINT, nullptr, &interrupt);

@@ -10,9 +10,7 @@
 namespace orvane::test {
 namespace {
 
-int PaletteEntries(const BmpSpec& spec) {
-    return spec.bitCount <= 8 ? static_cast<int>(spec.palette.size()) : 0;
-}
+int PaletteEntries(const BmpSpec& spec) { return spec.bitCount <= 8 ? static_cast<int>(spec.palette.size()) : 0; }
 
 // File header, 40-byte info header, bit masks or palette; `pixelBytes` follow.
 Bytes BmpHeaders(const BmpSpec& spec, std::size_t pixelBytes) {

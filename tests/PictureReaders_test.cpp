@@ -59,9 +59,7 @@ Bytes Bmp(const Bytes& info, const Bytes& palette, const Bytes& pixels) {
 // the next row (end of line); row 1 a move 1 right and 1 up; row 2 one blue;
 // then the end of the bitmap. Every other pixel is skipped.
 Bytes SkippingRle8() { return Bmp(InfoHeader(4, 4, 8, 1, 4), kPalette, {2, 1, 0, 0, 0, 2, 1, 1, 1, 2, 0, 1}); }
-Bytes SkippingRle4() {
-    return Bmp(InfoHeader(4, 4, 4, 2, 4), kPalette, {2, 0x11, 0, 0, 0, 2, 1, 1, 1, 0x22, 0, 1});
-}
+Bytes SkippingRle4() { return Bmp(InfoHeader(4, 4, 4, 2, 4), kPalette, {2, 0x11, 0, 0, 0, 2, 1, 1, 1, 0x22, 0, 1}); }
 const std::vector<DWORD> kSkipped = {_, _, _, _,  // top row: never reached
                                      _, B, _, _,  //
                                      _, _, _, _,  //
@@ -88,7 +86,7 @@ constexpr DWORD kRed132 = 0xFF000084;
 Bytes MaskedIcon24() {
     Bytes image = InfoHeader(2, 4, 24, 0, 0);
     for (int row = 0; row < 2; ++row) Append(image, {0, 0, 255, 0, 255, 0, 0, 0});  // red, green, padding
-    for (int row = 0; row < 2; ++row) Append(image, {0x80, 0, 0, 0});              // the mask, 32 bits a row
+    for (int row = 0; row < 2; ++row) Append(image, {0x80, 0, 0, 0});               // the mask, 32 bits a row
     Bytes out;
     Put16(out, 0), Put16(out, 1), Put16(out, 1);
     Append(out, {2, 2, 0, 0});
@@ -176,7 +174,8 @@ const std::vector<DWORD> kFrameInTheMiddle = {_, _, _, _,  //
 
 // A JPEG whose compressed data is cut to a third, its end marker put back.
 Bytes JpegEndingEarly() {
-    Bytes jpeg = Encoded("jpg", 64, 64, [](int x, int y) { return 0xFF000000u | x * 4u << 16 | y * 4u << 8 | (x ^ y) * 4u; });
+    Bytes jpeg =
+        Encoded("jpg", 64, 64, [](int x, int y) { return 0xFF000000u | x * 4u << 16 | y * 4u << 8 | (x ^ y) * 4u; });
     std::size_t scan = 0;
     for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) scan = i;
@@ -249,15 +248,49 @@ const WeakSpot kWeakSpots[] = {
     {"gif_canvas_claims_20000_by_20000", [] { return Gif(20000, 20000, 0, 0, 2, 2, 4); }, 0, 0, {}},
     // TGA, by our own reader: runs and indices that lead outside the picture
     // or its colour map, and data that ends early.
-    {"tga_run_goes_past_the_last_pixel", [] { return Tga(9, 2, 2, 8, kTgaMap, 24, {0x80 | 2, 0, 0x80 | 100, 1}); }, 2, 2,
+    {"tga_run_goes_past_the_last_pixel",
+     [] {
+         return Tga(9, 2, 2, 8, kTgaMap, 24, {0x80 | 2, 0, 0x80 | 100, 1});
+     },
+     2,
+     2,
      {R, R, R, G}},
-    {"tga_runs_end_before_the_picture_is_full", [] { return Tga(9, 2, 2, 8, kTgaMap, 24, {0x80 | 1, 0}); }, 0, 0, {}},
-    {"tga_raw_packet_ends_early", [] { return Tga(10, 2, 2, 24, {}, 0, {0x03, 0, 0, 255, 0, 255}); }, 0, 0, {}},
-    {"tga_index_outside_the_colour_map", [] { return Tga(1, 2, 1, 8, kTgaMap, 24, {0, 2}); }, 0, 0, {}},
+    {"tga_runs_end_before_the_picture_is_full",
+     [] {
+         return Tga(9, 2, 2, 8, kTgaMap, 24, {0x80 | 1, 0});
+     },
+     0,
+     0,
+     {}},
+    {"tga_raw_packet_ends_early",
+     [] {
+         return Tga(10, 2, 2, 24, {}, 0, {0x03, 0, 0, 255, 0, 255});
+     },
+     0,
+     0,
+     {}},
+    {"tga_index_outside_the_colour_map",
+     [] {
+         return Tga(1, 2, 1, 8, kTgaMap, 24, {0, 2});
+     },
+     0,
+     0,
+     {}},
     {"tga_pixels_missing_after_the_colour_map", [] { return Tga(1, 1, 1, 8, Bytes(6, 0), 24, {}); }, 0, 0, {}},
-    {"tga_runs_claim_20000_by_20000", [] { return Tga(10, 20000, 20000, 24, {}, 0, {0xFF, 1, 2, 3}); }, 0, 0, {}},
-    {"bmp_rle8_header_claims_20000_by_20000", [] { return Bmp(InfoHeader(20000, 20000, 8, 1, 4), kPalette, {0, 1}); },
-     0, 0, {}},
+    {"tga_runs_claim_20000_by_20000",
+     [] {
+         return Tga(10, 20000, 20000, 24, {}, 0, {0xFF, 1, 2, 3});
+     },
+     0,
+     0,
+     {}},
+    {"bmp_rle8_header_claims_20000_by_20000",
+     [] {
+         return Bmp(InfoHeader(20000, 20000, 8, 1, 4), kPalette, {0, 1});
+     },
+     0,
+     0,
+     {}},
 };
 
 class PictureReaders : public ::testing::TestWithParam<WeakSpot> {};

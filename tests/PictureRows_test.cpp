@@ -30,7 +30,6 @@
 
 namespace {
 
-using orvane::test::Mix;
 using orvane::codec::OpenPictureRows;
 using orvane::codec::PictureRows;
 using orvane::codec::RowsProblem;
@@ -39,6 +38,7 @@ using orvane::test::Argb;
 using orvane::test::BmpSpec;
 using orvane::test::Bytes;
 using orvane::test::Hex;
+using orvane::test::Mix;
 using orvane::test::TempDir;
 
 // Odd sizes, so that a band of 7 ends short and BMP rows need padding.
@@ -46,12 +46,14 @@ constexpr int kWidth = 37, kHeight = 23;
 
 Argb Colour(int x, int y) { return 0xFF000000u | (Mix(x, y, 0) & 0xFFFFFF); }
 // Smooth, so that JPEG's blocks differ from row to row but stay close to it.
-Argb Smooth(int x, int y) { return 0xFF000000u | std::uint32_t(x * 6) << 16 | std::uint32_t(y * 10) << 8 | std::uint32_t((x + y) * 4); }
+Argb Smooth(int x, int y) {
+    return 0xFF000000u | std::uint32_t(x * 6) << 16 | std::uint32_t(y * 10) << 8 | std::uint32_t((x + y) * 4);
+}
 // A third of the pixels transparent.
 Argb WithAlpha(int x, int y) { return (x + y) % 3 == 0 ? (Mix(x, y, 1) & 0x00FFFFFFu) : Colour(x, y); }
 
-BmpSpec Bmp(int bitCount, bool topDown = false, std::uint32_t compression = orvane::test::kBiRgb,
-            int width = kWidth, int height = kHeight) {
+BmpSpec Bmp(int bitCount, bool topDown = false, std::uint32_t compression = orvane::test::kBiRgb, int width = kWidth,
+            int height = kHeight) {
     BmpSpec spec;
     spec.width = width;
     spec.height = height;
@@ -78,8 +80,9 @@ Bytes Bitfields565() {
 
 Bytes RleBmp(int bitCount) {
     const BmpSpec spec = Bmp(bitCount, false, bitCount == 8 ? orvane::test::kBiRle8 : orvane::test::kBiRle4);
-    return orvane::test::BmpWithPixelData(
-        spec, orvane::test::RleRuns(spec, [&](int x, int y) { return Mix(x, y, 3) % (1u << bitCount); }));
+    return orvane::test::BmpWithPixelData(spec, orvane::test::RleRuns(spec, [&](int x, int y) {
+                                              return Mix(x, y, 3) % (1u << bitCount);
+                                          }));
 }
 
 void Collect(png_structp png, png_bytep data, std::size_t length) {
@@ -104,7 +107,8 @@ Bytes LibPng(int colourType, int depth, bool transparency, bool interlaced) {
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
         std::vector<png_color> palette(std::size_t(1) << depth);
         for (std::size_t i = 0; i < palette.size(); ++i)
-            palette[i] = {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 97)};
+            palette[i] = {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11),
+                          static_cast<png_byte>(i * 97)};
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
         if (transparency) {
             std::vector<png_byte> alphas((palette.size() + 1) / 2);
@@ -117,8 +121,8 @@ Bytes LibPng(int colourType, int depth, bool transparency, bool interlaced) {
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
     png_write_info(png, info);
-    const int channels = colourType == PNG_COLOR_TYPE_RGB         ? 3
-                         : colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+    const int channels = colourType == PNG_COLOR_TYPE_RGB          ? 3
+                         : colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
                          : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                    : 1;
     const std::size_t rowBytes = (static_cast<std::size_t>(kWidth) * channels * depth + 7) / 8;
@@ -203,7 +207,11 @@ std::vector<PictureCase> OnlyWhole() {
         {"bmp_rle4", [] { return RleBmp(4); }},
         {"png_interlaced", [] { return LibPng(PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true); }},
         {"jpeg_progressive", [] { return LibJpeg(3, true); }},
-        {"gif", [] { return orvane::test::GifFile(kWidth, kHeight, {0xFF000000, 0xFFFFFFFF, 0xFFFF0000}, [](int x, int y) { return std::uint32_t(x + y) % 3; }); }},
+        {"gif",
+         [] {
+             return orvane::test::GifFile(kWidth, kHeight, {0xFF000000, 0xFFFFFFFF, 0xFFFF0000},
+                                          [](int x, int y) { return std::uint32_t(x + y) % 3; });
+         }},
         {"ico", [] { return orvane::test::Encoded("ico", 16, 16, WithAlpha); }},
         {"tiff", [] { return orvane::test::Encoded("tiff", kWidth, kHeight, Colour); }},
         {"webp", [] { return orvane::test::Encoded("webp", kWidth, kHeight, Colour, 100); }},
@@ -264,8 +272,10 @@ AllRows ReadAll(const std::string& path, int band) {
 ::testing::AssertionResult SameAsWhole(const AllRows& rows, const Bytes& file) {
     HRESULT result = E_FAIL;
     const std::unique_ptr<DecodedPicture> whole = DecodePicture(file.data(), file.size(), &result);
-    if (whole == nullptr) return ::testing::AssertionFailure() << "the whole-picture decoder refused it: " << Hex(result);
-    if (rows.problem != RowsProblem::None) return ::testing::AssertionFailure() << "rows failed: " << NameOf(rows.problem);
+    if (whole == nullptr)
+        return ::testing::AssertionFailure() << "the whole-picture decoder refused it: " << Hex(result);
+    if (rows.problem != RowsProblem::None)
+        return ::testing::AssertionFailure() << "rows failed: " << NameOf(rows.problem);
     if (rows.width != whole->Width() || rows.height != whole->Height())
         return ::testing::AssertionFailure() << "size " << rows.width << " x " << rows.height << ", whole "
                                              << whole->Width() << " x " << whole->Height();
@@ -273,8 +283,8 @@ AllRows ReadAll(const std::string& path, int band) {
         for (int x = 0; x < rows.width; ++x) {
             const std::uint32_t got = rows.words[static_cast<std::size_t>(y) * (rows.width + 3) + x];
             if (got != whole->Row(y)[x])
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): " << Hex(got) << ", whole "
-                                                     << Hex(whole->Row(y)[x]);
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << "): " << Hex(got) << ", whole " << Hex(whole->Row(y)[x]);
         }
     return ::testing::AssertionSuccess();
 }
@@ -421,9 +431,11 @@ Bytes JpegWithHeaderSize(Bytes jpeg, int width, int height) {
 // (tens of gigabytes here).
 TEST(PictureRows, AHeaderClaimingAHugePictureFailsAtItsData) {
     const PictureCase cases[] = {
-        {"png", [] { return orvane::test::PngWithHeaderSize(LibPng(PNG_COLOR_TYPE_RGB, 8, false, false), 100000, 100000); }},
+        {"png",
+         [] { return orvane::test::PngWithHeaderSize(LibPng(PNG_COLOR_TYPE_RGB, 8, false, false), 100000, 100000); }},
         {"jpeg", [] { return JpegWithHeaderSize(LibJpeg(3, false), 60000, 60000); }},
-        {"bmp", [] {
+        {"bmp",
+         [] {
              Bytes bmp = BmpOf(Bmp(24));
              const Bytes size = {0xA0, 0x86, 0x01, 0x00};  // 100000
              std::copy(size.begin(), size.end(), bmp.begin() + 18);
@@ -504,13 +516,13 @@ TEST(PictureRows, CmykInksBecomeTheirColoursWithAndWithoutTheAdobeMarker) {
         Argb colour;
     };
     const Expected blocks[] = {
-        {{0, 0, 0, 0}, 0xFFFFFFFF},          // no ink: white
-        {{0, 0, 0, 255}, 0xFF000000},        // black
-        {{255, 0, 0, 0}, 0xFF00FFFF},        // cyan
-        {{0, 255, 0, 0}, 0xFFFF00FF},        // magenta
-        {{0, 0, 255, 0}, 0xFFFFFF00},        // yellow
-        {{0, 128, 255, 64}, 0xFFBF5F00},     // 191 = 255 * 191 / 255, 95 = 127 * 191 / 255
-        {{200, 30, 100, 0}, 0xFF37E19B},     // 55, 225, 155
+        {{0, 0, 0, 0}, 0xFFFFFFFF},       // no ink: white
+        {{0, 0, 0, 255}, 0xFF000000},     // black
+        {{255, 0, 0, 0}, 0xFF00FFFF},     // cyan
+        {{0, 255, 0, 0}, 0xFFFF00FF},     // magenta
+        {{0, 0, 255, 0}, 0xFFFFFF00},     // yellow
+        {{0, 128, 255, 64}, 0xFFBF5F00},  // 191 = 255 * 191 / 255, 95 = 127 * 191 / 255
+        {{200, 30, 100, 0}, 0xFF37E19B},  // 55, 225, 155
     };
     std::vector<orvane::test::Inks> inks;
     for (const Expected& e : blocks) inks.push_back(e.inks);
@@ -525,12 +537,14 @@ TEST(PictureRows, CmykInksBecomeTheirColoursWithAndWithoutTheAdobeMarker) {
         ASSERT_NE(whole, nullptr) << Hex(result);
         for (std::size_t i = 0; i < std::size(blocks); ++i) {
             const int x = 16 * static_cast<int>(i) + 8, y = 8;
-            for (const std::uint32_t got : {rows.words[static_cast<std::size_t>(y) * (rows.width + 3) + x], whole->Row(y)[x]})
+            for (const std::uint32_t got :
+                 {rows.words[static_cast<std::size_t>(y) * (rows.width + 3) + x], whole->Row(y)[x]})
                 for (int shift : {0, 8, 16, 24}) {
                     const int want = static_cast<int>(blocks[i].colour >> shift & 0xFF);
                     const int have = static_cast<int>(got >> shift & 0xFF);
                     // Quality 100 on flat blocks: within a step or two of rounding.
-                    EXPECT_NEAR(have, want, 2) << "block " << i << ": " << Hex(got) << ", expected " << Hex(blocks[i].colour);
+                    EXPECT_NEAR(have, want, 2)
+                        << "block " << i << ": " << Hex(got) << ", expected " << Hex(blocks[i].colour);
                 }
         }
     }

@@ -353,7 +353,8 @@ TEST(PictureWriters, AWholePictureIsTheSameBytesAsItsBands) {
                 const int height = width == 700 ? 300 : 23;
                 SCOPED_TRACE(::testing::Message() << NameOf(format) << " " << width << " x " << height << ", rows "
                                                   << gap << " words apart");
-                const Words picture = format == OutputFormat::Jpeg ? SmoothPicture(width, height) : Picture(width, height);
+                const Words picture =
+                    format == OutputFormat::Jpeg ? SmoothPicture(width, height) : Picture(width, height);
                 const std::string banded = dir.File("banded"), whole = dir.File("whole");
                 ASSERT_EQ(WriteThrough(format, banded, picture, width, height, 7), 0);
                 const int file = open(whole.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -374,8 +375,8 @@ TEST(PictureWriters, APipeTakesWhatIsWrittenInOrder) {
         int error;
     };
     const Case cases[] = {
-        {OutputFormat::Bmp, false, ESPIPE}, {OutputFormat::Bmp, true, 0},   {OutputFormat::Tiff, false, ESPIPE},
-        {OutputFormat::Tiff, true, ESPIPE}, {OutputFormat::Png, false, 0},  {OutputFormat::Png, true, 0},
+        {OutputFormat::Bmp, false, ESPIPE}, {OutputFormat::Bmp, true, 0},  {OutputFormat::Tiff, false, ESPIPE},
+        {OutputFormat::Tiff, true, ESPIPE}, {OutputFormat::Png, false, 0}, {OutputFormat::Png, true, 0},
         {OutputFormat::Jpeg, false, 0},     {OutputFormat::Jpeg, true, 0},
     };
     for (const Case& c : cases) {
@@ -442,8 +443,8 @@ TEST(PictureWriters, CompressedSameBytesForAnyThreadsAndBands) {
         const Bytes expected = ReadBytes(first);
         for (const int threads : {1, 2, 3})
             for (const int bandRows : {1, 7, height}) {
-                SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << threads << " threads, bands of "
-                                                  << bandRows);
+                SCOPED_TRACE(::testing::Message()
+                             << NameOf(format) << ", " << threads << " threads, bands of " << bandRows);
                 WriterSettings settings;
                 settings.threads = threads;
                 const std::string path = dir.File("again");
@@ -505,12 +506,12 @@ TEST(TiffWriter, BigTiffPastFourGibibytesLessRoomForTheDirectory) {
     };
     const Case cases[] = {
         {8192, 4096, false},
-        {32768, 16384, false},     // 2 GiB of pixels
-        {65536, 16127, false},     // 4 GiB - 76 MiB
-        {65536, 16128, true},      // 4 GiB - 64 MiB
-        {1056964607, 1, false},    // the last pixel that fits
+        {32768, 16384, false},   // 2 GiB of pixels
+        {65536, 16127, false},   // 4 GiB - 76 MiB
+        {65536, 16128, true},    // 4 GiB - 64 MiB
+        {1056964607, 1, false},  // the last pixel that fits
         {1056964608, 1, true},
-        {32768, 32768, true},      // 4 GiB
+        {32768, 32768, true},  // 4 GiB
         {2147483647, 2147483647, true},
     };
     for (const Case& c : cases)
@@ -602,7 +603,8 @@ TEST(PictureWriters, FileSizeLimitIsEFBIG) {
     TempDir dir;
     const int width = 300, height = 200;
     const Words picture = Picture(width, height);
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previous);
     rlimit old{};
@@ -729,8 +731,8 @@ TEST(PictureWriters, WriteEveryByteInPlaceWhenACallTakesOnlyAFew) {
             ASSERT_EQ(WriteThrough(format, whole, picture, width, height, 5, settings), 0);
             ExpectPicture(format, dir, whole, picture, width, height);
             for (const std::size_t few : {1, 3, 200}) {
-                SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << threads << " threads, " << few
-                                                  << " bytes a call");
+                SCOPED_TRACE(::testing::Message()
+                             << NameOf(format) << ", " << threads << " threads, " << few << " bytes a call");
                 const std::string path = dir.File("few");
                 {
                     FewBytesACall calls(few);
@@ -838,8 +840,8 @@ private:
     };
     const int x = static_cast<int>(pixel % static_cast<std::size_t>(width));
     const int y = height - 1 - static_cast<int>(pixel / static_cast<std::size_t>(width));  // rows stored bottom-up
-    return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y << "): "
-                                         << orvane::test::Hex(word(actual)) << ", expected "
+    return ::testing::AssertionFailure() << "first difference at (" << x << ", " << y
+                                         << "): " << orvane::test::Hex(word(actual)) << ", expected "
                                          << orvane::test::Hex(word(expected));
 }
 }  // namespace
@@ -853,12 +855,9 @@ TEST(BmpRowWriter, StartsEachBandsWritebackAndMindsNoRefusal) {
         int width, height, bandRows, hintError;
     };
     const Case cases[] = {
-        {"bands of 7, the hint taken", 37, 23, 7, 0},
-        {"one band, the hint taken", 37, 23, 1000, 0},
-        {"rows one by one, the hint taken", 9, 5, 1, 0},
-        {"bands of 7, EINVAL", 37, 23, 7, EINVAL},
-        {"bands of 7, ENOSYS", 37, 23, 7, ENOSYS},
-        {"bands of 4, ESPIPE", 130, 67, 4, ESPIPE},
+        {"bands of 7, the hint taken", 37, 23, 7, 0},    {"one band, the hint taken", 37, 23, 1000, 0},
+        {"rows one by one, the hint taken", 9, 5, 1, 0}, {"bands of 7, EINVAL", 37, 23, 7, EINVAL},
+        {"bands of 7, ENOSYS", 37, 23, 7, ENOSYS},       {"bands of 4, ESPIPE", 130, 67, 4, ESPIPE},
     };
     TempDir dir;
     for (const Case& test : cases) {
@@ -952,8 +951,8 @@ TEST(OrderedCompression, AFailedPieceIsNotWrittenAndItsErrorComesInItsTurn) {
     for (const int threads : {1, 2, 4})
         for (const int failing : {0, 5, kPieces - 1})
             for (const int errorCode : {ENOMEM, EIO}) {
-                SCOPED_TRACE(::testing::Message() << threads << " threads, piece " << failing << " fails with "
-                                                  << std::strerror(errorCode));
+                SCOPED_TRACE(::testing::Message()
+                             << threads << " threads, piece " << failing << " fails with " << std::strerror(errorCode));
                 std::vector<int> written;
                 int error = 0;
                 {
@@ -1073,8 +1072,7 @@ int WriteSamplesThrough(OutputFormat format, const std::string& path, const Byte
     const std::size_t rowBytes = samples.RowBytes(width);
     const auto gap = static_cast<std::ptrdiff_t>(rowBytes + 12);
     Bytes spaced(static_cast<std::size_t>(gap) * height, 0xA5);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(spaced.data() + y * gap, picture.data() + y * rowBytes, rowBytes);
+    for (int y = 0; y < height; ++y) std::memcpy(spaced.data() + y * gap, picture.data() + y * rowBytes, rowBytes);
     int error = 0;
     auto writer = Open(format, path, width, height, settings, error);
     if (writer == nullptr) return error;
@@ -1195,8 +1193,8 @@ std::string FirstDifferentPixel(const Bytes& expected, const Bytes& read, Sample
                 }
                 return text;
             };
-            return "(" + std::to_string(pixel % width) + ", " + std::to_string(pixel / width) + "): " +
-                   hex(expected) + " written, " + hex(read) + " read";
+            return "(" + std::to_string(pixel % width) + ", " + std::to_string(pixel / width) + "): " + hex(expected) +
+                   " written, " + hex(read) + " read";
         }
     return {};
 }
@@ -1217,15 +1215,16 @@ TEST(PictureWriters, EverySampleFormatReadsBackSampleForSample) {
                 // 300 x 250 is several strips and bands at 16 bytes a pixel.
                 for (const Size size : {Size{1, 1}, Size{37, 23}, Size{300, 250}})
                     for (const int bandRows : {1, 7, 1000}) {
-                        SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::Described(samples)
-                                                          << ", " << size.width << " x " << size.height
-                                                          << ", bands of " << bandRows);
+                        SCOPED_TRACE(::testing::Message()
+                                     << NameOf(format) << ", " << orvane::Described(samples) << ", " << size.width
+                                     << " x " << size.height << ", bands of " << bandRows);
                         const Bytes picture = SamplePicture(samples, size.width, size.height);
                         const std::string path = dir.File("samples");
                         ASSERT_EQ(WriteSamplesThrough(format, path, picture, samples, size.width, size.height,
                                                       bandRows),
                                   0);
-                        const ReadSamples read = format == OutputFormat::Png ? ReadPngSamples(path) : ReadTiffSamples(path);
+                        const ReadSamples read =
+                            format == OutputFormat::Png ? ReadPngSamples(path) : ReadTiffSamples(path);
                         EXPECT_EQ(read.width, size.width);
                         EXPECT_EQ(read.height, size.height);
                         EXPECT_EQ(read.bits, 8 * samples.SampleBytes());
@@ -1242,10 +1241,10 @@ TEST(PngWriter, HeaderNamesTheSamples) {
         int bits, colourType;
     };
     const Case cases[] = {
-        {{1, SampleType::U8}, 8, PNG_COLOR_TYPE_GRAY},        {{2, SampleType::U8}, 8, PNG_COLOR_TYPE_GRAY_ALPHA},
-        {{3, SampleType::U8}, 8, PNG_COLOR_TYPE_RGB},         {{4, SampleType::U8}, 8, PNG_COLOR_TYPE_RGBA},
-        {{1, SampleType::U16}, 16, PNG_COLOR_TYPE_GRAY},      {{2, SampleType::U16}, 16, PNG_COLOR_TYPE_GRAY_ALPHA},
-        {{3, SampleType::U16}, 16, PNG_COLOR_TYPE_RGB},       {{4, SampleType::U16}, 16, PNG_COLOR_TYPE_RGBA},
+        {{1, SampleType::U8}, 8, PNG_COLOR_TYPE_GRAY},   {{2, SampleType::U8}, 8, PNG_COLOR_TYPE_GRAY_ALPHA},
+        {{3, SampleType::U8}, 8, PNG_COLOR_TYPE_RGB},    {{4, SampleType::U8}, 8, PNG_COLOR_TYPE_RGBA},
+        {{1, SampleType::U16}, 16, PNG_COLOR_TYPE_GRAY}, {{2, SampleType::U16}, 16, PNG_COLOR_TYPE_GRAY_ALPHA},
+        {{3, SampleType::U16}, 16, PNG_COLOR_TYPE_RGB},  {{4, SampleType::U16}, 16, PNG_COLOR_TYPE_RGBA},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(orvane::Described(c.samples));
@@ -1280,8 +1279,7 @@ TEST(TiffWriter, TagsNameTheSamples) {
     for (const Case& c : cases) {
         SCOPED_TRACE(orvane::Described(c.samples));
         const std::string path = dir.File("tags.tif");
-        ASSERT_EQ(WriteSamplesThrough(OutputFormat::Tiff, path, SamplePicture(c.samples, 5, 3), c.samples, 5, 3, 2),
-                  0);
+        ASSERT_EQ(WriteSamplesThrough(OutputFormat::Tiff, path, SamplePicture(c.samples, 5, 3), c.samples, 5, 3, 2), 0);
         const ReadSamples read = ReadTiffSamples(path);
         EXPECT_EQ(read.bits, c.bits);
         EXPECT_EQ(read.sampleFormat, c.sampleFormat);
@@ -1345,7 +1343,8 @@ TEST(PictureWriters, SamplesSameBytesForAnyThreadsAndBands) {
                         WriterSettings settings;
                         settings.threads = threads;
                         const std::string path = dir.File("again");
-                        ASSERT_EQ(WriteSamplesThrough(format, path, picture, samples, width, height, bandRows, settings),
+                        ASSERT_EQ(WriteSamplesThrough(format, path, picture, samples, width, height, bandRows,
+                                                      settings),
                                   0);
                         EXPECT_TRUE(ReadBytes(path) == expected);
                     }
@@ -1361,7 +1360,8 @@ TEST(PictureWriters, WordsAndTheirSamplesSameBytes) {
         SCOPED_TRACE(NameOf(format));
         const std::string words = dir.File("words"), samples = dir.File("samples");
         ASSERT_EQ(WriteThrough(format, words, picture, width, height, 7), 0);
-        ASSERT_EQ(WriteSamplesThrough(format, samples, Rgba(picture), SampleFormat{4, SampleType::U8}, width, height, 5),
+        ASSERT_EQ(WriteSamplesThrough(format, samples, Rgba(picture), SampleFormat{4, SampleType::U8}, width, height,
+                                      5),
                   0);
         EXPECT_TRUE(ReadBytes(words) == ReadBytes(samples));
     }
@@ -1440,9 +1440,9 @@ TEST(PictureWriters, SamplesWideRows) {
     TempDir dir;
     const int width = 40000, height = 3;
     for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff})
-        for (const SampleFormat samples : {SampleFormat{1, SampleType::U8}, SampleFormat{3, SampleType::U8},
-                                           SampleFormat{1, SampleType::U16}, SampleFormat{3, SampleType::U16},
-                                           SampleFormat{4, SampleType::U16}, SampleFormat{3, SampleType::F32}}) {
+        for (const SampleFormat samples :
+             {SampleFormat{1, SampleType::U8}, SampleFormat{3, SampleType::U8}, SampleFormat{1, SampleType::U16},
+              SampleFormat{3, SampleType::U16}, SampleFormat{4, SampleType::U16}, SampleFormat{3, SampleType::F32}}) {
             if (format == OutputFormat::Png && samples.IsQuantity()) continue;
             SCOPED_TRACE(::testing::Message() << NameOf(format) << ", " << orvane::Described(samples));
             const Bytes picture = SamplePicture(samples, width, height);
@@ -1516,7 +1516,8 @@ TEST(PictureWriters, DISABLED_LargeSamplesTimed) {
             auto writer = Open(format, path, width, height, settings, error);
             ASSERT_NE(writer, nullptr);
             const auto rowBytes = static_cast<std::ptrdiff_t>(samples.RowBytes(width));
-            for (int y = 0; y < height; y += 64) ASSERT_EQ(writer->WriteSamples(picture.data() + y * rowBytes, rowBytes, 64), 0);
+            for (int y = 0; y < height; y += 64)
+                ASSERT_EQ(writer->WriteSamples(picture.data() + y * rowBytes, rowBytes, 64), 0);
             ASSERT_EQ(writer->Finish(), 0);
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             struct stat status {};

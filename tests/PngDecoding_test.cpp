@@ -94,7 +94,8 @@ Bytes WritePng(const PngCase& c) {
     if (c.colourType == PNG_COLOR_TYPE_PALETTE) {
         std::vector<png_color> palette(static_cast<std::size_t>(entries));
         for (int i = 0; i < entries; ++i)
-            palette[i] = {static_cast<png_byte>(i * 37 + 5), static_cast<png_byte>(255 - i * 11), static_cast<png_byte>(i * 97)};
+            palette[i] = {static_cast<png_byte>(i * 37 + 5), static_cast<png_byte>(255 - i * 11),
+                          static_cast<png_byte>(i * 97)};
         png_set_PLTE(png, info, palette.data(), entries);
         if (c.transparentColour) {
             // Fewer alphas than entries: the rest are opaque.
@@ -111,7 +112,7 @@ Bytes WritePng(const PngCase& c) {
     const int channels = c.colourType == PNG_COLOR_TYPE_RGB          ? 3
                          : c.colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
                          : c.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
-                                                                      : 1;
+                                                                     : 1;
     // Whole rows of packed samples, then libpng interlaces them itself.
     const std::size_t rowBytes = (static_cast<std::size_t>(kWidth) * channels * c.depth + 7) / 8;
     std::vector<Bytes> rows(kHeight, Bytes(rowBytes, 0));
@@ -160,8 +161,9 @@ TEST_P(PngDecoding, GivesWhatAnIndependentDecoderGives) {
     const Bytes file = WritePng(GetParam());
     ASSERT_FALSE(file.empty());
     const std::vector<std::uint32_t> expected = ReferencePixels(file);
-    EXPECT_TRUE(orvane::test::DecodesTo(file, kWidth, kHeight,
-                          [&](int x, int y) { return expected[static_cast<std::size_t>(y) * kWidth + x]; }));
+    EXPECT_TRUE(orvane::test::DecodesTo(file, kWidth, kHeight, [&](int x, int y) {
+        return expected[static_cast<std::size_t>(y) * kWidth + x];
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryColourTypeAndDepth, PngDecoding, ::testing::ValuesIn(AllValidCases()),
@@ -179,7 +181,8 @@ TEST(PngDecoding, RoundsEvery16BitValueToTheNearest8BitOne) {
     png_write_info(png, info);
     Bytes row(512);
     for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) row[2 * x] = static_cast<unsigned char>(y), row[2 * x + 1] = static_cast<unsigned char>(x);
+        for (int x = 0; x < 256; ++x)
+            row[2 * x] = static_cast<unsigned char>(y), row[2 * x + 1] = static_cast<unsigned char>(x);
         png_write_row(png, row.data());
     }
     png_write_end(png, info);
@@ -190,7 +193,8 @@ TEST(PngDecoding, RoundsEvery16BitValueToTheNearest8BitOne) {
     ASSERT_NE(picture, nullptr);
     for (std::uint32_t v = 0; v < 65536; ++v) {
         const std::uint32_t grey = (v * 255 + 32767) / 65535;
-        ASSERT_EQ(Hex(picture->Row(static_cast<int>(v >> 8))[v & 0xFF]), Hex(0xFF000000u | grey * 0x010101u)) << "value " << v;
+        ASSERT_EQ(Hex(picture->Row(static_cast<int>(v >> 8))[v & 0xFF]), Hex(0xFF000000u | grey * 0x010101u))
+            << "value " << v;
     }
 }
 

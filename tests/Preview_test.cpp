@@ -166,11 +166,10 @@ TEST_P(PreviewOfBlocks, EachBlockKeepsItsColourInTheFrame) {
     std::printf("largest difference of a block's mean from its colour: %.2f levels\n", largest);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Preview, PreviewOfBlocks,
-    ::testing::Values(BlocksCase{"Shrunk", 1440, 260}, BlocksCase{"ShrunkAtOddRatios", 997, 613},
-                      BlocksCase{"Enlarged", 40, 24}),
-    [](const ::testing::TestParamInfo<BlocksCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Preview, PreviewOfBlocks,
+                         ::testing::Values(BlocksCase{"Shrunk", 1440, 260}, BlocksCase{"ShrunkAtOddRatios", 997, 613},
+                                           BlocksCase{"Enlarged", 40, 24}),
+                         [](const ::testing::TestParamInfo<BlocksCase>& info) { return std::string(info.param.name); });
 
 TEST(Preview, TheReadmeMapKeepsItsBrightness) {
     Frame frame;

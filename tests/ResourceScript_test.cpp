@@ -88,9 +88,7 @@ TEST(ResourceScript, TheMainDialogHasItsFifteenControlsInTabOrder) {
     }
 }
 
-TEST(ResourceScript, NamesTheIcon) {
-    EXPECT_EQ(Script().icons.at(Number(IDR_MAINFRAME)), "Orvane.ico");
-}
+TEST(ResourceScript, NamesTheIcon) { EXPECT_EQ(Script().icons.at(Number(IDR_MAINFRAME)), "Orvane.ico"); }
 
 TEST(ResourceScript, TheManifestAsksForNothingButItsTwoSettings) {
     const auto bytes = orvane::resources::ModuleFile("Orvane.manifest");
@@ -165,8 +163,8 @@ TEST(ResourceScript, ABrokenScriptSaysWhereItWentWrong) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        const auto parsed =
-            ParseResourceScript(c.script, [](const std::string&) { return std::optional<std::string>(); }, &error);
+        const auto parsed = ParseResourceScript(
+            c.script, [](const std::string&) { return std::optional<std::string>(); }, &error);
         EXPECT_FALSE(parsed.has_value());
         EXPECT_EQ(error, c.error);
     }

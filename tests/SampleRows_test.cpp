@@ -37,17 +37,17 @@
 
 namespace {
 
-using orvane::test::Mix;
-using orvane::test::Named;
+using orvane::SampleFormat;
+using orvane::SampleType;
 using orvane::codec::OpenPictureRows;
 using orvane::codec::OpenSampleRows;
 using orvane::codec::PictureRows;
 using orvane::codec::RowsProblem;
 using orvane::codec::RowsStatus;
-using orvane::SampleFormat;
 using orvane::codec::SampleRows;
-using orvane::SampleType;
 using orvane::test::Bytes;
+using orvane::test::Mix;
+using orvane::test::Named;
 using orvane::test::TempDir;
 
 // Odd sizes, so that bands of 3 end short of strips of 5 and tiles of 16.
@@ -114,8 +114,8 @@ std::string Shown(SampleType type, std::uint32_t bits) {
 // Bit for bit, or the first differing sample with x, y, channel and both values.
 ::testing::AssertionResult SameSamples(const Samples& expected, const Samples& actual) {
     if (expected.format != actual.format)
-        return ::testing::AssertionFailure() << "format " << Described(actual.format) << ", expected "
-                                             << Described(expected.format);
+        return ::testing::AssertionFailure()
+               << "format " << Described(actual.format) << ", expected " << Described(expected.format);
     if (expected.width != actual.width || expected.height != actual.height)
         return ::testing::AssertionFailure() << "size " << actual.width << " x " << actual.height << ", expected "
                                              << expected.width << " x " << expected.height;
@@ -177,8 +177,8 @@ struct PngCase {
 };
 
 int PngChannels(int colourType) {
-    return colourType == PNG_COLOR_TYPE_RGB         ? 3
-           : colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+    return colourType == PNG_COLOR_TYPE_RGB          ? 3
+           : colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
            : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                      : 1;
 }
@@ -206,8 +206,8 @@ Bytes WritePng(const PngCase& c) {
         return {};
     }
     png_set_write_fn(png, &out, Collect, NoFlush);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(c.width), static_cast<png_uint_32>(c.height), c.depth, c.colourType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(c.width), static_cast<png_uint_32>(c.height), c.depth,
+                 c.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (c.colourType == PNG_COLOR_TYPE_PALETTE) {
         std::vector<png_color> palette(std::size_t(1) << c.depth);
         for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = PaletteColour(i);
@@ -366,7 +366,9 @@ Samples TiffSamples(const TiffCase& c, int width = kWidth, int height = kHeight)
 }
 
 std::uint16_t TiffSampleFormat(SampleType type) {
-    return type == SampleType::I16 ? SAMPLEFORMAT_INT : type == SampleType::F32 ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT;
+    return type == SampleType::I16   ? SAMPLEFORMAT_INT
+           : type == SampleType::F32 ? SAMPLEFORMAT_IEEEFP
+                                     : SAMPLEFORMAT_UINT;
 }
 
 // The samples written with libtiff, deflated, in strips or tiles, contiguous
@@ -381,7 +383,9 @@ bool WriteTiff(const TiffCase& c, const Samples& s, const std::string& path) {
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, Bits(c.type));
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, TiffSampleFormat(c.type));
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
-                 c.channels > 2 ? PHOTOMETRIC_RGB : c.minIsWhite ? PHOTOMETRIC_MINISWHITE : PHOTOMETRIC_MINISBLACK);
+                 c.channels > 2 ? PHOTOMETRIC_RGB
+                 : c.minIsWhite ? PHOTOMETRIC_MINISWHITE
+                                : PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, c.planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     if (c.bottomUp) TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_BOTLEFT);
@@ -437,8 +441,8 @@ std::vector<TiffCase> TiffCases() {
         for (int channels = 1; channels <= 4; ++channels)
             for (int layout = 0; layout < 3; ++layout) {
                 const bool tiles = layout == 1, planes = layout == 2 || (layout == 1 && channels % 2 == 0);
-                names.push_back(kTypeNames[int(type)] + "_" + kChannelNames[channels - 1] + (tiles ? "_tiles" : "_strips") +
-                                (planes ? "_planes" : ""));
+                names.push_back(kTypeNames[int(type)] + "_" + kChannelNames[channels - 1] +
+                                (tiles ? "_tiles" : "_strips") + (planes ? "_planes" : ""));
                 cases.push_back(TiffCase{names.back().c_str(), type, channels, tiles, planes});
             }
     // One strip for the whole picture: read too, as no other road keeps the depth.
@@ -580,19 +584,22 @@ TEST(SampleRows, EightBitPicturesAgreeWithTheColourWords) {
         if (c.type == SampleType::U8 && c.rowsPerStrip < kHeight) {
             const std::string path = dir.File(std::string(c.name) + ".tif");
             EXPECT_TRUE(WriteTiff(c, TiffSamples(c), path));
-            cases.push_back({std::string(c.name) + ".tif", orvane::test::ReadBytes(path), SampleFormat{c.channels, SampleType::U8}});
+            cases.push_back({std::string(c.name) + ".tif", orvane::test::ReadBytes(path),
+                             SampleFormat{c.channels, SampleType::U8}});
         }
     orvane::test::BmpSpec bmp;
     bmp.width = kWidth, bmp.height = kHeight, bmp.bitCount = 24;
     cases.push_back({"rgb.bmp", orvane::test::BmpFile(bmp, [](int x, int y) { return Mix(x, y, 4) & 0xFFFFFF; }),
                      SampleFormat{3, SampleType::U8}});
     cases.push_back({"rgb.jpg",
-                     orvane::test::LibjpegWritten(kWidth, kHeight, 3, [](jpeg_compress_struct&) {},
-                                                  [](int x, int y, int c) { return static_cast<unsigned char>(x * 6 + y * 3 + c * 40); }),
+                     orvane::test::LibjpegWritten(
+                         kWidth, kHeight, 3, [](jpeg_compress_struct&) {},
+                         [](int x, int y, int c) { return static_cast<unsigned char>(x * 6 + y * 3 + c * 40); }),
                      SampleFormat{3, SampleType::U8}});
     cases.push_back({"grey.jpg",
-                     orvane::test::LibjpegWritten(kWidth, kHeight, 1, [](jpeg_compress_struct&) {},
-                                                  [](int x, int y, int) { return static_cast<unsigned char>(x * 6 + y * 3); }),
+                     orvane::test::LibjpegWritten(
+                         kWidth, kHeight, 1, [](jpeg_compress_struct&) {},
+                         [](int x, int y, int) { return static_cast<unsigned char>(x * 6 + y * 3); }),
                      SampleFormat{3, SampleType::U8}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -617,8 +624,9 @@ TEST(SampleRows, WordsSplitInPlaceGiveTheSameSamples) {
         Bytes file;
     } cases[] = {
         {"rgb.bmp", orvane::test::BmpFile(bmp, [](int x, int y) { return Mix(x, y, 4) & 0xFFFFFF; })},
-        {"rgb.jpg", orvane::test::LibjpegWritten(kWidth, kHeight, 3, [](jpeg_compress_struct&) {},
-                                                 [](int x, int y, int c) { return static_cast<unsigned char>(x * 6 + y * 3 + c * 40); })},
+        {"rgb.jpg", orvane::test::LibjpegWritten(
+                        kWidth, kHeight, 3, [](jpeg_compress_struct&) {},
+                        [](int x, int y, int c) { return static_cast<unsigned char>(x * 6 + y * 3 + c * 40); })},
     };
     for (const auto& c : cases)
         for (const bool addAlpha : {false, true}) {
@@ -644,7 +652,9 @@ TEST(SampleRows, WordsSplitInPlaceGiveTheSameSamples) {
             Bytes band(stride * kHeight);
             ASSERT_EQ(rows->Read(band.data(), static_cast<std::ptrdiff_t>(stride), kHeight).problem, RowsProblem::None);
             for (int y = 0; y < kHeight; ++y)
-                ASSERT_EQ(std::memcmp(&band[std::size_t(y) * stride], &buffered[std::size_t(y) * narrowStride], rowBytes), 0)
+                ASSERT_EQ(std::memcmp(&band[std::size_t(y) * stride], &buffered[std::size_t(y) * narrowStride],
+                                      rowBytes),
+                          0)
                     << "row " << y;
         }
 }
@@ -662,11 +672,13 @@ TEST(SampleRows, AlphaAddedIsOpaqueAndKeepsTheSamples) {
     };
     std::vector<Case> cases = {
         {"rgb.bmp", orvane::test::BmpFile(bmp, [](int x, int y) { return Mix(x, y, 4) & 0xFFFFFF; })},
-        {"rgb.jpg", orvane::test::LibjpegWritten(kWidth, kHeight, 3, [](jpeg_compress_struct&) {},
-                                                 [](int x, int y, int c) { return static_cast<unsigned char>(x * 6 + y * 3 + c * 40); })},
+        {"rgb.jpg", orvane::test::LibjpegWritten(
+                        kWidth, kHeight, 3, [](jpeg_compress_struct&) {},
+                        [](int x, int y, int c) { return static_cast<unsigned char>(x * 6 + y * 3 + c * 40); })},
     };
     for (const PngCase& c : kPngCases)
-        if (!c.transparency && (c.colourType == PNG_COLOR_TYPE_RGB || c.colourType == PNG_COLOR_TYPE_GRAY) && c.depth >= 8)
+        if (!c.transparency && (c.colourType == PNG_COLOR_TYPE_RGB || c.colourType == PNG_COLOR_TYPE_GRAY) &&
+            c.depth >= 8)
             cases.push_back({std::string(c.name) + ".png", WritePng(c)});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -687,9 +699,11 @@ TEST(SampleRows, AlphaAddedIsOpaqueAndKeepsTheSamples) {
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
                 const unsigned char* pixel = &band[(std::size_t(y) * kWidth + x) * std::size_t(format.PixelBytes())];
-                ASSERT_EQ(std::memcmp(pixel, &plain.bytes[plain.At(x, y, 0)], std::size_t(plain.format.PixelBytes())), 0)
+                ASSERT_EQ(std::memcmp(pixel, &plain.bytes[plain.At(x, y, 0)], std::size_t(plain.format.PixelBytes())),
+                          0)
                     << "x " << x << ", y " << y;
-                ASSERT_EQ(std::memcmp(pixel + plain.format.PixelBytes(), opaque.data(), sample), 0) << "x " << x << ", y " << y;
+                ASSERT_EQ(std::memcmp(pixel + plain.format.PixelBytes(), opaque.data(), sample), 0)
+                    << "x " << x << ", y " << y;
             }
     }
 }
@@ -725,7 +739,9 @@ TEST(SampleRows, TiffLayoutsOfColourWordsOnlyComeAsEightBitColour) {
          [&](TIFF* t) {
              header(t, 1, 8, PHOTOMETRIC_PALETTE);
              std::vector<std::uint16_t> r(256), g(256), b(256);
-             for (int i = 0; i < 256; ++i) r[i] = std::uint16_t(i * 257), g[i] = std::uint16_t((255 - i) * 257), b[i] = std::uint16_t((i * 7 % 256) * 257);
+             for (int i = 0; i < 256; ++i)
+                 r[i] = std::uint16_t(i * 257), g[i] = std::uint16_t((255 - i) * 257),
+                 b[i] = std::uint16_t((i * 7 % 256) * 257);
              TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
              return rows(t, 1, [](int x, int y, int) { return static_cast<unsigned char>(Mix(x, y, 1)); });
          },
@@ -802,12 +818,30 @@ TEST(SampleRows, ExtraSamplesAreReadAsTheColourWordsReadThem) {
     };
     const Case cases[] = {
         {"rgb8_unspecified", 8, PHOTOMETRIC_RGB, {EXTRASAMPLE_UNSPECIFIED}, SampleFormat{4, SampleType::U8}, true},
-        {"grey8_unspecified", 8, PHOTOMETRIC_MINISBLACK, {EXTRASAMPLE_UNSPECIFIED}, SampleFormat{1, SampleType::U8}, false},
-        {"rgb8_alpha_and_more", 8, PHOTOMETRIC_RGB, {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED},
-         SampleFormat{4, SampleType::U8}, false},
-        {"rgb16_alpha_and_more", 16, PHOTOMETRIC_RGB, {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED},
-         SampleFormat{4, SampleType::U16}, false},
-        {"grey16_unspecified", 16, PHOTOMETRIC_MINISBLACK, {EXTRASAMPLE_UNSPECIFIED}, SampleFormat{1, SampleType::U16}, false},
+        {"grey8_unspecified",
+         8,
+         PHOTOMETRIC_MINISBLACK,
+         {EXTRASAMPLE_UNSPECIFIED},
+         SampleFormat{1, SampleType::U8},
+         false},
+        {"rgb8_alpha_and_more",
+         8,
+         PHOTOMETRIC_RGB,
+         {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED},
+         SampleFormat{4, SampleType::U8},
+         false},
+        {"rgb16_alpha_and_more",
+         16,
+         PHOTOMETRIC_RGB,
+         {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED},
+         SampleFormat{4, SampleType::U16},
+         false},
+        {"grey16_unspecified",
+         16,
+         PHOTOMETRIC_MINISBLACK,
+         {EXTRASAMPLE_UNSPECIFIED},
+         SampleFormat{1, SampleType::U16},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -932,7 +966,8 @@ TEST(SampleRows, CutShortIsDamaged) {
         const std::unique_ptr<SampleRows> rows = OpenSampleRows(path.c_str(), status);
         if (rows != nullptr) {
             Bytes all(rows->Format().RowBytes(rows->Width()) * std::size_t(rows->Height()));
-            status = rows->Read(all.data(), static_cast<std::ptrdiff_t>(rows->Format().RowBytes(rows->Width())), rows->Height());
+            status = rows->Read(all.data(), static_cast<std::ptrdiff_t>(rows->Format().RowBytes(rows->Width())),
+                                rows->Height());
             // Once failed, the reader stays failed.
             EXPECT_STREQ(Named(rows->Read(all.data(), 0, 1).problem), Named(status.problem));
         }
@@ -959,10 +994,12 @@ TEST(SampleRows, AHeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeItsRows) {
         if (tiles) {
             TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 1u << 13);
             TIFFSetField(tiff, TIFFTAG_TILELENGTH, 1u << 13);
-            for (std::uint32_t i = 0; i < TIFFNumberOfTiles(tiff); ++i) written = written && TIFFWriteRawTile(tiff, i, junk, sizeof junk) > 0;
+            for (std::uint32_t i = 0; i < TIFFNumberOfTiles(tiff); ++i)
+                written = written && TIFFWriteRawTile(tiff, i, junk, sizeof junk) > 0;
         } else {
             TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1u << 10);
-            for (std::uint32_t i = 0; i < TIFFNumberOfStrips(tiff); ++i) written = written && TIFFWriteRawStrip(tiff, i, junk, sizeof junk) > 0;
+            for (std::uint32_t i = 0; i < TIFFNumberOfStrips(tiff); ++i)
+                written = written && TIFFWriteRawStrip(tiff, i, junk, sizeof junk) > 0;
         }
         TIFFClose(tiff);
         return written;
@@ -973,10 +1010,17 @@ TEST(SampleRows, AHeaderClaimingMoreThanTheFileHoldsIsRefusedBeforeItsRows) {
     };
     const Case cases[] = {
         {"png_16bit_100000000_by_2",
-         [](const std::string& p) { orvane::test::WriteBytes(p, orvane::test::PngClaiming(100000000, 2, 16)); return true; }},
+         [](const std::string& p) {
+             orvane::test::WriteBytes(p, orvane::test::PngClaiming(100000000, 2, 16));
+             return true;
+         }},
         {"png_8bit_100000000_by_2",
-         [](const std::string& p) { orvane::test::WriteBytes(p, orvane::test::PngClaiming(100000000, 2, 8)); return true; }},
-        {"float_tiff_2_31_pixels_in_strips", [&](const std::string& p) { return tiffClaiming(p, 1u << 20, 1u << 11, false); }},
+         [](const std::string& p) {
+             orvane::test::WriteBytes(p, orvane::test::PngClaiming(100000000, 2, 8));
+             return true;
+         }},
+        {"float_tiff_2_31_pixels_in_strips",
+         [&](const std::string& p) { return tiffClaiming(p, 1u << 20, 1u << 11, false); }},
         {"float_tiff_tile_beyond_its_file", [&](const std::string& p) { return tiffClaiming(p, 37, 23, true); }},
     };
     for (const Case& c : cases) {
@@ -1004,7 +1048,8 @@ bool WriteSamplesTiff(const std::string& path, int bits, std::uint16_t sampleFor
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
     Bytes row(std::size_t(kWidth) * std::size_t(samples) * std::size_t(bits / 8), 7);
     bool written = true;
-    for (int y = 0; y < kHeight; ++y) written = written && TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) == 1;
+    for (int y = 0; y < kHeight; ++y)
+        written = written && TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) == 1;
     TIFFClose(tiff);
     return written;
 }

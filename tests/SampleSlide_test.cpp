@@ -30,23 +30,21 @@ namespace {
 using orvane::kExitSuccess;
 using orvane::kExitUsage;
 using orvane::kExitWrite;
-using orvane::SlideOptions;
-using orvane::SlideOutcome;
 using orvane::SampleFormat;
 using orvane::SampleType;
+using orvane::SlideOptions;
+using orvane::SlideOutcome;
 using orvane::test::ReadBytes;
 using orvane::test::SlideStreamed;
-using orvane::test::TypeLatitudes;
 using orvane::test::TempDir;
+using orvane::test::TypeLatitudes;
 
 // A picture's samples as doubles, row by row from the top, channel by channel.
 struct Samples {
     SampleFormat format;
     int width = 0, height = 0;
     std::vector<double> values;
-    double& At(int x, int y, int c) {
-        return values[(static_cast<std::size_t>(y) * width + x) * format.channels + c];
-    }
+    double& At(int x, int y, int c) { return values[(static_cast<std::size_t>(y) * width + x) * format.channels + c]; }
     double At(int x, int y, int c) const {
         return values[(static_cast<std::size_t>(y) * width + x) * format.channels + c];
     }
@@ -74,7 +72,9 @@ Samples Made(SampleFormat format, int width, int height) {
                 const double t = ((x * 7 + y * 13 + c * 29) % 101) / 100.0;
                 double v = 0;
                 if (alpha)
-                    v = (x + y) % 5 == 0 ? 0 : (x * y) % 3 == 0 ? std::round(Highest(format.type) / 2) : Highest(format.type);
+                    v = (x + y) % 5 == 0   ? 0
+                        : (x * y) % 3 == 0 ? std::round(Highest(format.type) / 2)
+                                           : Highest(format.type);
                 else if (format.type == SampleType::U8)
                     v = std::round(t * 255);
                 else if (format.type == SampleType::U16)
@@ -83,7 +83,7 @@ Samples Made(SampleFormat format, int width, int height) {
                     v = std::round(-32768 + t * 65535);
                 else
                     v = (x * 3 + y) % 23 == 0 ? std::numeric_limits<double>::quiet_NaN()
-                                               : static_cast<float>(-420.5 + t * 8848.25);
+                                              : static_cast<float>(-420.5 + t * 8848.25);
                 s.At(x, y, c) = v;
             }
     return s;
@@ -106,7 +106,8 @@ void WritePng(const std::string& path, const Samples& s) {
     std::vector<unsigned char> row(static_cast<std::size_t>(s.width) * s.format.channels * (depth / 8));
     for (int y = 0; y < s.height; ++y) {
         for (int i = 0; i < s.width * s.format.channels; ++i) {
-            const auto v = static_cast<unsigned>(s.values[static_cast<std::size_t>(y) * s.width * s.format.channels + i]);
+            const auto v =
+                static_cast<unsigned>(s.values[static_cast<std::size_t>(y) * s.width * s.format.channels + i]);
             if (depth == 8) {
                 row[i] = static_cast<unsigned char>(v);
             } else {
@@ -146,7 +147,9 @@ Samples ReadPng(const std::string& path) {
 }
 
 int TiffSampleFormat(SampleType type) {
-    return type == SampleType::F32 ? SAMPLEFORMAT_IEEEFP : type == SampleType::I16 ? SAMPLEFORMAT_INT : SAMPLEFORMAT_UINT;
+    return type == SampleType::F32   ? SAMPLEFORMAT_IEEEFP
+           : type == SampleType::I16 ? SAMPLEFORMAT_INT
+                                     : SAMPLEFORMAT_UINT;
 }
 
 void WriteTiff(const std::string& path, const Samples& s) {
@@ -324,18 +327,19 @@ bool SameValue(double a, double b) { return (std::isnan(a) && std::isnan(b)) || 
 // Every sample equal, or the first that differs with its place.
 ::testing::AssertionResult SameSamples(const Samples& expected, const Samples& actual) {
     if (expected.format != actual.format)
-        return ::testing::AssertionFailure() << "written as " << orvane::Described(actual.format) << ", not "
-                                             << orvane::Described(expected.format);
-    if (expected.width != actual.width || expected.height != actual.height || expected.values.size() != actual.values.size())
-        return ::testing::AssertionFailure() << actual.width << " x " << actual.height << ", not " << expected.width
-                                             << " x " << expected.height;
+        return ::testing::AssertionFailure()
+               << "written as " << orvane::Described(actual.format) << ", not " << orvane::Described(expected.format);
+    if (expected.width != actual.width || expected.height != actual.height ||
+        expected.values.size() != actual.values.size())
+        return ::testing::AssertionFailure()
+               << actual.width << " x " << actual.height << ", not " << expected.width << " x " << expected.height;
     for (std::size_t i = 0; i < expected.values.size(); ++i)
         if (!SameValue(expected.values[i], actual.values[i])) {
             const std::size_t pixel = i / expected.format.channels;
             return ::testing::AssertionFailure()
-                   << "(" << expected.width << " wide) first difference at x " << pixel % expected.width << ", y " << pixel / expected.width
-                   << ", channel " << i % expected.format.channels << ": " << actual.values[i] << ", not "
-                   << expected.values[i];
+                   << "(" << expected.width << " wide) first difference at x " << pixel % expected.width << ", y "
+                   << pixel / expected.width << ", channel " << i % expected.format.channels << ": " << actual.values[i]
+                   << ", not " << expected.values[i];
         }
     return ::testing::AssertionSuccess();
 }
@@ -484,9 +488,23 @@ TEST(SampleSlide, RefusesWhatTheOutputOrTheSamplesCannotHold) {
         {"float_to_png", {1, SampleType::F32}, "png", {}, kExitWrite, "write it as .tif instead"},
         {"float_to_bmp", {1, SampleType::F32}, "bmp", {}, kExitWrite, "write it as .tif instead"},
         {"signed_to_jpeg", {3, SampleType::I16}, "jpg", {}, kExitWrite, "write it as .tif instead"},
-        {"fill_past_16_bits", {1, SampleType::U16}, "tif", 65536, kExitUsage, "--fill needs a whole number from 0 to 65535"},
-        {"fill_not_whole", {1, SampleType::I16}, "tif", 0.5, kExitUsage, "--fill needs a whole number from -32768 to 32767"},
-        {"fill_nan_for_integers", {1, SampleType::U8}, "png", std::numeric_limits<double>::quiet_NaN(), kExitUsage,
+        {"fill_past_16_bits",
+         {1, SampleType::U16},
+         "tif",
+         65536,
+         kExitUsage,
+         "--fill needs a whole number from 0 to 65535"},
+        {"fill_not_whole",
+         {1, SampleType::I16},
+         "tif",
+         0.5,
+         kExitUsage,
+         "--fill needs a whole number from -32768 to 32767"},
+        {"fill_nan_for_integers",
+         {1, SampleType::U8},
+         "png",
+         std::numeric_limits<double>::quiet_NaN(),
+         kExitUsage,
          "--fill needs a whole number from 0 to 255"},
     };
     for (const Refusal& r : refusals) {
@@ -514,8 +532,8 @@ TEST(SampleSlide, RefusesWhatTheOutputOrTheSamplesCannotHold) {
 TEST(SampleSlide, APictureReadWholeGoesTheSameWay) {
     const auto pixel = [](int x, int y) -> std::uint32_t {
         const std::uint32_t alpha = (x + 2 * y) % 7 == 0 ? 0 : 0xFF;
-        return alpha << 24 | std::uint32_t((x * 29 + y * 7) & 0xFF) << 16 | std::uint32_t((x * 3 + y * 13) & 0xFF) << 8 |
-               std::uint32_t(y * 5 & 0xFF);
+        return alpha << 24 | std::uint32_t((x * 29 + y * 7) & 0xFF) << 16 |
+               std::uint32_t((x * 3 + y * 13) & 0xFF) << 8 | std::uint32_t(y * 5 & 0xFF);
     };
     Samples loaded{{4, SampleType::U8}, 31, 19, {}};
     for (int y = 0; y < loaded.height; ++y)
@@ -529,8 +547,9 @@ TEST(SampleSlide, APictureReadWholeGoesTheSameWay) {
         TempDir dir;
         orvane::test::WriteBytes(dir.File("in.tga"), orvane::test::TgaFile(31, 19, 32, pixel));
         const std::string outPath = dir.File(std::string("out.") + output);
-        const std::string command = std::string(ORVANE_SLIDE_PATH) + " -q --lat-top 60 --lat-bottom -60 --out-lat-top 70 " +
-                                    dir.File("in.tga") + " " + outPath;
+        const std::string command = std::string(ORVANE_SLIDE_PATH) +
+                                    " -q --lat-top 60 --lat-bottom -60 --out-lat-top 70 " + dir.File("in.tga") + " " +
+                                    outPath;
         ASSERT_EQ(std::system(command.c_str()), 0);
         EXPECT_TRUE(SameSamples(Reference(loaded, {60, -60, 70}, 0), Written(outPath, output)));
     }

@@ -9,7 +9,7 @@
 namespace orvane::test {
 
 struct Ran {
-    int status;  // the exit status, or -1 when the command did not exit normally
+    int status;          // the exit status, or -1 when the command did not exit normally
     std::string output;  // standard output and standard error together
 };
 

@@ -27,7 +27,7 @@ struct RowCase {
     const char* name;
     int inWidth;
     double ratio;
-    int outWidth;    // 0: the input width times the ratio, and a few more
+    int outWidth;        // 0: the input width times the ratio, and a few more
     int darkColumn = 0;  // above 0: this column black and the next grey 0x70 in every channel
 };
 

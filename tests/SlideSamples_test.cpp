@@ -31,22 +31,22 @@ std::vector<SampleFormat> EveryFormat() {
 double Sample(SampleFormat format, const std::vector<std::uint8_t>& row, std::size_t index) {
     const std::uint8_t* at = row.data() + index * format.SampleBytes();
     switch (format.type) {
-    case SampleType::U8: return *at;
-    case SampleType::U16: {
-        std::uint16_t v;
-        std::memcpy(&v, at, 2);
-        return v;
-    }
-    case SampleType::I16: {
-        std::int16_t v;
-        std::memcpy(&v, at, 2);
-        return v;
-    }
-    case SampleType::F32: {
-        float v;
-        std::memcpy(&v, at, 4);
-        return v;
-    }
+        case SampleType::U8: return *at;
+        case SampleType::U16: {
+            std::uint16_t v;
+            std::memcpy(&v, at, 2);
+            return v;
+        }
+        case SampleType::I16: {
+            std::int16_t v;
+            std::memcpy(&v, at, 2);
+            return v;
+        }
+        case SampleType::F32: {
+            float v;
+            std::memcpy(&v, at, 4);
+            return v;
+        }
     }
     return 0;
 }
@@ -102,43 +102,43 @@ std::vector<std::uint8_t> RandomRow(SampleFormat format, int width, std::mt19937
         const int kind = pick(random);
         std::uint8_t* at = row.data() + i * format.SampleBytes();
         switch (format.type) {
-        case SampleType::U8: {
-            const std::uint8_t v = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<std::uint8_t>(random());
-            *at = v;
-            break;
-        }
-        case SampleType::U16: {
-            const std::uint16_t v = kind == 0 ? 0 : kind == 1 ? 65535 : static_cast<std::uint16_t>(random());
-            std::memcpy(at, &v, 2);
-            break;
-        }
-        case SampleType::I16: {
-            const std::int16_t v = kind == 0   ? 0
-                                   : kind == 1 ? -32768
-                                   : kind == 2 ? 32767
-                                               : static_cast<std::int16_t>(random());
-            std::memcpy(at, &v, 2);
-            break;
-        }
-        case SampleType::F32: {
-            static const float kSpecial[] = {std::numeric_limits<float>::quiet_NaN(),
-                                             NaNWithBits(0xFFC00001u),  // negative, with a payload
-                                             NaNWithBits(0x7F800001u),  // signalling
-                                             std::numeric_limits<float>::infinity(),
-                                             -std::numeric_limits<float>::infinity(),
-                                             0.0f,
-                                             -0.0f,
-                                             std::numeric_limits<float>::max(),
-                                             -std::numeric_limits<float>::max(),
-                                             std::numeric_limits<float>::denorm_min()};
-            float v;
-            if (kind == 0)
-                v = kSpecial[random() % 10];
-            else
-                v = std::uniform_real_distribution<float>(-1e4f, 1e4f)(random);
-            std::memcpy(at, &v, 4);
-            break;
-        }
+            case SampleType::U8: {
+                const std::uint8_t v = kind == 0 ? 0 : kind == 1 ? 255 : static_cast<std::uint8_t>(random());
+                *at = v;
+                break;
+            }
+            case SampleType::U16: {
+                const std::uint16_t v = kind == 0 ? 0 : kind == 1 ? 65535 : static_cast<std::uint16_t>(random());
+                std::memcpy(at, &v, 2);
+                break;
+            }
+            case SampleType::I16: {
+                const std::int16_t v = kind == 0   ? 0
+                                       : kind == 1 ? -32768
+                                       : kind == 2 ? 32767
+                                                   : static_cast<std::int16_t>(random());
+                std::memcpy(at, &v, 2);
+                break;
+            }
+            case SampleType::F32: {
+                static const float kSpecial[] = {std::numeric_limits<float>::quiet_NaN(),
+                                                 NaNWithBits(0xFFC00001u),  // negative, with a payload
+                                                 NaNWithBits(0x7F800001u),  // signalling
+                                                 std::numeric_limits<float>::infinity(),
+                                                 -std::numeric_limits<float>::infinity(),
+                                                 0.0f,
+                                                 -0.0f,
+                                                 std::numeric_limits<float>::max(),
+                                                 -std::numeric_limits<float>::max(),
+                                                 std::numeric_limits<float>::denorm_min()};
+                float v;
+                if (kind == 0)
+                    v = kSpecial[random() % 10];
+                else
+                    v = std::uniform_real_distribution<float>(-1e4f, 1e4f)(random);
+                std::memcpy(at, &v, 4);
+                break;
+            }
         }
     }
     return row;
@@ -174,7 +174,7 @@ std::vector<double> ReferenceRow(SampleFormat format, const std::vector<std::uin
             for (int c = 0; c + 1 < n; ++c) {
                 const double c0 = at(x0, c), c1 = at(x0 + 1, c);
                 o[c] = cover == 0 || a0 == a1 ? c0 * (1 - double(f)) + c1 * double(f)
-                                  : (c0 * a0 * (1 - double(f)) + c1 * a1 * double(f)) / cover;
+                                              : (c0 * a0 * (1 - double(f)) + c1 * a1 * double(f)) / cover;
             }
             o[n - 1] = cover;
         }

@@ -48,9 +48,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     }
 }
 void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept {
-    return ::operator new(size, nothrow);
-}
+void* operator new[](std::size_t size, const std::nothrow_t& nothrow) noexcept { return ::operator new(size, nothrow); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
@@ -170,8 +168,10 @@ const Picture kPictures[] = {
     {"tiff_strips", true, [] { return Tiff(39, 27, false); }},
     {"tiff_tiles", true, [] { return Tiff(43, 37, true); }},
     {"tiff_one_strip", false, [] { return Encoded("tiff", 39, 27, Pixel); }},
-    {"gif", false, [] {
-         return GifFile(35, 21, Palette(), [](int x, int y) { return std::uint32_t((x * y) & 0xFF); }, 3);
+    {"gif", false,
+     [] {
+         return GifFile(
+             35, 21, Palette(), [](int x, int y) { return std::uint32_t((x * y) & 0xFF); }, 3);
      }},
     {"tga", false, [] { return TgaFile(31, 19, 32, Pixel); }},
     {"webp", false, [] { return Encoded("webp", 29, 25, Pixel, 100); }},
@@ -233,8 +233,8 @@ struct FaultJob {
     int threads;
 };
 const FaultJob kFaultJobs[] = {
-    {"bmp", orvane::codec::OutputFormat::Bmp, 1}, {"bmp", orvane::codec::OutputFormat::Bmp, 2},
-    {"png", orvane::codec::OutputFormat::Png, 1}, {"png", orvane::codec::OutputFormat::Png, 2},
+    {"bmp", orvane::codec::OutputFormat::Bmp, 1},  {"bmp", orvane::codec::OutputFormat::Bmp, 2},
+    {"png", orvane::codec::OutputFormat::Png, 1},  {"png", orvane::codec::OutputFormat::Png, 2},
     {"tif", orvane::codec::OutputFormat::Tiff, 1}, {"tif", orvane::codec::OutputFormat::Tiff, 2},
     {"jpg", orvane::codec::OutputFormat::Jpeg, 1}, {"jpg", orvane::codec::OutputFormat::Jpeg, 2},
 };
@@ -349,8 +349,8 @@ TEST(StreamedSlideFaults, AnAllocationThatFailsAnywhereIsStatus5) {
         }
         bool writerRanOut = false;
         for (long failing = 0;; ++failing) {
-            SCOPED_TRACE(::testing::Message() << fault.extension << ", " << fault.threads << " threads, large allocation "
-                                              << failing << " fails");
+            SCOPED_TRACE(::testing::Message() << fault.extension << ", " << fault.threads
+                                              << " threads, large allocation " << failing << " fails");
             FaultRun run(fault, input);
             g_allocationFailed = false;
             g_largeBeforeFailure = failing;

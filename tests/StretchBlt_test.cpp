@@ -36,7 +36,8 @@ constexpr int kNearestModes[] = {0, COLORONCOLOR};
 TEST(StretchBlt, EachTargetPixelTakesTheSourcePixelUnderItsCentre) {
     VideoBuffer source;
     // Columns 0..3 hold 0x10, 0x20, 0x30, 0x40 in red; rows differ in green.
-    orvane::test::Paint(source, 4, 2, [](int x, int y) { return 0xFF000000u | DWORD(y * 0x80) << 8 | DWORD(0x10 * (x + 1)); });
+    orvane::test::Paint(source, 4, 2,
+                        [](int x, int y) { return 0xFF000000u | DWORD(y * 0x80) << 8 | DWORD(0x10 * (x + 1)); });
     for (const int mode : kNearestModes) {
         SCOPED_TRACE(::testing::Message() << "mode " << mode);
         VideoBuffer target;
@@ -99,7 +100,8 @@ void Make(VideoBuffer& buffer, const Rows& rows) {
     orvane::test::Paint(buffer, Padded(rows.width), height, [&](int x, int y) {
         const int row = height - 1 - y;
         if (x >= rows.width || row >= rows.height) return kPadding;
-        return rows.words[static_cast<std::size_t>(row) * static_cast<std::size_t>(rows.width) + static_cast<std::size_t>(x)];
+        return rows
+            .words[static_cast<std::size_t>(row) * static_cast<std::size_t>(rows.width) + static_cast<std::size_t>(x)];
     });
 }
 
@@ -107,7 +109,8 @@ void Make(VideoBuffer& buffer, const Rows& rows) {
 std::vector<std::string> RowsOf(const VideoBuffer& buffer, int width, int height) {
     std::vector<std::string> words;
     for (int row = 0; row < height; ++row)
-        for (int x = 0; x < width; ++x) words.push_back(orvane::test::Hex(buffer.GetPixel(x, buffer.m_height - 1 - row)));
+        for (int x = 0; x < width; ++x)
+            words.push_back(orvane::test::Hex(buffer.GetPixel(x, buffer.m_height - 1 - row)));
     return words;
 }
 
@@ -150,33 +153,29 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Each target pixel covers 3 x 2 source pixels of one block.
         HalftoneCase{"FlatBlocksKeepTheirColourShrunk",
-                     {6, 4, {kRed, kRed, kRed, kBlue, kBlue, kBlue,  //
-                             kRed, kRed, kRed, kBlue, kBlue, kBlue,  //
+                     {6, 4, {kRed,  kRed,  kRed,  kBlue,  kBlue,  kBlue,   //
+                             kRed,  kRed,  kRed,  kBlue,  kBlue,  kBlue,   //
                              kGrey, kGrey, kGrey, kWhite, kWhite, kWhite,  //
                              kGrey, kGrey, kGrey, kWhite, kWhite, kWhite}},
                      {2, 2, {kRed, kBlue, kGrey, kWhite}}},
         // Half as large again: the middle target pixel covers half of each.
-        HalftoneCase{"EnlargedByAHalfTheEndsKeepTheirColour",
-                     {2, 1, {kRed, kBlue}},
-                     {3, 1, {kRed, 0xFF800080, kBlue}}},
+        HalftoneCase{"EnlargedByAHalfTheEndsKeepTheirColour", {2, 1, {kRed, kBlue}}, {3, 1, {kRed, 0xFF800080, kBlue}}},
         // Red 16, 32, 48, 65 averages 40.25; green 0, 1, 0, 1 averages a
         // half, which rounds up; blue 255, 255, 255, 254 averages 254.75.
-        HalftoneCase{"TwoByTwoToOne",
-                     {2, 2, {0xFFFF0010, 0xFFFF0120, 0xFFFF0030, 0xFFFE0141}},
-                     {1, 1, {0xFFFF0128}}},
+        HalftoneCase{"TwoByTwoToOne", {2, 2, {0xFFFF0010, 0xFFFF0120, 0xFFFF0030, 0xFFFE0141}}, {1, 1, {0xFFFF0128}}},
         // Target pixel 0 covers source pixel 0 whole and half of pixel 1.
         HalftoneCase{"ThreeToTwoAcross",
                      {3, 1, {0xFF000000, 0xFF000030, 0xFF000090}},
                      {2, 1, {0xFF000010, 0xFF000070}}},
-        HalftoneCase{"ThreeToTwoDown",
-                     {1, 3, {0xFF000000, 0xFF003000, 0xFF009000}},
-                     {1, 2, {0xFF001000, 0xFF007000}}},
+        HalftoneCase{"ThreeToTwoDown", {1, 3, {0xFF000000, 0xFF003000, 0xFF009000}}, {1, 2, {0xFF001000, 0xFF007000}}},
         // Both ways at once: the corners take 4/9, 2/9, 2/9 and 1/9 of their
         // source pixels.
         HalftoneCase{"ThreeByThreeToTwoByTwo",
-                     {3, 3, {0xFF000090, 0xFF000000, 0xFF000000,  //
-                             0xFF000000, 0xFF000000, 0xFF000000,  //
-                             0xFF000000, 0xFF000000, 0xFF000000}},
+                     {3,
+                      3,
+                      {0xFF000090, 0xFF000000, 0xFF000000,  //
+                       0xFF000000, 0xFF000000, 0xFF000000,  //
+                       0xFF000000, 0xFF000000, 0xFF000000}},
                      {2, 2, {0xFF000040, 0xFF000000, 0xFF000000, 0xFF000000}}},
         // Target pixel 1 covers a third of each source pixel: (16 + 49) / 2.
         HalftoneCase{"TwoToThreeBlendsOnlyTheMiddle",
@@ -184,13 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {3, 1, {0xFF000010, 0xFF000021, 0xFF000031}}},
         HalftoneCase{"DoublingRepeatsEachPixel",
                      {2, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004}},
-                     {4, 4, {0xFF000001, 0xFF000001, 0xFF000002, 0xFF000002,  //
-                             0xFF000001, 0xFF000001, 0xFF000002, 0xFF000002,  //
-                             0xFF000003, 0xFF000003, 0xFF000004, 0xFF000004,  //
-                             0xFF000003, 0xFF000003, 0xFF000004, 0xFF000004}}},
-        HalftoneCase{"SameSizeCopies",
-                     {2, 1, {0x80123456, 0xFF654321}},
-                     {2, 1, {0x80123456, 0xFF654321}}}),
+                     {4,
+                      4,
+                      {0xFF000001, 0xFF000001, 0xFF000002, 0xFF000002,  //
+                       0xFF000001, 0xFF000001, 0xFF000002, 0xFF000002,  //
+                       0xFF000003, 0xFF000003, 0xFF000004, 0xFF000004,  //
+                       0xFF000003, 0xFF000003, 0xFF000004, 0xFF000004}}},
+        HalftoneCase{"SameSizeCopies", {2, 1, {0x80123456, 0xFF654321}}, {2, 1, {0x80123456, 0xFF654321}}}),
     [](const ::testing::TestParamInfo<HalftoneCase>& info) { return std::string(info.param.name); });
 
 // The part of source pixel s (in source pixels) that destination pixel d
@@ -219,7 +218,8 @@ TEST(StretchBlt, HalftoneAtOddRatiosIsTheAreaAverageRounded) {
             Selected from(source);
             Selected to(target);
             SetStretchBltMode(to.dc(), HALFTONE);
-            ASSERT_TRUE(StretchBlt(to.dc(), 0, 0, width, height, from.dc(), 0, 0, kSourceWidth, kSourceHeight, SRCCOPY));
+            ASSERT_TRUE(
+                StretchBlt(to.dc(), 0, 0, width, height, from.dc(), 0, 0, kSourceWidth, kSourceHeight, SRCCOPY));
         }
         int wrong = 0;
         for (int dy = 0; dy < height; ++dy) {
@@ -237,7 +237,8 @@ TEST(StretchBlt, HalftoneAtOddRatiosIsTheAreaAverageRounded) {
                     const double mean = sum * width * height / (double(kSourceWidth) * kSourceHeight);
                     const double got = (target.GetPixel(dx, target.m_height - 1 - dy) >> (8 * byte)) & 0xFF;
                     if (std::fabs(got - mean) > 0.5 + 1e-9 && ++wrong <= 5)
-                        ADD_FAILURE() << "(" << dx << ", " << dy << ") byte " << byte << ": " << got << ", mean " << mean;
+                        ADD_FAILURE() << "(" << dx << ", " << dy << ") byte " << byte << ": " << got << ", mean "
+                                      << mean;
                 }
             }
         }
@@ -322,8 +323,8 @@ TEST(Icons, TheApplicationIconHasItsThirteenImagesInOrder) {
     struct Image {
         unsigned size, bits;
     };
-    const Image expected[] = {{48, 4},  {32, 4},  {24, 4},  {16, 4},  {48, 8},  {32, 8}, {24, 8},
-                              {16, 8},  {256, 32}, {48, 32}, {32, 32}, {24, 32}, {16, 32}};
+    const Image expected[] = {{48, 4}, {32, 4},   {24, 4},  {16, 4},  {48, 8},  {32, 8}, {24, 8},
+                              {16, 8}, {256, 32}, {48, 32}, {32, 32}, {24, 32}, {16, 32}};
     for (std::size_t i = 0; i < 13; ++i) {
         SCOPED_TRACE(::testing::Message() << "image " << i);
         const std::size_t entry = 6 + 16 * i;
@@ -335,8 +336,8 @@ TEST(Icons, TheApplicationIconHasItsThirteenImagesInOrder) {
             EXPECT_EQ(std::string(ico.begin() + static_cast<long>(offset), ico.begin() + static_cast<long>(offset) + 4),
                       "\x89PNG");
         } else {
-            EXPECT_EQ(dword(offset), 40u);                          // a bitmap header
-            EXPECT_EQ(dword(offset + 8), 2 * expected[i].size);     // colours, then the mask
+            EXPECT_EQ(dword(offset), 40u);                       // a bitmap header
+            EXPECT_EQ(dword(offset + 8), 2 * expected[i].size);  // colours, then the mask
             EXPECT_EQ(word(offset + 14), expected[i].bits);
         }
     }

@@ -20,8 +20,8 @@
 
 // Skips a test that needs the layer's seams (failures on demand, counts of
 // what is held): the Windows build runs on the real platform, which has none.
-#define ORVANE_SKIP_WITHOUT_SEAMS()                 \
-    if (!::orvane::testing::kSeamsAvailable)        \
+#define ORVANE_SKIP_WITHOUT_SEAMS()          \
+    if (!::orvane::testing::kSeamsAvailable) \
     GTEST_SKIP() << "needs the layer's fault-injection seams, which the real platform has not"
 
 namespace orvane::test {
@@ -111,9 +111,8 @@ inline std::string Hex(std::uint32_t word) {
 // Equal size and equal colour words; on a difference, says where the first one is.
 inline ::testing::AssertionResult SamePixels(const VideoBuffer& expected, const VideoBuffer& actual) {
     if (expected.m_width != actual.m_width || expected.m_height != actual.m_height)
-        return ::testing::AssertionFailure()
-               << "size " << actual.m_width << " x " << actual.m_height << ", expected " << expected.m_width
-               << " x " << expected.m_height;
+        return ::testing::AssertionFailure() << "size " << actual.m_width << " x " << actual.m_height << ", expected "
+                                             << expected.m_width << " x " << expected.m_height;
     for (int y = 0; y < expected.m_height; ++y)
         for (int x = 0; x < expected.m_width; ++x)
             if (expected.GetPixel(x, y) != actual.GetPixel(x, y))

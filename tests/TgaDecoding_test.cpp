@@ -129,8 +129,8 @@ Bytes WriteTga(const TgaCase& c) {
             }
         }
     }
-    const Bytes footer = {0, 0, 0, 0, 0, 0, 0, 0, 'T', 'R', 'U', 'E', 'V', 'I', 'S', 'I', 'O',
-                          'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
+    const Bytes footer = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
+                          'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
     out.insert(out.end(), footer.begin(), footer.end());
     return out;
 }

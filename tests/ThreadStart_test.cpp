@@ -55,8 +55,8 @@ TEST_F(ThreadStarts, ShareRowsDoesEveryRowOnceWhateverStarts) {
     const int count = 1000;
     for (const Refusal refusal : kRefusals)
         for (const int threads : {1, 3, 16}) {
-            SCOPED_TRACE(::testing::Message() << threads << " threads, " << refusal.count << " refused after "
-                                              << refusal.after);
+            SCOPED_TRACE(::testing::Message()
+                         << threads << " threads, " << refusal.count << " refused after " << refusal.after);
             FailThreadStarts(refusal.count, refusal.after);
             std::vector<std::atomic<int>> done(count);
             orvane::WorkerPool pool(threads);
@@ -131,8 +131,8 @@ CompressionCost Unbounded() { return {0, 0, 1}; }
 TEST_F(ThreadStarts, CompressionEmitsEveryPieceInOrderWhateverStarts) {
     for (const Refusal refusal : kRefusals)
         for (const int threads : {1, 2, 5}) {
-            SCOPED_TRACE(::testing::Message() << threads << " threads, " << refusal.count << " refused after "
-                                              << refusal.after);
+            SCOPED_TRACE(::testing::Message()
+                         << threads << " threads, " << refusal.count << " refused after " << refusal.after);
             FailThreadStarts(refusal.count, refusal.after);
             Emitted emitted;
             int workers = -1;
@@ -160,10 +160,10 @@ TEST(CompressionBudget, HoldsNoMoreWorkersThanItsShare) {
         int workers;
     };
     const Case cases[] = {
-        {8, {10, 10, 1000}, 8},           // room for all
+        {8, {10, 10, 1000}, 8},              // room for all
         {8, {10, 10, 10 * 5 + 11 * 10}, 5},  // exactly five: 5 x 10 + (2 x 5 + 1) x 10
         {8, {10, 10, 10 * 5 + 11 * 10 - 1}, 4},
-        {64, {0, 100, 250}, 1},           // not even two: inline
+        {64, {0, 100, 250}, 1},  // not even two: inline
         {3, {0, 0, 0}, 3},
         {0, {0, 0, 0}, 1},
     };

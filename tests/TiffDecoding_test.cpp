@@ -92,7 +92,9 @@ std::uint32_t Straightened(std::uint32_t p, std::uint32_t a) {
     return v > 255 ? 255 : v;
 }
 
-Argb Rgb8(int x, int y) { return 0xFF000000u | (Mix(x, y, 0) & 0xFF) << 16 | (Mix(x, y, 1) & 0xFF) << 8 | (Mix(x, y, 2) & 0xFF); }
+Argb Rgb8(int x, int y) {
+    return 0xFF000000u | (Mix(x, y, 0) & 0xFF) << 16 | (Mix(x, y, 1) & 0xFF) << 8 | (Mix(x, y, 2) & 0xFF);
+}
 
 // The picture's pixel that a file stored from `orientation`'s corner holds at
 // its (x, y): the sample a writer puts there.
@@ -116,7 +118,8 @@ bool WritePlanes(TIFF* tiff, int samples, int bits, const std::function<std::uin
                 else
                     row[static_cast<std::size_t>(x)] = static_cast<unsigned char>(sample(x, y, c));
             }
-            if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), static_cast<std::uint16_t>(c)) < 0) return false;
+            if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), static_cast<std::uint16_t>(c)) < 0)
+                return false;
         }
     return true;
 }
@@ -151,7 +154,8 @@ bool WriteTiles(TIFF* tiff, int size, int samples, int bits, bool planes,
                     for (int x = 0; x < size; ++x)
                         for (int c = 0; c < perTile; ++c) {
                             const int px = tx + x, py = ty + y;
-                            const std::uint32_t v = px < kWidth && py < kHeight ? sample(px, py, planes ? plane : c) : 0;
+                            const std::uint32_t v =
+                                px < kWidth && py < kHeight ? sample(px, py, planes ? plane : c) : 0;
                             const std::size_t i = (static_cast<std::size_t>(y) * size + x) * perTile + c;
                             if (bits == 16)
                                 reinterpret_cast<std::uint16_t*>(tile.data())[i] = static_cast<std::uint16_t>(v);
@@ -181,13 +185,15 @@ Argb LogLuvArgb(int x, int y) {
 }
 bool WriteLogLuv(TIFF* tiff, std::uint16_t compression) {
     const double m[3][3] = {{2.690, -1.276, -0.414}, {-1.022, 1.978, 0.044}, {0.061, -0.224, 1.163}};
-    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
                        m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
     double inverse[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             inverse[i][j] = (m[(j + 1) % 3][(i + 1) % 3] * m[(j + 2) % 3][(i + 2) % 3] -
-                             m[(j + 1) % 3][(i + 2) % 3] * m[(j + 2) % 3][(i + 1) % 3]) / det;
+                             m[(j + 1) % 3][(i + 2) % 3] * m[(j + 2) % 3][(i + 1) % 3]) /
+                            det;
     Header(tiff, 3, 32, PHOTOMETRIC_LOGLUV, compression);
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
     TIFFSetField(tiff, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
@@ -200,8 +206,8 @@ bool WriteLogLuv(TIFF* tiff, std::uint16_t compression) {
                 linear[c] = v * v;
             }
             for (int i = 0; i < 3; ++i)
-                row[static_cast<std::size_t>(x) * 3 + i] =
-                    static_cast<float>(inverse[i][0] * linear[0] + inverse[i][1] * linear[1] + inverse[i][2] * linear[2]);
+                row[static_cast<std::size_t>(x) * 3 + i] = static_cast<float>(
+                    inverse[i][0] * linear[0] + inverse[i][1] * linear[1] + inverse[i][2] * linear[2]);
         }
         if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) < 0) return false;
     }
@@ -217,7 +223,8 @@ Argb FaxArgb(int x, int y) { return FaxBlack(x, y) ? 0xFF000000u : 0xFFFFFFFFu; 
 // directory is made, and never frees them: they are freed here.
 bool WriteWithExifAndGps(TIFF* tiff) {
     toff_t exif = 0, gps = 0;
-    if (TIFFCreateEXIFDirectory(tiff) != 0 || TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, "2026:01:02 03:04:05") != 1 ||
+    if (TIFFCreateEXIFDirectory(tiff) != 0 ||
+        TIFFSetField(tiff, EXIFTAG_DATETIMEORIGINAL, "2026:01:02 03:04:05") != 1 ||
         TIFFWriteCustomDirectory(tiff, &exif) != 1)
         return false;
     TIFFFreeDirectory(tiff);
@@ -237,8 +244,13 @@ std::uint32_t Premultiplied16(std::uint32_t c, std::uint32_t a) { return (c * a 
 
 const TiffCase kCases[] = {
     {"rgb8_strips",
-     [](TIFF* t) { Header(t, 3, 8, PHOTOMETRIC_RGB); return WriteRows(t, 3, 8, [](int x, int y, int c) { return Mix(x, y, c) & 0xFF; }); },
-     [](int x, int y) { return 0xFF000000u | (Mix(x, y, 0) & 0xFF) << 16 | (Mix(x, y, 1) & 0xFF) << 8 | (Mix(x, y, 2) & 0xFF); }},
+     [](TIFF* t) {
+         Header(t, 3, 8, PHOTOMETRIC_RGB);
+         return WriteRows(t, 3, 8, [](int x, int y, int c) { return Mix(x, y, c) & 0xFF; });
+     },
+     [](int x, int y) {
+         return 0xFF000000u | (Mix(x, y, 0) & 0xFF) << 16 | (Mix(x, y, 1) & 0xFF) << 8 | (Mix(x, y, 2) & 0xFF);
+     }},
     {"rgba8_straight_alpha_keeps_its_colours",
      [](TIFF* t) {
          Header(t, 4, 8, PHOTOMETRIC_RGB, COMPRESSION_LZW);
@@ -261,25 +273,35 @@ const TiffCase kCases[] = {
      [](int x, int y) {
          const std::uint32_t a = Alpha(x, y);
          return a << 24 | Straightened(Premultiplied(Mix(x, y, 0) & 0xFF, a), a) << 16 |
-                Straightened(Premultiplied(Mix(x, y, 1) & 0xFF, a), a) << 8 | Straightened(Premultiplied(Mix(x, y, 2) & 0xFF, a), a);
+                Straightened(Premultiplied(Mix(x, y, 1) & 0xFF, a), a) << 8 |
+                Straightened(Premultiplied(Mix(x, y, 2) & 0xFF, a), a);
      }},
     {"rgb16_rounded",
-     [](TIFF* t) { Header(t, 3, 16, PHOTOMETRIC_RGB); return WriteRows(t, 3, 16, [](int x, int y, int c) { return Mix(x, y, c) & 0xFFFF; }); },
+     [](TIFF* t) {
+         Header(t, 3, 16, PHOTOMETRIC_RGB);
+         return WriteRows(t, 3, 16, [](int x, int y, int c) { return Mix(x, y, c) & 0xFFFF; });
+     },
      [](int x, int y) {
-         return 0xFF000000u | To8(Mix(x, y, 0) & 0xFFFF) << 16 | To8(Mix(x, y, 1) & 0xFFFF) << 8 | To8(Mix(x, y, 2) & 0xFFFF);
+         return 0xFF000000u | To8(Mix(x, y, 0) & 0xFFFF) << 16 | To8(Mix(x, y, 1) & 0xFFFF) << 8 |
+                To8(Mix(x, y, 2) & 0xFFFF);
      }},
     {"rgba16_straight_alpha_rounded",
      [](TIFF* t) {
          Header(t, 4, 16, PHOTOMETRIC_RGB);
          const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
          TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
-         return WriteRows(t, 4, 16, [](int x, int y, int c) { return c == 3 ? Alpha(x, y) * 257 : Mix(x, y, c) & 0xFFFF; });
+         return WriteRows(t, 4, 16,
+                          [](int x, int y, int c) { return c == 3 ? Alpha(x, y) * 257 : Mix(x, y, c) & 0xFFFF; });
      },
      [](int x, int y) {
-         return Alpha(x, y) << 24 | To8(Mix(x, y, 0) & 0xFFFF) << 16 | To8(Mix(x, y, 1) & 0xFFFF) << 8 | To8(Mix(x, y, 2) & 0xFFFF);
+         return Alpha(x, y) << 24 | To8(Mix(x, y, 0) & 0xFFFF) << 16 | To8(Mix(x, y, 1) & 0xFFFF) << 8 |
+                To8(Mix(x, y, 2) & 0xFFFF);
      }},
     {"grey16_rounded",
-     [](TIFF* t) { Header(t, 1, 16, PHOTOMETRIC_MINISBLACK); return WriteRows(t, 1, 16, [](int x, int y, int) { return Mix(x, y, 0) & 0xFFFF; }); },
+     [](TIFF* t) {
+         Header(t, 1, 16, PHOTOMETRIC_MINISBLACK);
+         return WriteRows(t, 1, 16, [](int x, int y, int) { return Mix(x, y, 0) & 0xFFFF; });
+     },
      [](int x, int y) { return 0xFF000000u | To8(Mix(x, y, 0) & 0xFFFF) * 0x010101u; }},
     {"rgb8_tiles",
      [](TIFF* t) {
@@ -291,28 +313,40 @@ const TiffCase kCases[] = {
              for (int tx = 0; tx < kWidth; tx += 16) {
                  for (int y = 0; y < 16; ++y)
                      for (int x = 0; x < 16; ++x)
-                         for (int c = 0; c < 3; ++c) tile[(y * 16 + x) * 3 + c] = static_cast<unsigned char>(Mix(tx + x, ty + y, c));
-                 if (TIFFWriteTile(t, tile.data(), static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty), 0, 0) < 0) return false;
+                         for (int c = 0; c < 3; ++c)
+                             tile[(y * 16 + x) * 3 + c] = static_cast<unsigned char>(Mix(tx + x, ty + y, c));
+                 if (TIFFWriteTile(t, tile.data(), static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty), 0,
+                                   0) < 0)
+                     return false;
              }
          return true;
      },
-     [](int x, int y) { return 0xFF000000u | (Mix(x, y, 0) & 0xFF) << 16 | (Mix(x, y, 1) & 0xFF) << 8 | (Mix(x, y, 2) & 0xFF); }},
+     [](int x, int y) {
+         return 0xFF000000u | (Mix(x, y, 0) & 0xFF) << 16 | (Mix(x, y, 1) & 0xFF) << 8 | (Mix(x, y, 2) & 0xFF);
+     }},
     {"bottom_left_corner_first",
      [](TIFF* t) {
          Header(t, 3, 8, PHOTOMETRIC_RGB);
          TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_BOTLEFT);
          return WriteRows(t, 3, 8, [](int x, int y, int c) { return Mix(x, kHeight - 1 - y, c) & 0xFF; });
      },
-     [](int x, int y) { return 0xFF000000u | (Mix(x, y, 0) & 0xFF) << 16 | (Mix(x, y, 1) & 0xFF) << 8 | (Mix(x, y, 2) & 0xFF); }},
+     [](int x, int y) {
+         return 0xFF000000u | (Mix(x, y, 0) & 0xFF) << 16 | (Mix(x, y, 1) & 0xFF) << 8 | (Mix(x, y, 2) & 0xFF);
+     }},
     {"palette8",
      [](TIFF* t) {
          Header(t, 1, 8, PHOTOMETRIC_PALETTE);
          std::vector<std::uint16_t> r(256), g(256), b(256);
-         for (int i = 0; i < 256; ++i) r[i] = static_cast<std::uint16_t>(i * 257), g[i] = static_cast<std::uint16_t>((255 - i) * 257), b[i] = 0x8080;
+         for (int i = 0; i < 256; ++i)
+             r[i] = static_cast<std::uint16_t>(i * 257), g[i] = static_cast<std::uint16_t>((255 - i) * 257),
+             b[i] = 0x8080;
          TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
          return WriteRows(t, 1, 8, [](int x, int y, int) { return Mix(x, y, 0) & 0xFF; });
      },
-     [](int x, int y) { const std::uint32_t i = Mix(x, y, 0) & 0xFF; return 0xFF000080u | i << 16 | (255 - i) << 8; }},
+     [](int x, int y) {
+         const std::uint32_t i = Mix(x, y, 0) & 0xFF;
+         return 0xFF000080u | i << 16 | (255 - i) << 8;
+     }},
     {"fax_group4",
      [](TIFF* t) {
          Header(t, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4);
@@ -333,13 +367,18 @@ const TiffCase kCases[] = {
              Header(t, 3, 8, PHOTOMETRIC_RGB);
              TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
              TIFFSetField(t, TIFFTAG_PAGENUMBER, page, 2);
-             if (!WriteRows(t, 3, 8, [page](int x, int y, int c) { return (Mix(x, y, c) + static_cast<std::uint32_t>(page) * 99) & 0xFF; }) ||
+             if (!WriteRows(t, 3, 8,
+                            [page](int x, int y, int c) {
+                                return (Mix(x, y, c) + static_cast<std::uint32_t>(page) * 99) & 0xFF;
+                            }) ||
                  TIFFWriteDirectory(t) != 1)
                  return false;
          }
          return true;
      },
-     [](int x, int y) { return 0xFF000000u | (Mix(x, y, 0) & 0xFF) << 16 | (Mix(x, y, 1) & 0xFF) << 8 | (Mix(x, y, 2) & 0xFF); }},
+     [](int x, int y) {
+         return 0xFF000000u | (Mix(x, y, 0) & 0xFF) << 16 | (Mix(x, y, 1) & 0xFF) << 8 | (Mix(x, y, 2) & 0xFF);
+     }},
     // New-style JPEG; libtiff writes no old-style JPEG.
     {"jpeg_ycbcr_subsampled",
      [](TIFF* t) {
@@ -377,7 +416,11 @@ const TiffCase kCases[] = {
          return WritePacked(t, 1, [](int x, int y) { return FaxBlack(x, y) ? 1u : 0u; });
      },
      FaxArgb},
-    {"bilevel_minisblack", [](TIFF* t) { Header(t, 1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS); return WritePacked(t, 1, [](int x, int y) { return FaxBlack(x, y) ? 0u : 1u; }); },
+    {"bilevel_minisblack",
+     [](TIFF* t) {
+         Header(t, 1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS);
+         return WritePacked(t, 1, [](int x, int y) { return FaxBlack(x, y) ? 0u : 1u; });
+     },
      FaxArgb},
     {"logluv_float_xyz", [](TIFF* t) { return WriteLogLuv(t, COMPRESSION_SGILOG); }, LogLuvArgb, false, "w", 3},
     // 24 bits a pixel: coarser steps of colour.
@@ -394,17 +437,33 @@ const TiffCase kCases[] = {
      [](int x, int y) {
          const std::uint32_t a = Alpha(x, y);
          Argb pixel = a << 24;
-         for (int c = 0; c < 3; ++c) pixel |= Straightened(To8(Premultiplied16(Mix(x, y, c) & 0xFFFF, a * 257)), a) << (16 - 8 * c);
+         for (int c = 0; c < 3; ++c)
+             pixel |= Straightened(To8(Premultiplied16(Mix(x, y, c) & 0xFFFF, a * 257)), a) << (16 - 8 * c);
          return pixel;
      }},
-    {"grey8_minisblack", [](TIFF* t) { Header(t, 1, 8, PHOTOMETRIC_MINISBLACK); return WriteRows(t, 1, 8, [](int x, int y, int) { return Grey(x, y); }); },
+    {"grey8_minisblack",
+     [](TIFF* t) {
+         Header(t, 1, 8, PHOTOMETRIC_MINISBLACK);
+         return WriteRows(t, 1, 8, [](int x, int y, int) { return Grey(x, y); });
+     },
      [](int x, int y) { return 0xFF000000u | Grey(x, y) * 0x010101u; }},
-    {"grey8_miniswhite", [](TIFF* t) { Header(t, 1, 8, PHOTOMETRIC_MINISWHITE); return WriteRows(t, 1, 8, [](int x, int y, int) { return Grey(x, y); }); },
+    {"grey8_miniswhite",
+     [](TIFF* t) {
+         Header(t, 1, 8, PHOTOMETRIC_MINISWHITE);
+         return WriteRows(t, 1, 8, [](int x, int y, int) { return Grey(x, y); });
+     },
      [](int x, int y) { return 0xFF000000u | (255 - Grey(x, y)) * 0x010101u; }},
-    {"grey4_minisblack", [](TIFF* t) { Header(t, 1, 4, PHOTOMETRIC_MINISBLACK); return WritePacked(t, 4, [](int x, int y) { return Grey(x, y) >> 4; }); },
+    {"grey4_minisblack",
+     [](TIFF* t) {
+         Header(t, 1, 4, PHOTOMETRIC_MINISBLACK);
+         return WritePacked(t, 4, [](int x, int y) { return Grey(x, y) >> 4; });
+     },
      [](int x, int y) { return 0xFF000000u | (Grey(x, y) >> 4) * 0x111111u; }},
     {"grey16_miniswhite",
-     [](TIFF* t) { Header(t, 1, 16, PHOTOMETRIC_MINISWHITE); return WriteRows(t, 1, 16, [](int x, int y, int) { return Mix(x, y, 0) & 0xFFFF; }); },
+     [](TIFF* t) {
+         Header(t, 1, 16, PHOTOMETRIC_MINISWHITE);
+         return WriteRows(t, 1, 16, [](int x, int y, int) { return Mix(x, y, 0) & 0xFFFF; });
+     },
      [](int x, int y) { return 0xFF000000u | To8(65535 - (Mix(x, y, 0) & 0xFFFF)) * 0x010101u; }},
     {"grey8_straight_alpha",
      [](TIFF* t) {
@@ -419,9 +478,13 @@ const TiffCase kCases[] = {
          Header(t, 2, 8, PHOTOMETRIC_MINISBLACK);
          const std::uint16_t extra = EXTRASAMPLE_ASSOCALPHA;
          TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
-         return WriteRows(t, 2, 8, [](int x, int y, int c) { return c == 1 ? Alpha(x, y) : Premultiplied(Grey(x, y), Alpha(x, y)); });
+         return WriteRows(t, 2, 8, [](int x, int y, int c) {
+             return c == 1 ? Alpha(x, y) : Premultiplied(Grey(x, y), Alpha(x, y));
+         });
      },
-     [](int x, int y) { return Alpha(x, y) << 24 | Straightened(Premultiplied(Grey(x, y), Alpha(x, y)), Alpha(x, y)) * 0x010101u; }},
+     [](int x, int y) {
+         return Alpha(x, y) << 24 | Straightened(Premultiplied(Grey(x, y), Alpha(x, y)), Alpha(x, y)) * 0x010101u;
+     }},
     {"grey16_premultiplied_alpha_undone",
      [](TIFF* t) {
          Header(t, 2, 16, PHOTOMETRIC_MINISBLACK);
@@ -439,11 +502,16 @@ const TiffCase kCases[] = {
      [](TIFF* t) {
          Header(t, 1, 4, PHOTOMETRIC_PALETTE);
          std::vector<std::uint16_t> r(16), g(16), b(16);
-         for (int i = 0; i < 16; ++i) r[i] = static_cast<std::uint16_t>(i * 17 * 257), g[i] = 0x4040, b[i] = static_cast<std::uint16_t>((15 - i) * 17 * 257);
+         for (int i = 0; i < 16; ++i)
+             r[i] = static_cast<std::uint16_t>(i * 17 * 257), g[i] = 0x4040,
+             b[i] = static_cast<std::uint16_t>((15 - i) * 17 * 257);
          TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
          return WritePacked(t, 4, [](int x, int y) { return Mix(x, y, 0) & 0xF; });
      },
-     [](int x, int y) { const std::uint32_t i = Mix(x, y, 0) & 0xF; return 0xFF004000u | i * 17 << 16 | (15 - i) * 17; }},
+     [](int x, int y) {
+         const std::uint32_t i = Mix(x, y, 0) & 0xF;
+         return 0xFF004000u | i * 17 << 16 | (15 - i) * 17;
+     }},
     {"cmyk8",
      [](TIFF* t) {
          Header(t, 4, 8, PHOTOMETRIC_SEPARATED);
@@ -465,7 +533,10 @@ const TiffCase kCases[] = {
      },
      Rgb8},
     {"rgb8_separate_planes",
-     [](TIFF* t) { Header(t, 3, 8, PHOTOMETRIC_RGB); return WritePlanes(t, 3, 8, [](int x, int y, int c) { return Mix(x, y, c) & 0xFF; }); },
+     [](TIFF* t) {
+         Header(t, 3, 8, PHOTOMETRIC_RGB);
+         return WritePlanes(t, 3, 8, [](int x, int y, int c) { return Mix(x, y, c) & 0xFF; });
+     },
      Rgb8},
     {"rgba8_separate_planes_straight_alpha",
      [](TIFF* t) {
@@ -476,9 +547,13 @@ const TiffCase kCases[] = {
      },
      [](int x, int y) { return Alpha(x, y) << 24 | (Rgb8(x, y) & 0xFFFFFF); }},
     {"rgb16_separate_planes",
-     [](TIFF* t) { Header(t, 3, 16, PHOTOMETRIC_RGB); return WritePlanes(t, 3, 16, [](int x, int y, int c) { return Mix(x, y, c) & 0xFFFF; }); },
+     [](TIFF* t) {
+         Header(t, 3, 16, PHOTOMETRIC_RGB);
+         return WritePlanes(t, 3, 16, [](int x, int y, int c) { return Mix(x, y, c) & 0xFFFF; });
+     },
      [](int x, int y) {
-         return 0xFF000000u | To8(Mix(x, y, 0) & 0xFFFF) << 16 | To8(Mix(x, y, 1) & 0xFFFF) << 8 | To8(Mix(x, y, 2) & 0xFFFF);
+         return 0xFF000000u | To8(Mix(x, y, 0) & 0xFFFF) << 16 | To8(Mix(x, y, 1) & 0xFFFF) << 8 |
+                To8(Mix(x, y, 2) & 0xFFFF);
      }},
     {"top_right_corner_first",
      [](TIFF* t) {
@@ -520,10 +595,12 @@ const TiffCase kCases[] = {
          Header(t, 4, 16, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE, false);
          const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
          TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
-         return WriteTiles(t, 16, 4, 16, false, [](int x, int y, int c) { return c == 3 ? Alpha(x, y) * 257 : Mix(x, y, c) & 0xFFFF; });
+         return WriteTiles(t, 16, 4, 16, false,
+                           [](int x, int y, int c) { return c == 3 ? Alpha(x, y) * 257 : Mix(x, y, c) & 0xFFFF; });
      },
      [](int x, int y) {
-         return Alpha(x, y) << 24 | To8(Mix(x, y, 0) & 0xFFFF) << 16 | To8(Mix(x, y, 1) & 0xFFFF) << 8 | To8(Mix(x, y, 2) & 0xFFFF);
+         return Alpha(x, y) << 24 | To8(Mix(x, y, 0) & 0xFFFF) << 16 | To8(Mix(x, y, 1) & 0xFFFF) << 8 |
+                To8(Mix(x, y, 2) & 0xFFFF);
      }},
     {"tiles_grey16",
      [](TIFF* t) {
@@ -536,7 +613,8 @@ const TiffCase kCases[] = {
          Header(t, 2, 16, PHOTOMETRIC_MINISBLACK, COMPRESSION_ADOBE_DEFLATE, false);
          const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
          TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);
-         return WriteTiles(t, 16, 2, 16, false, [](int x, int y, int c) { return c == 1 ? Alpha(x, y) * 257 : Mix(x, y, 0) & 0xFFFF; });
+         return WriteTiles(t, 16, 2, 16, false,
+                           [](int x, int y, int c) { return c == 1 ? Alpha(x, y) * 257 : Mix(x, y, 0) & 0xFFFF; });
      },
      [](int x, int y) { return Alpha(x, y) << 24 | To8(Mix(x, y, 0) & 0xFFFF) * 0x010101u; }},
     {"tiles_separate_planes",
@@ -560,7 +638,10 @@ const TiffCase kCases[] = {
      Rgb8, true},
     {"exif_and_gps_directories", WriteWithExifAndGps, Rgb8},
     {"bigtiff_strips",
-     [](TIFF* t) { Header(t, 3, 8, PHOTOMETRIC_RGB); return WriteRows(t, 3, 8, [](int x, int y, int c) { return Mix(x, y, c) & 0xFF; }); },
+     [](TIFF* t) {
+         Header(t, 3, 8, PHOTOMETRIC_RGB);
+         return WriteRows(t, 3, 8, [](int x, int y, int c) { return Mix(x, y, c) & 0xFF; });
+     },
      Rgb8, false, "w8"},
 };
 
@@ -618,7 +699,8 @@ TEST_P(TiffDecoding, RowReaderGivesTheWholeReadersRows) {
         std::vector<Argb> picture(static_cast<std::size_t>(kStride) * kHeight, kUntouched);
         for (int y = 0; y < kHeight; y += band) {
             const int count = std::min(band, kHeight - y);
-            ASSERT_STREQ(Named(rows->Read(picture.data() + y * kStride, kStride, count).problem), Named(RowsProblem::None))
+            ASSERT_STREQ(Named(rows->Read(picture.data() + y * kStride, kStride, count).problem),
+                         Named(RowsProblem::None))
                 << "rows from " << y;
         }
         int wrong = 0;
@@ -627,7 +709,8 @@ TEST_P(TiffDecoding, RowReaderGivesTheWholeReadersRows) {
                 const Argb got = picture[static_cast<std::size_t>(y * kStride + x)];
                 const Argb want = x < kWidth ? whole->Row(y)[x] : kUntouched;
                 if (got != want && wrong++ < 5)
-                    ADD_FAILURE() << "(" << x << ", " << y << "): " << orvane::test::Hex(got) << ", expected " << orvane::test::Hex(want);
+                    ADD_FAILURE() << "(" << x << ", " << y << "): " << orvane::test::Hex(got) << ", expected "
+                                  << orvane::test::Hex(want);
             }
         EXPECT_EQ(wrong, 0);
         // Nothing below the last row.
@@ -650,7 +733,8 @@ orvane::codec::RowsProblem OpenProblem(const std::string& path, int* systemError
     orvane::codec::RowsStatus status;
     const std::unique_ptr<orvane::codec::PictureRows> rows = orvane::codec::OpenTiffRows(path.c_str(), status);
     if (systemError != nullptr) *systemError = status.systemError;
-    if ((rows != nullptr) != (status.problem == orvane::codec::RowsProblem::None)) ADD_FAILURE() << "reader and status disagree";
+    if ((rows != nullptr) != (status.problem == orvane::codec::RowsProblem::None))
+        ADD_FAILURE() << "reader and status disagree";
     return status.problem;
 }
 
@@ -686,10 +770,12 @@ TEST(TiffRows, FileThatCannotBeReadIsASystemError) {
 
 TEST(TiffRows, FilesWithoutATiffSignatureAreNoPicture) {
     orvane::test::TempDir dir;
-    const Bytes kFiles[] = {{}, {'I', 'I', 42}, {'h', 'e', 'l', 'l', 'o'}, {'I', 'I', 0, 42}, {'M', 'M', 42, 0}, {0x89, 'P', 'N', 'G'}};
+    const Bytes kFiles[] = {
+        {}, {'I', 'I', 42}, {'h', 'e', 'l', 'l', 'o'}, {'I', 'I', 0, 42}, {'M', 'M', 42, 0}, {0x89, 'P', 'N', 'G'}};
     for (const Bytes& bytes : kFiles) {
         orvane::test::WriteBytes(dir.File("other.tif"), bytes);
-        EXPECT_STREQ(Named(OpenProblem(dir.File("other.tif"))), Named(orvane::codec::RowsProblem::NotAPicture)) << bytes.size();
+        EXPECT_STREQ(Named(OpenProblem(dir.File("other.tif"))), Named(orvane::codec::RowsProblem::NotAPicture))
+            << bytes.size();
     }
 }
 
@@ -721,7 +807,8 @@ TEST(TiffRows, CutOrEmptyFilesAreDamaged) {
                 EXPECT_STREQ(Named(status.problem), Named(orvane::codec::RowsProblem::Damaged));
             } else {
                 std::vector<Argb> all(static_cast<std::size_t>(kWidth) * kHeight);
-                EXPECT_STREQ(Named(rows->Read(all.data(), kWidth, kHeight).problem), Named(orvane::codec::RowsProblem::Damaged));
+                EXPECT_STREQ(Named(rows->Read(all.data(), kWidth, kHeight).problem),
+                             Named(orvane::codec::RowsProblem::Damaged));
             }
             HRESULT result = S_OK;
             EXPECT_EQ(DecodePicture(cut.data(), cut.size(), &result), nullptr);
@@ -755,7 +842,8 @@ TEST(TiffRows, EveryOrientationAsTheWholeReaderGivesIt) {
             std::vector<Argb> row(kWidth);
             for (int y = 0; y < kHeight; ++y) {
                 ASSERT_STREQ(Named(rows->Read(row.data(), kWidth, 1).problem), Named(orvane::codec::RowsProblem::None));
-                for (int x = 0; x < kWidth; ++x) ASSERT_EQ(row[static_cast<std::size_t>(x)], whole->Row(y)[x]) << x << ", " << y;
+                for (int x = 0; x < kWidth; ++x)
+                    ASSERT_EQ(row[static_cast<std::size_t>(x)], whole->Row(y)[x]) << x << ", " << y;
             }
         }
 }
@@ -774,9 +862,11 @@ TEST(TiffRows, ReadsAStreamItIsGiven) {
     std::vector<Argb> all(static_cast<std::size_t>(kWidth) * kHeight);
     ASSERT_STREQ(Named(rows->Read(all.data(), kWidth, kHeight).problem), Named(orvane::codec::RowsProblem::None));
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) ASSERT_EQ(all[static_cast<std::size_t>(y * kWidth + x)], Rgb8(x, y)) << x << ", " << y;
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(all[static_cast<std::size_t>(y * kWidth + x)], Rgb8(x, y)) << x << ", " << y;
     const Bytes text = {'h', 'e', 'l', 'l', 'o'};
-    EXPECT_EQ(orvane::codec::OpenTiffRows(orvane::codec::MemoryFile(text.data(), text.size()), text.size(), status), nullptr);
+    EXPECT_EQ(orvane::codec::OpenTiffRows(orvane::codec::MemoryFile(text.data(), text.size()), text.size(), status),
+              nullptr);
     EXPECT_STREQ(Named(status.problem), Named(orvane::codec::RowsProblem::NotAPicture));
 }
 
@@ -795,7 +885,8 @@ TEST(TiffRows, DamagedStripEndsTheRows) {
     const std::uint64_t offset = offsets[2], count = counts[2];  // rows 10 to 14
     TIFFClose(tiff);
     Bytes file = orvane::test::ReadBytes(path);
-    std::fill(file.begin() + static_cast<std::ptrdiff_t>(offset), file.begin() + static_cast<std::ptrdiff_t>(offset + count), 0xFF);
+    std::fill(file.begin() + static_cast<std::ptrdiff_t>(offset),
+              file.begin() + static_cast<std::ptrdiff_t>(offset + count), 0xFF);
     orvane::test::WriteBytes(path, file);
 
     orvane::codec::RowsStatus status;
@@ -804,7 +895,8 @@ TEST(TiffRows, DamagedStripEndsTheRows) {
     std::vector<Argb> band(static_cast<std::size_t>(kWidth) * 10);
     ASSERT_STREQ(Named(rows->Read(band.data(), kWidth, 10).problem), Named(orvane::codec::RowsProblem::None));
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < kWidth; ++x) ASSERT_EQ(band[static_cast<std::size_t>(y * kWidth + x)], Rgb8(x, y)) << x << ", " << y;
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(band[static_cast<std::size_t>(y * kWidth + x)], Rgb8(x, y)) << x << ", " << y;
     EXPECT_STREQ(Named(rows->Read(band.data(), kWidth, 1).problem), Named(orvane::codec::RowsProblem::Damaged));
     EXPECT_STREQ(Named(rows->Read(band.data(), kWidth, 1).problem), Named(orvane::codec::RowsProblem::Damaged));
     HRESULT result = S_OK;
@@ -836,11 +928,13 @@ bool WriteClaim(const Claim& c, const std::string& path) {
     bool written = true;
     if (c.rowsPerStrip != 0) {
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, c.rowsPerStrip);
-        for (std::uint32_t i = 0; i < TIFFNumberOfStrips(tiff); ++i) written = written && TIFFWriteRawStrip(tiff, i, const_cast<unsigned char*>(junk), sizeof junk) > 0;
+        for (std::uint32_t i = 0; i < TIFFNumberOfStrips(tiff); ++i)
+            written = written && TIFFWriteRawStrip(tiff, i, const_cast<unsigned char*>(junk), sizeof junk) > 0;
     } else {
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, c.tile);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, c.tile);
-        for (std::uint32_t i = 0; i < TIFFNumberOfTiles(tiff); ++i) written = written && TIFFWriteRawTile(tiff, i, const_cast<unsigned char*>(junk), sizeof junk) > 0;
+        for (std::uint32_t i = 0; i < TIFFNumberOfTiles(tiff); ++i)
+            written = written && TIFFWriteRawTile(tiff, i, const_cast<unsigned char*>(junk), sizeof junk) > 0;
     }
     TIFFClose(tiff);
     std::error_code error;

@@ -17,9 +17,9 @@
 #include <tiffio.h>
 #include <zlib.h>
 
-using orvane::codec::PredictTiffRow;
 using orvane::SampleFormat;
 using orvane::SampleType;
+using orvane::codec::PredictTiffRow;
 using orvane::test::TempDir;
 
 namespace {
@@ -71,9 +71,9 @@ Bytes LibtiffPredicted(const TempDir& dir, SampleFormat format, int width, int h
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     EXPECT_NE(tiff, nullptr);
     if (tiff == nullptr) return {};
-    const std::uint16_t sampleFormat =
-        format.type == SampleType::F32 ? SAMPLEFORMAT_IEEEFP : format.type == SampleType::I16 ? SAMPLEFORMAT_INT
-                                                                                              : SAMPLEFORMAT_UINT;
+    const std::uint16_t sampleFormat = format.type == SampleType::F32   ? SAMPLEFORMAT_IEEEFP
+                                       : format.type == SampleType::I16 ? SAMPLEFORMAT_INT
+                                                                        : SAMPLEFORMAT_UINT;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8 * format.SampleBytes());
@@ -123,8 +123,8 @@ TEST(TiffPredictor, SameBytesAsLibtiffForEverySampleFormat) {
             ASSERT_EQ(ours.size(), theirs.size());
             for (std::size_t i = 0; i < ours.size(); ++i)
                 if (ours[i] != theirs[i]) {
-                    ADD_FAILURE() << "first difference at byte " << i % rowBytes << " of row " << i / rowBytes
-                                  << ": " << int(ours[i]) << " here, " << int(theirs[i]) << " from libtiff";
+                    ADD_FAILURE() << "first difference at byte " << i % rowBytes << " of row " << i / rowBytes << ": "
+                                  << int(ours[i]) << " here, " << int(theirs[i]) << " from libtiff";
                     break;
                 }
         }

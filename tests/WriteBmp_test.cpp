@@ -57,10 +57,9 @@ TEST(WriteBmp, WritesHeadersAndRowsBottomFirst) {
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) {
                 const DWORD word = buffer.GetPixel(x, y);
-                expected.insert(expected.end(), {static_cast<unsigned char>(word >> 16),
-                                                 static_cast<unsigned char>(word >> 8),
-                                                 static_cast<unsigned char>(word),
-                                                 static_cast<unsigned char>(word >> 24)});
+                expected.insert(expected.end(),
+                                {static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 8),
+                                 static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 24)});
             }
         EXPECT_EQ(expected.size(), c.fileSize);
         EXPECT_EQ(ReadBytes(path), expected);
@@ -162,7 +161,8 @@ TEST(WriteBmp, FileSizeLimitLeavesAShortenedFile) {
     ASSERT_EQ(buffer.Create(64, 64), 0);
 
     // Past the limit a write fails with EFBIG instead of killing the process.
-    struct sigaction ignore{}, previous{};
+    struct sigaction ignore {
+    }, previous{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGXFSZ, &ignore, &previous);
     rlimit old{};

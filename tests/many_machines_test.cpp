@@ -46,9 +46,7 @@ int SparePort() {
     return port;
 }
 
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path) << text;
-}
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
 // An ssh server on 127.0.0.1 with a host key and a login key of its own,
 // reached as the host "node" through the ssh configuration SshConfig().
@@ -62,7 +60,8 @@ protected:
             *s_skip = "the many-machines recipe is tried only as root, who can install and start an ssh server";
             return;
         }
-        const Ran setup = RunShell(Quoted(ORVANE_SOURCE_DIR "/scripts/setup") + " openssh-server openssh-client parallel rsync");
+        const Ran setup =
+            RunShell(Quoted(ORVANE_SOURCE_DIR "/scripts/setup") + " openssh-server openssh-client parallel rsync");
         if (setup.status != 0) {
             *s_problem = "scripts/setup could not install openssh-server, parallel and rsync:\n" + setup.output;
             return;
@@ -70,26 +69,27 @@ protected:
         const int port = SparePort();
         const Ran keys = RunShell("ssh-keygen -q -t ed25519 -N '' -f " + Quoted(s_work->File("host_key")) +
                                   " && ssh-keygen -q -t ed25519 -N '' -f " + Quoted(s_work->File("login_key")) +
-                                  " && cp " + Quoted(s_work->File("login_key.pub")) + " " + Quoted(s_work->File("authorized_keys")) +
-                                  " && mkdir -p /run/sshd");
+                                  " && cp " + Quoted(s_work->File("login_key.pub")) + " " +
+                                  Quoted(s_work->File("authorized_keys")) + " && mkdir -p /run/sshd");
         if (port < 0 || keys.status != 0) {
             *s_problem = "no spare port or no keys: " + keys.output;
             return;
         }
-        WriteText(s_work->File("sshd_config"),
-                  "Port " + std::to_string(port) + "\nListenAddress 127.0.0.1\nHostKey " + s_work->File("host_key") +
-                      "\nPidFile " + s_work->File("sshd.pid") + "\nAuthorizedKeysFile " + s_work->File("authorized_keys") +
-                      "\nPermitRootLogin prohibit-password\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
-                      "UsePAM no\nStrictModes no\n");
+        WriteText(
+            s_work->File("sshd_config"),
+            "Port " + std::to_string(port) + "\nListenAddress 127.0.0.1\nHostKey " + s_work->File("host_key") +
+                "\nPidFile " + s_work->File("sshd.pid") + "\nAuthorizedKeysFile " + s_work->File("authorized_keys") +
+                "\nPermitRootLogin prohibit-password\nPasswordAuthentication no\nKbdInteractiveAuthentication no\n"
+                "UsePAM no\nStrictModes no\n");
         // One connection is kept open and shared by every later ssh: each job
         // opens several, and a new one costs a key exchange.
-        WriteText(SshConfig(), "Host node\n  HostName 127.0.0.1\n  Port " + std::to_string(port) +
-                                   "\n  User root\n  IdentityFile " + s_work->File("login_key") +
-                                   "\n  IdentitiesOnly yes\n  BatchMode yes\n  UserKnownHostsFile " +
-                                   s_work->File("known_hosts") + "\n  StrictHostKeyChecking accept-new\n" +
-                                   "  ControlMaster auto\n  ControlPath " + s_work->File("control-%C") +
-                                   "\n  ControlPersist 300\n");
-        const Ran sshd = RunShell("/usr/sbin/sshd -f " + Quoted(s_work->File("sshd_config")) + " -E " + Quoted(s_work->File("sshd.log")));
+        WriteText(SshConfig(),
+                  "Host node\n  HostName 127.0.0.1\n  Port " + std::to_string(port) + "\n  User root\n  IdentityFile " +
+                      s_work->File("login_key") + "\n  IdentitiesOnly yes\n  BatchMode yes\n  UserKnownHostsFile " +
+                      s_work->File("known_hosts") + "\n  StrictHostKeyChecking accept-new\n" +
+                      "  ControlMaster auto\n  ControlPath " + s_work->File("control-%C") + "\n  ControlPersist 300\n");
+        const Ran sshd = RunShell("/usr/sbin/sshd -f " + Quoted(s_work->File("sshd_config")) + " -E " +
+                                  Quoted(s_work->File("sshd.log")));
         if (sshd.status != 0) {
             *s_problem = "sshd did not start:\n" + sshd.output;
             return;
@@ -97,7 +97,8 @@ protected:
         s_started = true;
         const Ran login = RunShell("ssh -F " + Quoted(SshConfig()) + " node true");
         if (login.status != 0)
-            *s_problem = "no login through ssh:\n" + login.output + RunShell("cat " + Quoted(s_work->File("sshd.log"))).output;
+            *s_problem =
+                "no login through ssh:\n" + login.output + RunShell("cat " + Quoted(s_work->File("sshd.log"))).output;
     }
     static void TearDownTestSuite() {
         if (s_started) {
@@ -166,10 +167,10 @@ TEST_F(ManyMachines, RecipeBringsBackEveryOutput) {
     const std::string slide = std::string(" --quiet --threads 1 --lat-top 60 --lat-bottom -60 --out-lat-top 70 ");
     const std::string remote = s_work->File("remote");
 
-    const Ran recipe = RunShell("cd " + Quoted(job.Path()) + " && RSYNC_OLD_ARGS=1 parallel --will-cite --ssh " +
-                                Quoted("ssh -F " + SshConfig()) + " -S 3/node --wd " + Quoted(remote) +
-                                " --trc {.}.bmp --joblog jobs.log " + Quoted(ORVANE_SLIDE_PATH) + slide +
-                                "{} {.}.bmp ::: maps/*");
+    const Ran recipe =
+        RunShell("cd " + Quoted(job.Path()) + " && RSYNC_OLD_ARGS=1 parallel --will-cite --ssh " +
+                 Quoted("ssh -F " + SshConfig()) + " -S 3/node --wd " + Quoted(remote) +
+                 " --trc {.}.bmp --joblog jobs.log " + Quoted(ORVANE_SLIDE_PATH) + slide + "{} {.}.bmp ::: maps/*");
     EXPECT_EQ(recipe.status, 1) << "parallel exits with the number of jobs that failed:\n" << recipe.output;
 
     for (const std::string& name : kMaps) {
@@ -177,7 +178,8 @@ TEST_F(ManyMachines, RecipeBringsBackEveryOutput) {
         const Ran here = RunShell(Quoted(ORVANE_SLIDE_PATH) + slide + Quoted(job.File("maps/" + name)) + " " +
                                   Quoted(job.File("here/" + stem + ".bmp")));
         ASSERT_EQ(here.status, 0) << here.output;
-        ASSERT_TRUE(FileExists(job.File("maps/" + stem + ".bmp"))) << name << "'s output did not come back:\n" << recipe.output;
+        ASSERT_TRUE(FileExists(job.File("maps/" + stem + ".bmp"))) << name << "'s output did not come back:\n"
+                                                                   << recipe.output;
         EXPECT_TRUE(ReadBytes(job.File("maps/" + stem + ".bmp")) == ReadBytes(job.File("here/" + stem + ".bmp")))
             << name << "'s output came back with other bytes";
     }

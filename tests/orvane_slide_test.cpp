@@ -30,7 +30,7 @@ namespace {
 struct Finished {
     int status;  // the exit status, or -1 when the command did not exit normally
     std::string out, err;
-    int signal;  // the signal that ended it, or 0
+    int signal;    // the signal that ended it, or 0
     long peakKiB;  // its largest resident memory
 };
 
@@ -229,7 +229,8 @@ class OrvaneSlideFails : public ::testing::TestWithParam<ErrorCase> {};
 void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
 std::string WithDir(std::string text, const TempDir& dir) {
-    for (auto at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}")) text.replace(at, 5, dir.Path());
+    for (auto at = text.find("{dir}"); at != std::string::npos; at = text.find("{dir}"))
+        text.replace(at, 5, dir.Path());
     return text;
 }
 
@@ -282,8 +283,14 @@ Bytes HugePng() {
 Bytes HugePngOfAPlausibleSize() {
     Bytes png = HugePng();
     const std::uint32_t length = 440000;
-    Bytes chunk = {static_cast<unsigned char>(length >> 24), static_cast<unsigned char>(length >> 16),
-                   static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length), 'p', 'a', 'D', 'd'};
+    Bytes chunk = {static_cast<unsigned char>(length >> 24),
+                   static_cast<unsigned char>(length >> 16),
+                   static_cast<unsigned char>(length >> 8),
+                   static_cast<unsigned char>(length),
+                   'p',
+                   'a',
+                   'D',
+                   'd'};
     chunk.resize(chunk.size() + length, 0);
     const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, chunk.data() + 4, length + 4));
     for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<unsigned char>(crc >> shift));
@@ -364,7 +371,8 @@ Bytes WidePng(std::uint32_t width) {
         const std::size_t typeAt = png.size();
         png.insert(png.end(), type, type + 4);
         png.insert(png.end(), data.begin(), data.end());
-        bigEndian(png, static_cast<std::uint32_t>(crc32(0, png.data() + typeAt, static_cast<uInt>(png.size() - typeAt))));
+        bigEndian(png,
+                  static_cast<std::uint32_t>(crc32(0, png.data() + typeAt, static_cast<uInt>(png.size() - typeAt))));
     };
     Bytes header;
     bigEndian(header, width);
@@ -383,7 +391,10 @@ const ErrorCase kErrorCases[] = {
      2,
      "orvane-slide: --lat-top needs a number of degrees, not 'north' (see orvane-slide --help)\n"},
     {"unknown_option", {"--fast", "map.png"}, 2, "orvane-slide: unknown option '--fast' (see orvane-slide --help)\n"},
-    {"input_missing", {"{dir}/missing.jpg"}, 1, "Error reading image from {dir}/missing.jpg: No such file or directory\n"},
+    {"input_missing",
+     {"{dir}/missing.jpg"},
+     1,
+     "Error reading image from {dir}/missing.jpg: No such file or directory\n"},
     {"input_not_readable",
      {"locked.png"},
      1,
@@ -456,7 +467,9 @@ const ErrorCase kErrorCases[] = {
      "at a time, whatever their size\n",
      true,
      [](const TempDir& dir) { MakeFile(dir, "huge.gif", HugeGif()); }},
-    {"every_row_beyond_the_limit", {"--lat-top", "30", "--lat-bottom", "25", "--out-lat-top", "95", "map.png"}, 3,
+    {"every_row_beyond_the_limit",
+     {"--lat-top", "30", "--lat-bottom", "25", "--out-lat-top", "95", "map.png"},
+     3,
      kNoPicture},
     {"output_narrower_than_two_pixels",
      {"--lat-top", "60", "--lat-bottom", "59", "--out-lat-top", "0", "map.png"},
@@ -467,7 +480,10 @@ const ErrorCase kErrorCases[] = {
      {"map.png", "{dir}/no/such/folder/out.bmp"},
      4,
      "Error writing to file {dir}/no/such/folder/out.bmp: No such file or directory\n"},
-    {"output_on_a_full_disk", {"map.png", "/dev/full"}, 4, "Error writing to file /dev/full: No space left on device\n"},
+    {"output_on_a_full_disk",
+     {"map.png", "/dev/full"},
+     4,
+     "Error writing to file /dev/full: No space left on device\n"},
     // The claim of a damaged file costs nothing: no room is reserved for a
     // BMP of 3.4 GB whose rows never come, so a file-size limit (ulimit -f
     // 1000000) leaves the read failure what it is.
@@ -620,7 +636,8 @@ TEST_P(OrvaneSlideRefusesDamage, WithStatus1AndLeavesOutputAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damaged, OrvaneSlideRefusesDamage,
-                         ::testing::Combine(::testing::ValuesIn(kDamagedInputs), ::testing::Values("bmp", "png", "tif", "jpg")),
+                         ::testing::Combine(::testing::ValuesIn(kDamagedInputs),
+                                            ::testing::Values("bmp", "png", "tif", "jpg")),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_to_" + std::get<1>(info.param);
                          });
@@ -671,8 +688,7 @@ const OutputKind kOutputKinds[] = {
      }},
     // Read as it streams while its replacement is written beside it: the
     // extension asks for a PNG.
-    {"output_is_input",
-     [](const TempDir&) { return std::string("map.png"); },
+    {"output_is_input", [](const TempDir&) { return std::string("map.png"); },
      [](const TempDir& d, const std::string&) {
          const Bytes got = ReadBytes(d.File("map.png"));
          EXPECT_TRUE(got.size() > 8 && got[0] == 0x89 && got[1] == 'P' && got[2] == 'N' && got[3] == 'G');
@@ -778,11 +794,14 @@ TEST(OrvaneSlide, EightJobsOnOneMapAtOnceEachWriteWhatTheyWriteAlone) {
     TempDir dir;
     // A map a quarter of the packaged one's size: eight jobs at once stay
     // quick in the sanitizer build too.
-    WriteBytes(dir.File("earth.jpg"),
-               Encoded("jpg", 1024, 512, [](int x, int y) { return 0xFF000000u | (x * 7 % 256) << 16 | (y % 256) << 8 | (x ^ y) % 256; }));
-    const std::vector<std::vector<std::string>> latitudeSets = {
-        {}, {"--out-lat-top", "60"}, {"--lat-top", "60", "--lat-bottom", "-60", "--out-lat-top", "70"},
-        {"--out-lat-top", "-20", "--threads", "1"}};
+    WriteBytes(dir.File("earth.jpg"), Encoded("jpg", 1024, 512, [](int x, int y) {
+                   return 0xFF000000u | (x * 7 % 256) << 16 | (y % 256) << 8 | (x ^ y) % 256;
+               }));
+    const std::vector<std::vector<std::string>> latitudeSets = {{},
+                                                                {"--out-lat-top", "60"},
+                                                                {"--lat-top", "60", "--lat-bottom", "-60",
+                                                                 "--out-lat-top", "70"},
+                                                                {"--out-lat-top", "-20", "--threads", "1"}};
     struct Job {
         pid_t pid;
         std::string output;
@@ -824,8 +843,9 @@ TEST(OrvaneSlide, RunsWithoutADisplay) {
         {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", "no-such-display"}, {"QT_QPA_PLATFORM", nullptr}},
     };
     for (const auto& environment : settings) {
-        SCOPED_TRACE(environment[0].second != nullptr ? "DISPLAY=:99"
-                     : environment[1].second != nullptr ? "WAYLAND_DISPLAY set" : "no display");
+        SCOPED_TRACE(environment[0].second != nullptr   ? "DISPLAY=:99"
+                     : environment[1].second != nullptr ? "WAYLAND_DISPLAY set"
+                                                        : "no display");
         TempDir dir;
         WriteBytes(dir.File("in.png"), Encoded("png", 40, 20, [](int x, int y) { return 0xFF000000u | x << 16 | y; }));
         const Finished run = RunCommand(dir, {"in.png", "out.bmp"}, {environment});
@@ -852,14 +872,26 @@ TEST(OrvaneSlide, HelpTellsTheUsageAndTheExitStatuses) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.rfind("Usage: orvane-slide [OPTION]... INPUT [OUTPUT]\n", 0), 0u);
-    for (const char* line : {"  --lat-top DEG ", "  --lat-bottom DEG ", "  --out-lat-top DEG ", "  --threads N ",
-                             "  --format FORMAT ", "  --quality N ", "  -q, --quiet ", "  -v, --verbose ",
-                             "without one, 30)", "without one, -35)", "(default 10)",
+    for (const char* line : {"  --lat-top DEG ",
+                             "  --lat-bottom DEG ",
+                             "  --out-lat-top DEG ",
+                             "  --threads N ",
+                             "  --format FORMAT ",
+                             "  --quality N ",
+                             "  -q, --quiet ",
+                             "  -v, --verbose ",
+                             "without one, 30)",
+                             "without one, -35)",
+                             "(default 10)",
                              "A latitude not typed comes from INPUT's georeference",
-                             "OUTPUT carries no georeference", "(default 90)", ".tif or .tiff, .jpg or .jpeg",
+                             "OUTPUT carries no georeference",
+                             "(default 90)",
+                             ".tif or .tiff, .jpg or .jpeg",
                              "  1  INPUT could not be read",
-                             "  2  the command line was wrong", "  3  the slide made no picture",
-                             "  4  OUTPUT could not be written", "  5  there was not enough memory",
+                             "  2  the command line was wrong",
+                             "  3  the slide made no picture",
+                             "  4  OUTPUT could not be written",
+                             "  5  there was not enough memory",
                              "OUTPUT is replaced only once the whole picture is written"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line;
 }

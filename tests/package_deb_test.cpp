@@ -36,8 +36,9 @@ protected:
         s_work = new TempDir;
         s_debs = new std::map<std::string, std::string>;
         s_problem = new std::string;
-        const Ran cpack = RunShell(std::string(ORVANE_CPACK) + " --config " + Quoted(ORVANE_BUILD_DIR "/CPackConfig.cmake") +
-                                   " -B " + Quoted(s_work->File("cpack")));
+        const Ran cpack =
+            RunShell(std::string(ORVANE_CPACK) + " --config " + Quoted(ORVANE_BUILD_DIR "/CPackConfig.cmake") + " -B " +
+                     Quoted(s_work->File("cpack")));
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(s_work->File("cpack"), error)) {
             const std::string name = entry.path().filename().string();
@@ -46,12 +47,13 @@ protected:
         }
         for (const char* package : {kSlide, kDialog}) {
             if (s_debs->count(package) == 0) {
-                *s_problem += std::string("cpack made no package ") + package + " (exit " + std::to_string(cpack.status) +
-                              "):\n" + cpack.output;
+                *s_problem += std::string("cpack made no package ") + package + " (exit " +
+                              std::to_string(cpack.status) + "):\n" + cpack.output;
                 return;
             }
             const Ran unpack = RunShell("dpkg-deb -x " + Quoted(Deb(package)) + " " + Quoted(Root(package)));
-            if (unpack.status != 0) *s_problem += std::string("dpkg-deb -x failed for ") + package + ":\n" + unpack.output;
+            if (unpack.status != 0)
+                *s_problem += std::string("dpkg-deb -x failed for ") + package + ":\n" + unpack.output;
         }
     }
     static void TearDownTestSuite() {
@@ -128,7 +130,8 @@ TEST_P(DebianPackage, DescriptionNamesTheFormatsWritten) {
     for (const char* format : formats) {
         const size_t writes = description.output.find("writes");
         ASSERT_NE(writes, std::string::npos) << description.output;
-        EXPECT_NE(description.output.find(format, writes), std::string::npos) << format << " in:\n" << description.output;
+        EXPECT_NE(description.output.find(format, writes), std::string::npos) << format << " in:\n"
+                                                                              << description.output;
     }
 }
 
@@ -156,18 +159,18 @@ TEST_P(DebianPackageHolds, TheFile) {
     EXPECT_EQ(status.st_mode & 07777, file.executable ? 0755u : 0644u) << file.path;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, DebianPackageHolds,
-    ::testing::Values(PackagedFile{kSlide, "usr/bin/orvane-slide", true},
-                      PackagedFile{kSlide, "usr/share/man/man1/orvane-slide.1.gz", false},
-                      PackagedFile{kSlide, "usr/share/doc/orvane-slide/copyright", false},
-                      PackagedFile{kSlide, "usr/share/doc/orvane-slide/changelog.gz", false},
-                      PackagedFile{kDialog, "usr/bin/Orvane", true},
-                      PackagedFile{kDialog, "usr/share/applications/orvane.desktop", false},
-                      PackagedFile{kDialog, "usr/share/icons/hicolor/256x256/apps/orvane.png", false},
-                      PackagedFile{kDialog, "usr/share/man/man1/Orvane.1.gz", false},
-                      PackagedFile{kDialog, "usr/share/doc/orvane/copyright", false},
-                      PackagedFile{kDialog, "usr/share/doc/orvane/changelog.gz", false}));
+INSTANTIATE_TEST_SUITE_P(Files, DebianPackageHolds,
+                         ::testing::Values(PackagedFile{kSlide, "usr/bin/orvane-slide", true},
+                                           PackagedFile{kSlide, "usr/share/man/man1/orvane-slide.1.gz", false},
+                                           PackagedFile{kSlide, "usr/share/doc/orvane-slide/copyright", false},
+                                           PackagedFile{kSlide, "usr/share/doc/orvane-slide/changelog.gz", false},
+                                           PackagedFile{kDialog, "usr/bin/Orvane", true},
+                                           PackagedFile{kDialog, "usr/share/applications/orvane.desktop", false},
+                                           PackagedFile{kDialog, "usr/share/icons/hicolor/256x256/apps/orvane.png",
+                                                        false},
+                                           PackagedFile{kDialog, "usr/share/man/man1/Orvane.1.gz", false},
+                                           PackagedFile{kDialog, "usr/share/doc/orvane/copyright", false},
+                                           PackagedFile{kDialog, "usr/share/doc/orvane/changelog.gz", false}));
 
 // dpkg refuses to install a package holding a file another installed package
 // holds, so the two could not be installed together.
@@ -199,7 +202,8 @@ TEST_F(DebianPackages, DesktopEntryNamesTheProgramAndIcon) {
         if (line.rfind("Icon=", 0) == 0) icon = line.substr(5);
     }
     EXPECT_TRUE(FileExists(Root(kDialog) + "/usr/bin/" + exec)) << "Exec=" << exec;
-    EXPECT_TRUE(FileExists(Root(kDialog) + "/usr/share/icons/hicolor/256x256/apps/" + icon + ".png")) << "Icon=" << icon;
+    EXPECT_TRUE(FileExists(Root(kDialog) + "/usr/share/icons/hicolor/256x256/apps/" + icon + ".png"))
+        << "Icon=" << icon;
 }
 
 // The packages installed with each, by name. Qt loads the window-system
@@ -218,20 +222,20 @@ TEST_P(DebianPackageDependsOn, ThePackage) {
         << "Depends: " << ::testing::PrintToString(names);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packages, DebianPackageDependsOn,
-    ::testing::Values(Dependency{kSlide, "libc6"}, Dependency{kSlide, "libstdc++6"},
-                      Dependency{kSlide, "libtiff6"}, Dependency{kSlide, "libpng16-16"},  // the picture libraries
-                      Dependency{kSlide, "libwebp7"}, Dependency{kSlide, "libjpeg62-turbo"},
-                      Dependency{kSlide, "libgif7"},
-                      Dependency{kSlide, "libdeflate0"}, Dependency{kSlide, "zlib1g"},  // the writers' compression
-                      Dependency{kDialog, "libc6"}, Dependency{kDialog, "libstdc++6"},
-                      Dependency{kDialog, "libqt6core6"}, Dependency{kDialog, "libqt6gui6"},
-                      Dependency{kDialog, "libqt6widgets6"},
-                      Dependency{kDialog, "qt6-qpa-plugins"},  // the dialog's window
-                      Dependency{kDialog, "libtiff6"}, Dependency{kDialog, "libpng16-16"},
-                      Dependency{kDialog, "libwebp7"}, Dependency{kDialog, "libjpeg62-turbo"},
-                      Dependency{kDialog, "libgif7"}));
+INSTANTIATE_TEST_SUITE_P(Packages, DebianPackageDependsOn,
+                         ::testing::Values(Dependency{kSlide, "libc6"}, Dependency{kSlide, "libstdc++6"},
+                                           Dependency{kSlide, "libtiff6"},
+                                           Dependency{kSlide, "libpng16-16"},  // the picture libraries
+                                           Dependency{kSlide, "libwebp7"}, Dependency{kSlide, "libjpeg62-turbo"},
+                                           Dependency{kSlide, "libgif7"}, Dependency{kSlide, "libdeflate0"},
+                                           Dependency{kSlide, "zlib1g"},  // the writers' compression
+                                           Dependency{kDialog, "libc6"}, Dependency{kDialog, "libstdc++6"},
+                                           Dependency{kDialog, "libqt6core6"}, Dependency{kDialog, "libqt6gui6"},
+                                           Dependency{kDialog, "libqt6widgets6"},
+                                           Dependency{kDialog, "qt6-qpa-plugins"},  // the dialog's window
+                                           Dependency{kDialog, "libtiff6"}, Dependency{kDialog, "libpng16-16"},
+                                           Dependency{kDialog, "libwebp7"}, Dependency{kDialog, "libjpeg62-turbo"},
+                                           Dependency{kDialog, "libgif7"}));
 
 // A server installing the command gets no window system: not in the
 // command's own dependencies, nor in anything they depend on in turn (as this
@@ -241,8 +245,10 @@ TEST_F(DebianPackages, CommandPullsNoWindowSystem) {
     ASSERT_FALSE(depends.empty());
     std::string names;
     for (const std::string& name : depends) names += " " + Quoted(name);
-    const Ran closure = RunShell("apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks "
-                                 "--no-replaces --no-enhances" + names + " | grep -v '^ ' | sort -u");
+    const Ran closure = RunShell(
+        "apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks "
+        "--no-replaces --no-enhances" +
+        names + " | grep -v '^ ' | sort -u");
     ASSERT_EQ(closure.status, 0) << closure.output;
     std::istringstream lines(closure.output);
     std::string package;
@@ -279,7 +285,8 @@ TEST_P(ManualPage, IsDatedByTheLastCommit) {
     }
     const Ran month = RunShell("LC_ALL=C date -u -d @" + Quoted(epoch) + " '+%B %Y'");
     ASSERT_EQ(month.status, 0) << month.output;
-    const Ran page = RunShell("gzip -dc " + Quoted(Root(GetParam().package) + "/" + GetParam().path) + " | grep '^\\.TH '");
+    const Ran page =
+        RunShell("gzip -dc " + Quoted(Root(GetParam().package) + "/" + GetParam().path) + " | grep '^\\.TH '");
     ASSERT_EQ(page.status, 0) << page.output;
     EXPECT_NE(page.output.find("\"" + month.output.substr(0, month.output.find('\n')) + "\""), std::string::npos)
         << page.output;
@@ -303,7 +310,8 @@ TEST_P(PackagedCommand, AloneSlidesAMap) {
     TempDir dir;
     std::string input = GetParam().input;
     if (input == "map.tif") {
-        const Bytes tiff = Encoded("tiff", 360, 180, [](int x, int y) { return 0xFF000000u | x << 16 | y << 8 | (x ^ y); });
+        const Bytes tiff =
+            Encoded("tiff", 360, 180, [](int x, int y) { return 0xFF000000u | x << 16 | y << 8 | (x ^ y); });
         ASSERT_FALSE(tiff.empty());
         input = dir.File("map.tif");
         WriteBytes(input, tiff);
@@ -313,7 +321,8 @@ TEST_P(PackagedCommand, AloneSlidesAMap) {
     const std::string bare = "env -i PATH=/usr/bin:/bin ";
     const std::string output = GetParam().output;
 
-    const Ran packaged = RunShell(bare + Quoted(Root(kSlide) + "/usr/bin/orvane-slide") + job + Quoted(dir.File("packaged" + output)));
+    const Ran packaged =
+        RunShell(bare + Quoted(Root(kSlide) + "/usr/bin/orvane-slide") + job + Quoted(dir.File("packaged" + output)));
     ASSERT_EQ(packaged.status, 0) << packaged.output;
     const Ran built = RunShell(bare + Quoted(ORVANE_SLIDE_PATH) + job + Quoted(dir.File("built" + output)));
     ASSERT_EQ(built.status, 0) << built.output;

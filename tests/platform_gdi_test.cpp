@@ -33,16 +33,16 @@ TEST(MulDiv, RoundsToNearestThroughA64BitProduct) {
         int number, numerator, denominator, expected;
     };
     const Case cases[] = {
-        {2540, 96, 2540, 96},          // one inch of HIMETRIC at 96 pixels per inch
-        {54187, 96, 2540, 2048},       // 2048.01
-        {127, 96, 2540, 5},            // 4.8 rounds up
-        {26, 96, 2540, 1},             // 0.98 rounds up
-        {5, 1, 2, 3},                  // a half rounds away from zero
+        {2540, 96, 2540, 96},     // one inch of HIMETRIC at 96 pixels per inch
+        {54187, 96, 2540, 2048},  // 2048.01
+        {127, 96, 2540, 5},       // 4.8 rounds up
+        {26, 96, 2540, 1},        // 0.98 rounds up
+        {5, 1, 2, 3},             // a half rounds away from zero
         {-5, 1, 2, -3},
         {7, 1, -2, -4},
         {INT_MAX, INT_MAX, INT_MAX, INT_MAX},  // the product needs 62 bits
-        {INT_MAX, 2, 1, -1},           // the result does not fit
-        {1, 1, 0, -1},                 // no denominator
+        {INT_MAX, 2, 1, -1},                   // the result does not fit
+        {1, 1, 0, -1},                         // no denominator
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.number << " x " << c.numerator << " / " << c.denominator);

@@ -304,7 +304,9 @@ TEST(IPictureRender, AtItsOwnSizeDrawsLongRowsAlikeWithTransparentRunsOrNot) {
     // Transparent pixels in some runs of 16 and none in others, and a row
     // length that is no multiple of 16.
     const std::vector<Argb> palette = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x00000000};
-    const auto index = [](int x, int y) -> std::uint32_t { return (x == 5 || (x >= 33 && x < 36 && y == 1)) ? 3 : (x + y) % 3; };
+    const auto index = [](int x, int y) -> std::uint32_t {
+        return (x == 5 || (x >= 33 && x < 36 && y == 1)) ? 3 : (x + y) % 3;
+    };
     LPPICTURE picture = PictureOf(GifFile(37, 3, palette, index, 3));
     ASSERT_NE(picture, nullptr);
     const auto [w, h] = HimetricSizeOf(picture);

@@ -22,8 +22,8 @@ BOOL WINAPI RemoveTemporaryFile(DWORD) {
 // True for an OUTPUT that exists and is not a file on a disk (a device such as
 // NUL, a pipe): that one is written where it is.
 bool IsDevice(const std::string& output) {
-    const HANDLE file = CreateFileA(output.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileA(output.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const DWORD type = GetFileType(file);
     CloseHandle(file);
@@ -54,8 +54,7 @@ int ReplaceOutput(const std::string& output, const OutputWriter& writeFile) {
     SetConsoleCtrlHandler(RemoveTemporaryFile, TRUE);
 
     int failure = writeFile(temporary);
-    if (failure == 0 &&
-        !MoveFileExA(temporary, output.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (failure == 0 && !MoveFileExA(temporary, output.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         failure = static_cast<int>(GetLastError());
     if (failure != 0) DeleteFileA(temporary);
 

@@ -38,8 +38,8 @@ inline BITMAPINFOHEADER BmpInfoHeader(int width, int height) {
     header.biPlanes = 1;
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
-    header.biSizeImage = static_cast<DWORD>(BmpPixelBytes(static_cast<std::uint32_t>(width),
-                                                          static_cast<std::uint32_t>(height)));
+    header.biSizeImage =
+        static_cast<DWORD>(BmpPixelBytes(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)));
     return header;
 }
 

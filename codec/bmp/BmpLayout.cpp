@@ -36,7 +36,8 @@ std::uint64_t BmpLayout::Stride() const {
 }
 
 bool BmpLayout::RowsThere() const {
-    const std::uint64_t lastRow = UnpaddedRowBytes(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(bitCount));
+    const std::uint64_t lastRow =
+        UnpaddedRowBytes(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(bitCount));
     const std::uint64_t before = static_cast<std::uint64_t>(height - 1);
     // Stride() * before + lastRow <= pixelBytes, without the product overflowing.
     if (lastRow > pixelBytes) return false;
@@ -59,7 +60,8 @@ void BmpLayout::ConvertRow(const unsigned char* in, std::uint32_t* out) const {
             for (std::int64_t x = 0; x < n; ++x) out[x] = MaskedColour(Le16(in + 2 * x));
             break;
         case 24:
-            for (std::int64_t x = 0; x < n; ++x) out[x] = MaskedColour(Le16(in + 3 * x) | std::uint32_t(in[3 * x + 2]) << 16);
+            for (std::int64_t x = 0; x < n; ++x)
+                out[x] = MaskedColour(Le16(in + 3 * x) | std::uint32_t(in[3 * x + 2]) << 16);
             break;
         default:
             for (std::int64_t x = 0; x < n; ++x) out[x] = MaskedColour(Le32(in + 4 * x));
@@ -134,8 +136,7 @@ bool ParseBmpInfo(const unsigned char* info, std::size_t readable, std::uint64_t
         }
         default: return false;  // JPEG or PNG inside a BMP, and the unknown
     }
-    if (!l.red.Set(masks[0]) || !l.green.Set(masks[1]) || !l.blue.Set(masks[2]) || !l.alpha.Set(masks[3]))
-        return false;
+    if (!l.red.Set(masks[0]) || !l.green.Set(masks[1]) || !l.blue.Set(masks[2]) || !l.alpha.Set(masks[3])) return false;
     l.hasAlpha = masks[3] != 0;
 
     l.paletteEntries = 0;

@@ -34,7 +34,8 @@ public:
             const std::uint64_t rowBytes = m_layout.Stride();
             const std::uint64_t perRead = rowBytes >= kReadBytes ? 1 : kReadBytes / rowBytes;
             for (int done = 0; done < count;) {
-                const int n = static_cast<int>(std::min<std::uint64_t>(perRead, static_cast<std::uint64_t>(count - done)));
+                const int n =
+                    static_cast<int>(std::min<std::uint64_t>(perRead, static_cast<std::uint64_t>(count - done)));
                 const std::int64_t top = m_next + done;
                 // The band's stored rows lie side by side: top-down in order,
                 // bottom-up from the band's bottom row.
@@ -43,9 +44,9 @@ public:
                 const std::uint64_t at = m_pixelsAt + static_cast<std::uint64_t>(firstStored) * rowBytes;
                 const std::size_t got = ReadAt(m_file.get(), at, m_buffer.data(), n * rowBytes);
                 // The last stored row may lack its padding.
-                const std::uint64_t needed = (n - 1) * rowBytes +
-                                             UnpaddedRowBytes(static_cast<std::uint64_t>(m_layout.width),
-                                                              static_cast<std::uint64_t>(m_layout.bitCount));
+                const std::uint64_t needed =
+                    (n - 1) * rowBytes + UnpaddedRowBytes(static_cast<std::uint64_t>(m_layout.width),
+                                                          static_cast<std::uint64_t>(m_layout.bitCount));
                 if (got < needed) return m_failed = ShortRead(m_file.get());
                 for (int i = 0; i < n; ++i) {
                     const int stored = m_layout.topDown ? i : n - 1 - i;

@@ -34,10 +34,14 @@ class BmpRowWriter final : public FormatWriter {
 public:
     // `reserve`: whether the file takes reservations (a regular file).
     BmpRowWriter(int descriptor, int width, int height, bool reserve)
-        : FormatWriter(height), m_descriptor(descriptor), m_width(width),
+        : FormatWriter(height),
+          m_descriptor(descriptor),
+          m_width(width),
           m_rowBytes(static_cast<std::uint64_t>(width) * 4),
-          m_info(BmpInfoHeader(width, height)), m_file(BmpFileHeader(m_info.biSizeImage)),
-          m_reservedFrom(kBmpHeadersSize + m_rowBytes * static_cast<std::uint64_t>(height)), m_reserve(reserve) {}
+          m_info(BmpInfoHeader(width, height)),
+          m_file(BmpFileHeader(m_info.biSizeImage)),
+          m_reservedFrom(kBmpHeadersSize + m_rowBytes * static_cast<std::uint64_t>(height)),
+          m_reserve(reserve) {}
 
 private:
     int WriteWords(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
@@ -58,7 +62,8 @@ private:
     int WriteWordsBottomUp(const std::uint32_t* bottomRow, std::ptrdiff_t stride) override {
         HeadersFirst();
         if (stride == m_width) {
-            m_parts.push_back({const_cast<std::uint32_t*>(bottomRow), m_rowBytes * static_cast<std::uint64_t>(Height())});
+            m_parts.push_back(
+                {const_cast<std::uint32_t*>(bottomRow), m_rowBytes * static_cast<std::uint64_t>(Height())});
         } else {
             for (int i = 0; i < Height(); ++i)
                 m_parts.push_back({const_cast<std::uint32_t*>(bottomRow + i * stride), m_rowBytes});
@@ -82,8 +87,7 @@ private:
     int Reserve(std::uint64_t offset) {
         if (!m_reserve || offset >= m_reservedFrom) return 0;
         const std::uint64_t from = offset / kReserveStep * kReserveStep;
-        if (Files().Fallocate(m_descriptor, static_cast<off_t>(from), static_cast<off_t>(m_reservedFrom - from)) !=
-            0) {
+        if (Files().Fallocate(m_descriptor, static_cast<off_t>(from), static_cast<off_t>(m_reservedFrom - from)) != 0) {
             if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) return errno;
             m_reserve = false;
             return 0;
@@ -104,8 +108,7 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<PictureWriter> OpenBmpWriter(int descriptor, int width, int height, const WriterSettings&,
-                                             int& error) {
+std::unique_ptr<PictureWriter> OpenBmpWriter(int descriptor, int width, int height, const WriterSettings&, int& error) {
     struct stat status {};
     if (fstat(descriptor, &status) != 0) status.st_mode = 0;
     return StartedWriter<BmpRowWriter>(error, descriptor, width, height, S_ISREG(status.st_mode));

@@ -65,7 +65,9 @@ public:
 
     int Width() const override { return static_cast<int>(m_info.image_width); }
     int Height() const override { return static_cast<int>(m_info.image_height); }
-    bool MultipleScans() const override { return jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(&m_info)); }
+    bool MultipleScans() const override {
+        return jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(&m_info));
+    }
 
     RowsStatus Start() override {
         if (m_failed.problem != RowsProblem::None) return m_failed;

@@ -64,9 +64,10 @@ bool Formats(const char* format, const char* text) {
 }  // namespace
 
 bool JpegWarningTextMeansDamage(const char* text) {
-    static const int kWarnings[] = {JWRN_ADOBE_XFORM, JWRN_ARITH_BAD_CODE, JWRN_BOGUS_ICC, JWRN_BOGUS_PROGRESSION,
-                                    JWRN_EXTRANEOUS_DATA, JWRN_HIT_MARKER, JWRN_HUFF_BAD_CODE, JWRN_JFIF_MAJOR,
-                                    JWRN_JPEG_EOF, JWRN_MUST_RESYNC, JWRN_NOT_SEQUENTIAL, JWRN_TOO_MUCH_DATA};
+    static const int kWarnings[] = {JWRN_ADOBE_XFORM,       JWRN_ARITH_BAD_CODE,  JWRN_BOGUS_ICC,
+                                    JWRN_BOGUS_PROGRESSION, JWRN_EXTRANEOUS_DATA, JWRN_HIT_MARKER,
+                                    JWRN_HUFF_BAD_CODE,     JWRN_JFIF_MAJOR,      JWRN_JPEG_EOF,
+                                    JWRN_MUST_RESYNC,       JWRN_NOT_SEQUENTIAL,  JWRN_TOO_MUCH_DATA};
     jpeg_error_mgr errors;
     jpeg_std_error(&errors);
     for (int code : kWarnings) {

@@ -113,9 +113,7 @@ private:
     // After a jump: the write's errno, ENOMEM when libjpeg found no memory,
     // or EIO for its other complaints.
     int Failed() const {
-        return m_sink.error != 0                                  ? m_sink.error
-               : m_failure.manager.msg_code == JERR_OUT_OF_MEMORY ? ENOMEM
-                                                                  : EIO;
+        return m_sink.error != 0 ? m_sink.error : m_failure.manager.msg_code == JERR_OUT_OF_MEMORY ? ENOMEM : EIO;
     }
 
     const int m_width;

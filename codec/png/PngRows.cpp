@@ -62,8 +62,8 @@ public:
     // The functions that call setjmp hold nothing with a destructor, so that
     // a jump back from libpng skips no clean-up.
     RowsStatus ReadHeader() {
-        m_png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet, &m_outOfMemory, Allocate,
-                                         Release);
+        m_png =
+            png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet, &m_outOfMemory, Allocate, Release);
         if (m_png == nullptr) return m_failed = Problem(RowsProblem::OutOfMemory);
         m_info = png_create_info_struct(m_png);
         if (m_info == nullptr) return m_failed = Problem(RowsProblem::OutOfMemory);
@@ -155,7 +155,8 @@ public:
         if (setjmp(png_jmpbuf(m_png)) != 0) return Failed();
         for (int pass = 0; pass < m_passes; ++pass)
             for (png_uint_32 y = 0; y < m_height; ++y)
-                png_read_row(m_png, reinterpret_cast<png_bytep>(rows + static_cast<std::ptrdiff_t>(y) * stride), nullptr);
+                png_read_row(m_png, reinterpret_cast<png_bytep>(rows + static_cast<std::ptrdiff_t>(y) * stride),
+                             nullptr);
         m_next = m_height;
         png_read_end(m_png, nullptr);
         return RowsStatus{};

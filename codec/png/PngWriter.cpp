@@ -124,7 +124,6 @@ std::uint8_t ColourType(int channels) {
     return kTypes[channels - 1];
 }
 
-
 // A row of samples as the file stores them: 8-bit ones as they are, 16-bit
 // ones most significant byte first.
 void ToFileOrder(const void* samples, SampleFormat format, int width, std::uint8_t* out) {
@@ -150,8 +149,10 @@ void ToFileOrder(const void* samples, SampleFormat format, int width, std::uint8
 class Compressor {
 public:
     Compressor(int width, int pixelBytes)
-        : m_width(width), m_pixelBytes(static_cast<std::size_t>(pixelBytes)),
-          m_rowBytes(static_cast<std::size_t>(width) * m_pixelBytes), m_zeros(PieceBytes(m_pixelBytes)),
+        : m_width(width),
+          m_pixelBytes(static_cast<std::size_t>(pixelBytes)),
+          m_rowBytes(static_cast<std::size_t>(width) * m_pixelBytes),
+          m_zeros(PieceBytes(m_pixelBytes)),
           m_filtered(PieceBytes(m_pixelBytes) + 1) {}
     ~Compressor() {
         if (m_ready) deflateEnd(&m_stream);
@@ -176,8 +177,9 @@ public:
         const std::size_t filteredBytes = (m_rowBytes + 1) * static_cast<std::size_t>(band.rows);
         // Room for a band's worth at first; a wide row's band grows as
         // deflate fills it, rather than being claimed whole up front.
-        const std::size_t bound = deflateBound(
-            &m_stream, static_cast<uLong>(std::min({filteredBytes, kLargestZlibStep, kPngBandBytes}))) + 64;
+        const std::size_t bound =
+            deflateBound(&m_stream, static_cast<uLong>(std::min({filteredBytes, kLargestZlibStep, kPngBandBytes}))) +
+            64;
         if (band.compressed.size() < bound) band.compressed.resize(bound);
 
         for (int r = 0; r < band.rows; ++r) {
@@ -258,7 +260,10 @@ private:
 class PngWriter final : public FormatWriter {
 public:
     PngWriter(int descriptor, int width, int height, SampleFormat samples, WorkerPool* pool, int threads)
-        : FormatWriter(height), m_descriptor(descriptor), m_width(width), m_samples(samples),
+        : FormatWriter(height),
+          m_descriptor(descriptor),
+          m_width(width),
+          m_samples(samples),
           m_rowBytes(samples.RowBytes(width)),
           m_bandRows(static_cast<int>(
               std::clamp<std::size_t>(kPngBandBytes / (m_rowBytes + 1), 1, static_cast<std::size_t>(height)))),
@@ -305,8 +310,8 @@ private:
     // its rows, the one above them and, compressed, about as many again.
     static CompressionCost Cost(std::size_t rowBytes, int pixelBytes, int bandRows) {
         CompressionCost cost;
-        cost.workerBytes =
-            kDeflateStateBytes + 2 * (static_cast<std::size_t>(kFilterPixels) + 1) * static_cast<std::size_t>(pixelBytes);
+        cost.workerBytes = kDeflateStateBytes +
+                           2 * (static_cast<std::size_t>(kFilterPixels) + 1) * static_cast<std::size_t>(pixelBytes);
         cost.pieceBytes = (2 * static_cast<std::size_t>(bandRows) + 1) * rowBytes;
         cost.budgetBytes = CompressionBudgetBytes(rowBytes);
         return cost;
@@ -344,7 +349,8 @@ private:
         ++band.rows;
         if (band.rows < m_bandRows && filled + 1 < Height()) return 0;
         band.last = filled + 1 == Height();
-        const auto row = band.pixels.begin() + static_cast<std::ptrdiff_t>(m_rowBytes * static_cast<std::size_t>(band.rows));
+        const auto row =
+            band.pixels.begin() + static_cast<std::ptrdiff_t>(m_rowBytes * static_cast<std::size_t>(band.rows));
         m_lastRow.assign(row, row + static_cast<std::ptrdiff_t>(m_rowBytes));
         return m_compression.Submit(std::move(m_filling));
     }

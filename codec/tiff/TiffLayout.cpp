@@ -39,8 +39,8 @@ TiffLayout TiffLayoutOf(TIFF* tiff) {
     const bool photometricTagged = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
 
     TiffLayout layout;
-    layout.quantities =
-        !(photometricTagged && LogLuv(photometric)) && sampleFormat != SAMPLEFORMAT_UINT && sampleFormat != SAMPLEFORMAT_VOID;
+    layout.quantities = !(photometricTagged && LogLuv(photometric)) && sampleFormat != SAMPLEFORMAT_UINT &&
+                        sampleFormat != SAMPLEFORMAT_VOID;
     layout.colourWords = !layout.quantities && bits <= 16;
     layout.fileSamples = samples;
     layout.separatePlanes = planar == PLANARCONFIG_SEPARATE;
@@ -48,7 +48,8 @@ TiffLayout TiffLayoutOf(TIFF* tiff) {
     if (!alpha) layout.premultiplied = false;
 
     SampleType type = SampleType::U8;
-    const bool grey = photometricTagged && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
+    const bool grey =
+        photometricTagged && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
     const bool rgb = photometricTagged && photometric == PHOTOMETRIC_RGB;
     const int colours = grey ? 1 : 3;
     // Grey of either kind and RGB, of a type carried here, stored from the

@@ -30,7 +30,7 @@ struct TiffLayout {
     int fileSamples = 0;  // samples a pixel in the file, extra ones included
     bool separatePlanes = false;
     bool minIsWhite = false;
-    bool bottomUp = false;  // stored from the bottom-left corner, the bottom row first
+    bool bottomUp = false;       // stored from the bottom-left corner, the bottom row first
     bool premultiplied = false;  // alpha associated with the colour
 
     // The colour-word road. Signed or floating-point samples (heights, not

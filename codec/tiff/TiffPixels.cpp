@@ -81,7 +81,8 @@ bool TiffPixels::ReadColours(std::uint32_t first, std::uint32_t count, std::uint
     for (std::size_t i = 0; i < words; ++i) {
         const std::uint32_t v = raster[i];
         std::uint32_t a = v >> 24, r = v & 0xFF, g = v >> 8 & 0xFF, b = v >> 16 & 0xFF;
-        if (m_premultiplied && a != 255) r = Unpremultiplied(r, a), g = Unpremultiplied(g, a), b = Unpremultiplied(b, a);
+        if (m_premultiplied && a != 255)
+            r = Unpremultiplied(r, a), g = Unpremultiplied(g, a), b = Unpremultiplied(b, a);
         raster[i] = a << 24 | r << 16 | g << 8 | b;
     }
     return true;
@@ -101,8 +102,8 @@ bool TiffPixels::BeginGrey16(const TiffLayout& layout) {
     m_premultiplied = layout.premultiplied;
     std::uint64_t words = 0;
     if (TIFFIsTiled(m_tiff)) {
-        if (TIFFGetField(m_tiff, TIFFTAG_TILEWIDTH, &m_tileWidth) != 1 || TIFFGetField(m_tiff, TIFFTAG_TILELENGTH, &m_tileLength) != 1 ||
-            m_tileWidth == 0 || m_tileLength == 0)
+        if (TIFFGetField(m_tiff, TIFFTAG_TILEWIDTH, &m_tileWidth) != 1 ||
+            TIFFGetField(m_tiff, TIFFTAG_TILELENGTH, &m_tileLength) != 1 || m_tileWidth == 0 || m_tileLength == 0)
             return false;
         words = std::uint64_t(m_tileWidth) * m_tileLength * samples;
         // A tile of up to 2^31 - 1 bytes, as a picture's pixels.

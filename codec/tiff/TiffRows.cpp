@@ -39,7 +39,8 @@ public:
             const std::uint32_t held = m_bandTop + m_bandCount - m_next;
             const std::uint32_t n = held < std::uint32_t(count) ? held : std::uint32_t(count);
             for (std::uint32_t i = 0; i < n; ++i, rows += stride)
-                std::memcpy(rows, m_band.get() + std::size_t(m_next - m_bandTop + i) * m_width, std::size_t(m_width) * 4);
+                std::memcpy(rows, m_band.get() + std::size_t(m_next - m_bandTop + i) * m_width,
+                            std::size_t(m_width) * 4);
             m_next += n;
             count -= static_cast<int>(n);
         }

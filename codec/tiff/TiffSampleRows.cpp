@@ -129,8 +129,8 @@ bool TiffSampleRows::Open(RowsStatus& status) {
     // What libtiff decodes must be what the layout says: samples of the
     // page's size, a chunk's pixels each.
     const std::uint64_t samplesInChunk = m_layout.separatePlanes ? 1 : static_cast<std::uint64_t>(m_layout.fileSamples);
-    const std::uint64_t expected =
-        std::uint64_t(m_chunkWidth) * m_chunkRows * samplesInChunk * static_cast<std::uint64_t>(m_layout.format.SampleBytes());
+    const std::uint64_t expected = std::uint64_t(m_chunkWidth) * m_chunkRows * samplesInChunk *
+                                   static_cast<std::uint64_t>(m_layout.format.SampleBytes());
     if (chunkBytes == 0 || chunkBytes != expected) {
         status = Problem(RowsProblem::Damaged);
         return false;
@@ -142,7 +142,8 @@ bool TiffSampleRows::Open(RowsStatus& status) {
         return false;
     }
     m_chunkBytes = static_cast<std::size_t>(chunkBytes);
-    m_direct = !tiled && !m_layout.separatePlanes && !m_layout.bottomUp && m_layout.fileSamples == m_layout.format.channels;
+    m_direct =
+        !tiled && !m_layout.separatePlanes && !m_layout.bottomUp && m_layout.fileSamples == m_layout.format.channels;
     if (!m_direct) m_chunk.reset(new (std::nothrow) unsigned char[m_chunkBytes]);
     m_band.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(bandBytes)]);
     if ((!m_direct && m_chunk == nullptr) || m_band == nullptr) {
@@ -169,8 +170,8 @@ bool TiffSampleRows::ReadChunk(std::uint32_t left, std::uint32_t top, int plane)
         const std::uint32_t rows = m_height - top < m_chunkRows ? m_height - top : m_chunkRows;
         const std::size_t wanted = m_chunkBytes / m_chunkRows * rows;
         unsigned char* into = m_direct ? m_band.get() : m_chunk.get();
-        const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, sample), into,
-                                                  static_cast<tmsize_t>(wanted));
+        const tmsize_t got =
+            TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, sample), into, static_cast<tmsize_t>(wanted));
         if (got != static_cast<tmsize_t>(wanted)) return false;
     }
     return !m_stream->Warnings().damaged;
@@ -182,7 +183,8 @@ bool TiffSampleRows::ReadChunk(std::uint32_t left, std::uint32_t top, int plane)
 void TiffSampleRows::Gather(std::uint32_t left, std::uint32_t columns, std::uint32_t rows, int plane) {
     const std::size_t sampleBytes = static_cast<std::size_t>(m_layout.format.SampleBytes());
     const std::size_t pixelBytes = static_cast<std::size_t>(m_layout.format.PixelBytes());
-    const std::size_t inPixel = m_layout.separatePlanes ? sampleBytes : sampleBytes * static_cast<std::size_t>(m_layout.fileSamples);
+    const std::size_t inPixel =
+        m_layout.separatePlanes ? sampleBytes : sampleBytes * static_cast<std::size_t>(m_layout.fileSamples);
     const std::size_t taken = m_layout.separatePlanes ? sampleBytes : pixelBytes;
     const std::size_t at = m_layout.separatePlanes ? sampleBytes * static_cast<std::size_t>(plane) : 0;
     for (std::uint32_t y = 0; y < rows; ++y) {

@@ -18,13 +18,13 @@ namespace {
 // The rows a band holds, or 0 with `status` set when the page's layout is
 // refused: strips or tiles of sizes no reader takes, more than the file can
 // describe, or one band for the whole picture when that is to be left whole.
-std::uint32_t BandRowsOf(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint64_t fileSize, bool oneBandIsWhole,
-                         RowsStatus& status) {
+std::uint32_t BandRowsOf(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint64_t fileSize,
+                         bool oneBandIsWhole, RowsStatus& status) {
     std::uint32_t rows = 0;
     if (TIFFIsTiled(tiff)) {
         std::uint32_t tileWidth = 0, tileLength = 0;
-        if (TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth) != 1 || TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileLength) != 1 ||
-            tileWidth == 0 || tileLength == 0) {
+        if (TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth) != 1 ||
+            TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileLength) != 1 || tileWidth == 0 || tileLength == 0) {
             status.problem = RowsProblem::Damaged;
             return 0;
         }
@@ -93,8 +93,8 @@ bool TiffStream::OpenTiff(RowsStatus& status) {
 
 bool TiffStream::Open(bool forColourWords, RowsStatus& status) {
     if (!OpenTiff(status)) return false;
-    if (TIFFGetField(m_tiff.get(), TIFFTAG_IMAGEWIDTH, &m_width) != 1 || TIFFGetField(m_tiff.get(), TIFFTAG_IMAGELENGTH, &m_height) != 1 ||
-        m_width == 0 || m_height == 0)
+    if (TIFFGetField(m_tiff.get(), TIFFTAG_IMAGEWIDTH, &m_width) != 1 ||
+        TIFFGetField(m_tiff.get(), TIFFTAG_IMAGELENGTH, &m_height) != 1 || m_width == 0 || m_height == 0)
         return Refuse(status, Problem(RowsProblem::Damaged));
     if (m_width > INT_MAX || m_height > INT_MAX) return Refuse(status, Problem(RowsProblem::TooLarge));
     if (!CostBounded(m_width, m_height, static_cast<std::size_t>(m_size), kDeflatePixelsPerByte))

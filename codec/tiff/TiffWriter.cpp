@@ -80,8 +80,7 @@ struct CompressorFree {
 // differenced samples.
 class Compressor {
 public:
-    Compressor(int width, SampleFormat format)
-        : m_width(width), m_format(format), m_rowBytes(format.RowBytes(width)) {}
+    Compressor(int width, SampleFormat format) : m_width(width), m_format(format), m_rowBytes(format.RowBytes(width)) {}
 
     // 0, or ENOMEM when deflate has no room.
     int Init() {
@@ -121,11 +120,15 @@ private:
 class TiffWriter final : public FormatWriter {
 public:
     TiffWriter(int descriptor, int width, int height, const WriterSettings& settings)
-        : FormatWriter(height), m_width(width), m_samples(settings.samples), m_noData(settings.noData),
+        : FormatWriter(height),
+          m_width(width),
+          m_samples(settings.samples),
+          m_noData(settings.noData),
           m_rowBytes(m_samples.RowBytes(width)),
           m_stripRows(static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / m_rowBytes, 1, height))),
           m_channel(TiffChannel::OverDescriptor(descriptor, &m_writeback)),
-          m_compression(settings.pool, settings.threads, Cost(m_rowBytes, m_stripRows), [this](Strip& strip) { return Emit(strip); }) {}
+          m_compression(settings.pool, settings.threads, Cost(m_rowBytes, m_stripRows),
+                        [this](Strip& strip) { return Emit(strip); }) {}
 
     // The compressors, the workers and libtiff's directory: 0 or an errno.
     int Start() {
@@ -169,7 +172,8 @@ private:
 
     int WriteSampleRows(const void* rows, std::ptrdiff_t strideBytes, int count) override {
         const auto* first = static_cast<const std::uint8_t*>(rows);
-        return TakeRows(count, [&](int i, std::uint8_t* out) { std::memcpy(out, first + i * strideBytes, m_rowBytes); });
+        return TakeRows(count,
+                        [&](int i, std::uint8_t* out) { std::memcpy(out, first + i * strideBytes, m_rowBytes); });
     }
 
     int End() override {
@@ -235,9 +239,7 @@ private:
     // libtiff refused: a write's or seek's errno; ENOMEM when its memory ran
     // out (libtiff says so only in words, but its failed allocation leaves
     // errno ENOMEM, and errno is cleared before each call into it); else EIO.
-    int Failed() const {
-        return m_channel.Error() != 0 ? m_channel.Error() : errno == ENOMEM ? ENOMEM : EIO;
-    }
+    int Failed() const { return m_channel.Error() != 0 ? m_channel.Error() : errno == ENOMEM ? ENOMEM : EIO; }
 
     const int m_width;
     const SampleFormat m_samples;
@@ -256,8 +258,8 @@ private:
 
 bool TiffNeedsBigTiff(std::int64_t width, std::int64_t height, int pixelBytes) {
     if (width <= 0 || height <= 0 || pixelBytes <= 0) return false;
-    return static_cast<std::uint64_t>(width) > kLargestClassicTiffPixelBytes / static_cast<std::uint64_t>(pixelBytes) /
-                                                   static_cast<std::uint64_t>(height);
+    return static_cast<std::uint64_t>(width) >
+           kLargestClassicTiffPixelBytes / static_cast<std::uint64_t>(pixelBytes) / static_cast<std::uint64_t>(height);
 }
 
 std::string GdalNoDataText(double value) {

@@ -66,36 +66,38 @@ protected:                                        \
     static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                         \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                  \
-        using ThisClass [[maybe_unused]] = theClass;                                   \
-        using TheBaseClass = baseClass;                                                \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
+        using ThisClass [[maybe_unused]] = theClass;                                  \
+        using TheBaseClass = baseClass;                                               \
         static const AFX_MSGMAP_ENTRY messageEntries[] = {
-#define END_MESSAGE_MAP()                                                                  \
-    {0, 0, 0, 0, nullptr}};                                                                \
+#define END_MESSAGE_MAP()                                                                        \
+    { 0, 0, 0, 0, nullptr }                                                                      \
+    }                                                                                            \
+    ;                                                                                            \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &messageEntries[0]}; \
-    return &messageMap;                                                                    \
+    return &messageMap;                                                                          \
     }
 
 // A WM_COMMAND entry for notification `code` from control `id`.
-#define ORVANE_COMMAND_ENTRY(code, id, memberFxn)                                 \
+#define ORVANE_COMMAND_ENTRY(code, id, memberFxn)                                       \
     {WM_COMMAND, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), \
-     [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                          \
-         (static_cast<ThisClass*>(target)->*(memberFxn))();                       \
-         return 0;                                                                \
+     [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {                                \
+         (static_cast<ThisClass*>(target)->*(memberFxn))();                             \
+         return 0;                                                                      \
      }},
 
 #define ON_COMMAND(id, memberFxn) ORVANE_COMMAND_ENTRY(0, id, memberFxn)
 #define ON_BN_CLICKED(id, memberFxn) ORVANE_COMMAND_ENTRY(BN_CLICKED, id, memberFxn)
 
-#define ON_WM_PAINT()                                                             \
-    {WM_PAINT, 0, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {       \
-         static_cast<ThisClass*>(target)->OnPaint();                              \
-         return 0;                                                                \
+#define ON_WM_PAINT()                                                       \
+    {WM_PAINT, 0, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT { \
+         static_cast<ThisClass*>(target)->OnPaint();                        \
+         return 0;                                                          \
      }},
 
-#define ON_WM_QUERYDRAGICON()                                                     \
-    {WM_QUERYDRAGICON, 0, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT { \
+#define ON_WM_QUERYDRAGICON()                                                                  \
+    {WM_QUERYDRAGICON, 0, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT {            \
          return reinterpret_cast<LRESULT>(static_cast<ThisClass*>(target)->OnQueryDragIcon()); \
      }},

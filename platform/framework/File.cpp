@@ -14,9 +14,7 @@ void Fill(CFileException* pError, int error) {
     pError->m_lOsError = error;
 }
 
-[[noreturn]] void ThrowFileException(int error) {
-    throw new CFileException(error);
-}
+[[noreturn]] void ThrowFileException(int error) { throw new CFileException(error); }
 
 }  // namespace
 
@@ -48,8 +46,8 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
         return FALSE;
     }
     struct stat info;
-    if ((nOpenFlags & modeCreate) &&
-        ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(descriptor, 0) != 0) {
+    if ((nOpenFlags & modeCreate) && ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) &&
+        ::ftruncate(descriptor, 0) != 0) {
         const int error = errno;
         ::close(descriptor);
         Fill(pError, error);

@@ -12,8 +12,7 @@ CDialog::~CDialog() {
 }
 
 INT_PTR CDialog::DoModal() {
-    const orvane::resources::DialogTemplate* dialogTemplate =
-        orvane::resources::FindDialogTemplate(m_lpszTemplateName);
+    const orvane::resources::DialogTemplate* dialogTemplate = orvane::resources::FindDialogTemplate(m_lpszTemplateName);
     if (dialogTemplate == nullptr) return -1;
     HWND window = orvane::user::CreateDialogWindow(*dialogTemplate, this);
     if (window == nullptr) return -1;

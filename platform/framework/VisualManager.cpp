@@ -17,8 +17,9 @@ CObject* Make() {
 
 CRuntimeClass CMFCVisualManager::classCMFCVisualManager = {"CMFCVisualManager", sizeof(CMFCVisualManager),
                                                            &Make<CMFCVisualManager>};
-CRuntimeClass CMFCVisualManagerWindows::classCMFCVisualManagerWindows = {
-    "CMFCVisualManagerWindows", sizeof(CMFCVisualManagerWindows), &Make<CMFCVisualManagerWindows>};
+CRuntimeClass CMFCVisualManagerWindows::classCMFCVisualManagerWindows = {"CMFCVisualManagerWindows",
+                                                                         sizeof(CMFCVisualManagerWindows),
+                                                                         &Make<CMFCVisualManagerWindows>};
 
 void CMFCVisualManager::SetDefaultManager(CRuntimeClass* pRTI) {
     Instance().reset();

@@ -6,8 +6,8 @@
 #include "platform/framework/AppHost.h"
 
 using orvane::framework::ExecutablePath;
-using orvane::framework::ModuleHandle;
 using orvane::framework::kPathSeparators;
+using orvane::framework::ModuleHandle;
 
 namespace {
 CWinApp* currentApp = nullptr;

@@ -24,8 +24,7 @@ HBITMAP__::~HBITMAP__() {
     if (!isStock) orvane::platform::CountHeld(orvane::platform::Held::Bitmap, -1);
 }
 
-HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
-                                HANDLE hSection, DWORD) {
+HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection, DWORD) {
     if (ppvBits != nullptr) *ppvBits = nullptr;
     if (pbmi == nullptr || usage != DIB_RGB_COLORS || hSection != nullptr) return nullptr;
     const BITMAPINFOHEADER& h = pbmi->bmiHeader;

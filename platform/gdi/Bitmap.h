@@ -50,8 +50,8 @@ static_assert(sizeof(BITMAPFILEHEADER) == 14, "BITMAPFILEHEADER is 14 bytes");
 // Makes a bottom-up (positive height) or top-down bitmap of 24 or 32 bits,
 // BI_RGB, with zeroed pixel memory of our own. On failure gives a null handle
 // and sets *ppvBits to null. hSection must be null: file mappings are not offered.
-HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits,
-                                HANDLE hSection, DWORD offset);
+HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* pbmi, UINT usage, void** ppvBits, HANDLE hSection,
+                                DWORD offset);
 
 // Puts a bitmap into a memory device context and gives back the one it held.
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h);

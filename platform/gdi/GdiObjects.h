@@ -47,6 +47,6 @@ struct HDC__ {
     // while `clipped`; IntersectClipRect narrows it, SelectClipRgn(null) lifts it.
     bool clipped = false;
     RECT clip{};
-    int stretchMode = 1;    // BLACKONWHITE, every new context's
-    POINT brushOrigin{};    // kept for SetBrushOrgEx; the layer's brushes are solid
+    int stretchMode = 1;  // BLACKONWHITE, every new context's
+    POINT brushOrigin{};  // kept for SetBrushOrgEx; the layer's brushes are solid
 };

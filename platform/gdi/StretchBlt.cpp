@@ -30,7 +30,7 @@ struct Tap {
 // destination pixel's weights add up to sourceCount where the source lies on
 // the surface. Source pixels off the surface are left out.
 struct AxisTaps {
-    int firstDest = 0;  // the first destination pixel that is on the target
+    int firstDest = 0;               // the first destination pixel that is on the target
     std::vector<std::size_t> start;  // for each of them from firstDest, its first tap; one more at the end
     std::vector<Tap> taps;
     std::vector<std::int64_t> total;  // for each of them, the sum of its weights
@@ -66,11 +66,13 @@ void StretchNearest(Surface& target, int xDest, int yDest, int wDest, int hDest,
         const int ty = yDest + dy;
         if (ty < 0 || ty >= target.Height()) continue;
         // The source row under the centre of destination row dy.
-        const int sy = ySrc + static_cast<int>((2 * static_cast<std::int64_t>(dy) + 1) * hSrc / (2 * static_cast<std::int64_t>(hDest)));
+        const int sy = ySrc + static_cast<int>((2 * static_cast<std::int64_t>(dy) + 1) * hSrc /
+                                               (2 * static_cast<std::int64_t>(hDest)));
         for (int dx = 0; dx < wDest; ++dx) {
             const int tx = xDest + dx;
             if (tx < 0 || tx >= target.Width()) continue;
-            const int sx = xSrc + static_cast<int>((2 * static_cast<std::int64_t>(dx) + 1) * wSrc / (2 * static_cast<std::int64_t>(wDest)));
+            const int sx = xSrc + static_cast<int>((2 * static_cast<std::int64_t>(dx) + 1) * wSrc /
+                                                   (2 * static_cast<std::int64_t>(wDest)));
             if (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height()) continue;
             target.Set(tx, ty, source.Get(sx, sy));
         }
@@ -89,20 +91,23 @@ void StretchHalftone(Surface& target, int xDest, int yDest, int wDest, int hDest
     for (int r = 0; r < rows.Count(); ++r) {
         if (rows.total[static_cast<std::size_t>(r)] == 0) continue;
         std::fill(sums.begin(), sums.end(), WideSum(0));
-        for (std::size_t ty = rows.start[static_cast<std::size_t>(r)]; ty < rows.start[static_cast<std::size_t>(r) + 1]; ++ty) {
+        for (std::size_t ty = rows.start[static_cast<std::size_t>(r)]; ty < rows.start[static_cast<std::size_t>(r) + 1];
+             ++ty) {
             const Tap& row = rows.taps[ty];
             // This source row's weighted sums under each destination column.
             std::fill(rowSums.begin(), rowSums.end(), 0);
             for (int c = 0; c < columns.Count(); ++c) {
                 std::uint64_t* sum = &rowSums[static_cast<std::size_t>(c) * 4];
-                for (std::size_t tx = columns.start[static_cast<std::size_t>(c)]; tx < columns.start[static_cast<std::size_t>(c) + 1]; ++tx) {
+                for (std::size_t tx = columns.start[static_cast<std::size_t>(c)];
+                     tx < columns.start[static_cast<std::size_t>(c) + 1]; ++tx) {
                     const Tap& column = columns.taps[tx];
                     const std::uint32_t word = source.Get(column.source, row.source);
                     for (int byte = 0; byte < 4; ++byte)
                         sum[byte] += static_cast<std::uint64_t>(column.weight) * ((word >> (8 * byte)) & 0xFF);
                 }
             }
-            for (std::size_t i = 0; i < sums.size(); ++i) sums[i] += WideSum(rowSums[i]) * static_cast<std::uint64_t>(row.weight);
+            for (std::size_t i = 0; i < sums.size(); ++i)
+                sums[i] += WideSum(rowSums[i]) * static_cast<std::uint64_t>(row.weight);
         }
         const int ty = yDest + rows.firstDest + r;
         for (int c = 0; c < columns.Count(); ++c) {
@@ -111,7 +116,8 @@ void StretchHalftone(Surface& target, int xDest, int yDest, int wDest, int hDest
                                  static_cast<std::uint64_t>(rows.total[static_cast<std::size_t>(r)]);
             std::uint32_t word = 0;
             for (int byte = 0; byte < 4; ++byte) {
-                const WideSum mean = (sums[static_cast<std::size_t>(c) * 4 + static_cast<std::size_t>(byte)] + area / 2) / area;
+                const WideSum mean =
+                    (sums[static_cast<std::size_t>(c) * 4 + static_cast<std::size_t>(byte)] + area / 2) / area;
                 word |= static_cast<std::uint32_t>(mean) << (8 * byte);
             }
             target.Set(xDest + columns.firstDest + c, ty, word);
@@ -140,4 +146,3 @@ int WINAPI SetStretchBltMode(HDC hdc, int mode) {
     hdc->stretchMode = mode;
     return previous;
 }
-

@@ -77,8 +77,7 @@ BOOL WINAPI ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, 
                      LPOVERLAPPED lpOverlapped) {
     if (lpNumberOfBytesRead != nullptr) *lpNumberOfBytesRead = 0;
     KernelFile* file = FileOf(hFile);
-    if (file == nullptr || lpOverlapped != nullptr || (lpBuffer == nullptr && nNumberOfBytesToRead > 0))
-        return FALSE;
+    if (file == nullptr || lpOverlapped != nullptr || (lpBuffer == nullptr && nNumberOfBytesToRead > 0)) return FALSE;
     if (orvane::platform::InjectedFault(orvane::platform::Fault::FileRead)) {
         errno = EIO;
         return FALSE;

@@ -15,9 +15,7 @@ int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator) {
     }
     // Round half away from zero: add half the divisor to the magnitude.
     const std::int64_t half = divisor / 2;
-    const std::int64_t quotient =
-        dividend >= 0 ? (dividend + half) / divisor : -((-dividend + half) / divisor);
-    if (quotient > std::numeric_limits<int>::max() || quotient < std::numeric_limits<int>::min())
-        return -1;
+    const std::int64_t quotient = dividend >= 0 ? (dividend + half) / divisor : -((-dividend + half) / divisor);
+    if (quotient > std::numeric_limits<int>::max() || quotient < std::numeric_limits<int>::min()) return -1;
     return static_cast<int>(quotient);
 }

@@ -51,7 +51,8 @@ bool ReadRuns(const BmpLayout& l, const BYTE* d, PixelPicture& picture) {
             const std::size_t bytes = four ? (code + 1u) / 2 : code;
             const std::size_t padded = bytes + bytes % 2;
             if (n - i < bytes) return false;
-            for (int k = 0; k < code; ++k) paint(four ? (k % 2 == 0 ? d[i + k / 2] >> 4 : d[i + k / 2] & 15) : d[i + k]);
+            for (int k = 0; k < code; ++k)
+                paint(four ? (k % 2 == 0 ? d[i + k / 2] >> 4 : d[i + k / 2] & 15) : d[i + k]);
             i += padded <= n - i ? padded : n - i;
         }
     }
@@ -74,7 +75,8 @@ std::unique_ptr<PixelPicture> ReadPlainPixels(const BmpLayout& l, const BYTE* pi
     if (picture == nullptr) return nullptr;
     const std::uint64_t stride = l.Stride();
     for (std::int64_t row = 0; row < l.height; ++row)
-        l.ConvertRow(pixels + row * stride, picture->MutableRow(static_cast<int>(l.topDown ? row : l.height - 1 - row)));
+        l.ConvertRow(pixels + row * stride,
+                     picture->MutableRow(static_cast<int>(l.topDown ? row : l.height - 1 - row)));
     return picture;
 }
 }  // namespace

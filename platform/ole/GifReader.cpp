@@ -63,8 +63,8 @@ std::unique_ptr<DecodedPicture> ReadGif(const BYTE* bytes, std::size_t size) {
     int transparent = -1;
     if (!SkipToFrame(gif.get(), transparent) || DGifGetImageDesc(gif.get()) == GIF_ERROR) return nullptr;
     const GifImageDesc& frame = gif->Image;
-    if (frame.Left < 0 || frame.Top < 0 || frame.Width <= 0 || frame.Height <= 0 ||
-        frame.Left + frame.Width > width || frame.Top + frame.Height > height)
+    if (frame.Left < 0 || frame.Top < 0 || frame.Width <= 0 || frame.Height <= 0 || frame.Left + frame.Width > width ||
+        frame.Top + frame.Height > height)
         return nullptr;
     const ColorMapObject* colours = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
     if (colours == nullptr) return nullptr;

@@ -135,7 +135,8 @@ private:
     // Source and destination never overlap (a decoded picture and a bitmap);
     // saying so lets the compiler load and store whole vectors. Kept out of
     // line, where the compiler still believes it.
-    [[gnu::noinline]] static void DrawRun(const std::uint32_t* __restrict from, std::uint32_t* __restrict to, std::size_t count) {
+    [[gnu::noinline]] static void DrawRun(const std::uint32_t* __restrict from, std::uint32_t* __restrict to,
+                                          std::size_t count) {
         constexpr std::size_t kBlock = 16;
         std::size_t i = 0;
         for (; i + kBlock <= count; i += kBlock) {

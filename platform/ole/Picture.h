@@ -29,8 +29,8 @@ struct IPicture : IUnknown {
     // a 32-bit bitmap, a fourth byte of 0, as the platform's GDI leaves it.
     // pRcWBounds is for metafiles and is not used.
     virtual HRESULT STDMETHODCALLTYPE Render(HDC hDC, LONG x, LONG y, LONG cx, LONG cy, OLE_XPOS_HIMETRIC xSrc,
-                                             OLE_YPOS_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc,
-                                             OLE_YSIZE_HIMETRIC cySrc, LPCRECT pRcWBounds) = 0;
+                                             OLE_YPOS_HIMETRIC ySrc, OLE_XSIZE_HIMETRIC cxSrc, OLE_YSIZE_HIMETRIC cySrc,
+                                             LPCRECT pRcWBounds) = 0;
 };
 typedef IPicture* LPPICTURE;
 

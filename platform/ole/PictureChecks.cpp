@@ -156,7 +156,8 @@ bool IcoHolds(const ByteView& file) {
 // directory) and that directory (a 64-bit count of 20-byte entries, a 64-bit
 // offset after them) inside the file.
 bool BigTiffHolds(const ByteView& file, bool little) {
-    if (!file.Has(0, 16) || (little ? file.Le16(4) : file.Be16(4)) != 8 || (little ? file.Le16(6) : file.Be16(6)) != 0) return false;
+    if (!file.Has(0, 16) || (little ? file.Le16(4) : file.Be16(4)) != 8 || (little ? file.Le16(6) : file.Be16(6)) != 0)
+        return false;
     const std::uint64_t directory = little ? file.Le64(8) : file.Be64(8);
     if (directory < 16 || !file.Has(directory, 8)) return false;
     const std::uint64_t entries = little ? file.Le64(directory) : file.Be64(directory);

@@ -21,9 +21,12 @@
 
 namespace {
 std::unique_ptr<DecodedPicture> RefusedAs(HRESULT* result) {
-    if (sizeRefusedInDecode) *result = HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW);
-    else if (memoryRanOutInDecode) *result = E_OUTOFMEMORY;
-    else if (notAPictureInDecode) *result = CTL_E_INVALIDPICTURE;
+    if (sizeRefusedInDecode)
+        *result = HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW);
+    else if (memoryRanOutInDecode)
+        *result = E_OUTOFMEMORY;
+    else if (notAPictureInDecode)
+        *result = CTL_E_INVALIDPICTURE;
     return nullptr;
 }
 }  // namespace

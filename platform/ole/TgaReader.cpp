@@ -33,8 +33,9 @@ std::uint32_t ColourOf(const BYTE* p, int bits, bool alpha) {
             return a | Widen5(v >> 10 & 31) << 16 | Widen5(v >> 5 & 31) << 8 | Widen5(v & 31);
         }
         case 24: return 0xFF000000u | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
-        default: return (alpha ? std::uint32_t(p[3]) << 24 : 0xFF000000u) | std::uint32_t(p[2]) << 16 |
-                        std::uint32_t(p[1]) << 8 | p[0];
+        default:
+            return (alpha ? std::uint32_t(p[3]) << 24 : 0xFF000000u) | std::uint32_t(p[2]) << 16 |
+                   std::uint32_t(p[1]) << 8 | p[0];
     }
 }
 
@@ -69,7 +70,8 @@ bool ValidMapBits(std::uint32_t bits) { return bits == 15 || bits == 16 || bits 
 // each plain or in runs (+8), with the depths each allows.
 bool Supported(const Header& h, int kind) {
     switch (kind) {
-        case 1: return h.colourMapType == 1 && (h.bits == 8 || h.bits == 16) && ValidMapBits(h.mapBits) && h.mapLength > 0;
+        case 1:
+            return h.colourMapType == 1 && (h.bits == 8 || h.bits == 16) && ValidMapBits(h.mapBits) && h.mapLength > 0;
         case 2: return h.bits == 15 || h.bits == 16 || h.bits == 24 || h.bits == 32;
         case 3: return h.bits == 8;
         default: return false;
@@ -89,7 +91,9 @@ int AttributeType(const BYTE* bytes, std::size_t size) {
 class Placer {
 public:
     Placer(PixelPicture& picture, const Header& h) : m_picture(picture), m_h(h) {}
-    bool Full() const { return m_count == static_cast<std::uint64_t>(m_h.width) * static_cast<std::uint64_t>(m_h.height); }
+    bool Full() const {
+        return m_count == static_cast<std::uint64_t>(m_h.width) * static_cast<std::uint64_t>(m_h.height);
+    }
     void Put(std::uint32_t colour) {
         const int stored = static_cast<int>(m_count / static_cast<std::uint64_t>(m_h.width));
         const int column = static_cast<int>(m_count % static_cast<std::uint64_t>(m_h.width));
@@ -112,8 +116,7 @@ std::unique_ptr<DecodedPicture> ReadTga(const BYTE* bytes, std::size_t size) {
     const int kind = static_cast<int>(h.imageType & 7);
     const bool runs = (h.imageType & 8) != 0;
     if ((h.imageType & ~std::uint32_t(11)) != 0 || !Supported(h, kind) || (bytes[17] & 0xC0) != 0) return nullptr;
-    if (!SizeAccepted(h.width, h.height) ||
-        !CostBounded(h.width, h.height, size, runs ? kRlePixelsPerByte : 1))
+    if (!SizeAccepted(h.width, h.height) || !CostBounded(h.width, h.height, size, runs ? kRlePixelsPerByte : 1))
         return nullptr;
 
     // Alpha as the header's alpha bits say, unless the extension area says otherwise.
@@ -128,7 +131,8 @@ std::unique_ptr<DecodedPicture> ReadTga(const BYTE* bytes, std::size_t size) {
         const std::size_t entryBytes = (h.mapBits + 7) / 8;
         if (!ValidMapBits(h.mapBits) || at > end || (end - at) / entryBytes < h.mapLength) return nullptr;
         map.resize(h.mapLength);
-        for (std::uint32_t i = 0; i < h.mapLength; ++i, at += entryBytes) map[i] = ColourOf(bytes + at, static_cast<int>(h.mapBits), alpha);
+        for (std::uint32_t i = 0; i < h.mapLength; ++i, at += entryBytes)
+            map[i] = ColourOf(bytes + at, static_cast<int>(h.mapBits), alpha);
     } else if (h.colourMapType != 0) {
         return nullptr;
     }
@@ -148,8 +152,8 @@ std::unique_ptr<DecodedPicture> ReadTga(const BYTE* bytes, std::size_t size) {
         }
         if (premultiplied && (colour >> 24) != 0xFF) {
             const std::uint32_t a = colour >> 24;
-            colour = a << 24 | Unpremultiplied(colour >> 16 & 0xFF, a) << 16 | Unpremultiplied(colour >> 8 & 0xFF, a) << 8 |
-                     Unpremultiplied(colour & 0xFF, a);
+            colour = a << 24 | Unpremultiplied(colour >> 16 & 0xFF, a) << 16 |
+                     Unpremultiplied(colour >> 8 & 0xFF, a) << 8 | Unpremultiplied(colour & 0xFF, a);
         }
         return true;
     };

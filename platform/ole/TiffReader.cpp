@@ -31,7 +31,8 @@ std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size) {
     if (tiff == nullptr) return Failed();
 
     std::uint32_t width = 0, height = 0;
-    if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1)
+    if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+        TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1)
         return nullptr;
     if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kDeflatePixelsPerByte)) return nullptr;
 

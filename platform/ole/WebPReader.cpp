@@ -52,7 +52,9 @@ std::unique_ptr<DecodedPicture> ReadWebP(const BYTE* bytes, std::size_t size) {
     // The frame decoded into its place on the canvas, rows a canvas apart.
     auto* at = reinterpret_cast<std::uint8_t*>(picture->MutableRow(f.y_offset) + f.x_offset);
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    const std::size_t room = stride * static_cast<std::size_t>(height - f.y_offset) - static_cast<std::size_t>(f.x_offset) * 4;
-    if (WebPDecodeBGRAInto(f.fragment.bytes, f.fragment.size, at, room, static_cast<int>(stride)) == nullptr) return nullptr;
+    const std::size_t room =
+        stride * static_cast<std::size_t>(height - f.y_offset) - static_cast<std::size_t>(f.x_offset) * 4;
+    if (WebPDecodeBGRAInto(f.fragment.bytes, f.fragment.size, at, room, static_cast<int>(stride)) == nullptr)
+        return nullptr;
     return picture;
 }

@@ -23,7 +23,7 @@ struct ResourceName {
 };
 
 struct DialogControl {
-    std::string idName;     // as the script writes it, e.g. "IDC_LAT_TOP"; the number for a plain one
+    std::string idName;  // as the script writes it, e.g. "IDC_LAT_TOP"; the number for a plain one
     int id = 0;
     std::string className;  // "Button", "Edit", "Static" or what CONTROL names
     std::string text;

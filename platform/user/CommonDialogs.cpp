@@ -82,7 +82,8 @@ std::pair<bool, std::string> RunQtDialog(LPOPENFILENAME ofn, bool open, const st
     QFileDialog dialog(QApplication::activeModalWidget(), title);
     if (choose != nullptr) dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(open && (ofn->Flags & OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(open && (ofn->Flags & OFN_FILEMUSTEXIST) != 0 ? QFileDialog::ExistingFile
+                                                                     : QFileDialog::AnyFile);
     if (!open && (ofn->Flags & OFN_OVERWRITEPROMPT) == 0) dialog.setOption(QFileDialog::DontConfirmOverwrite);
 
     QStringList filters;
@@ -106,8 +107,10 @@ std::pair<bool, std::string> RunQtDialog(LPOPENFILENAME ofn, bool open, const st
         dialog.selectFile(initialName);
     } else if (defExt.contains(QLatin1Char('/'))) {
         const QFileInfo current(defExt);
-        if (current.isDir()) dialog.setDirectory(current.absoluteFilePath());
-        else if (current.dir().exists()) dialog.setDirectory(current.absolutePath());
+        if (current.isDir())
+            dialog.setDirectory(current.absoluteFilePath());
+        else if (current.dir().exists())
+            dialog.setDirectory(current.absolutePath());
         if (current.isFile()) dialog.selectFile(current.fileName());
     }
     if (!defExt.isEmpty()) {

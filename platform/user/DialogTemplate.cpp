@@ -41,15 +41,18 @@ struct BaseUnits {
 
 BaseUnits BaseUnitsOf(const QFont& font) {
     const QFontMetrics metrics(font);
-    const int alphabet = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int alphabet =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     return {(alphabet / 26 + 1) / 2, metrics.height()};
 }
 
 Qt::WindowFlags FlagsOf(const orvane::resources::DialogTemplate& t) {
     Qt::WindowFlags flags = (t.exStyle & WS_EX_APPWINDOW) != 0 ? Qt::Window : Qt::Dialog;
     flags |= Qt::CustomizeWindowHint;
-    if ((t.style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
-    else flags |= Qt::FramelessWindowHint;
+    if ((t.style & WS_CAPTION) == WS_CAPTION)
+        flags |= Qt::WindowTitleHint;
+    else
+        flags |= Qt::FramelessWindowHint;
     if ((t.style & WS_SYSMENU) != 0) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if ((t.style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
@@ -59,7 +62,8 @@ Qt::WindowFlags FlagsOf(const orvane::resources::DialogTemplate& t) {
 }
 
 std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
@@ -89,7 +93,9 @@ QWidget* MakeControl(const orvane::resources::DialogControl& c, QtWindow* dialog
     } else if (className == "static") {
         auto* label = new ControlWidget<QLabel>(handle, text, dialogWidget);
         const DWORD type = c.style & SS_TYPEMASK;
-        label->setAlignment((type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft) |
+        label->setAlignment((type == SS_CENTER  ? Qt::AlignHCenter
+                             : type == SS_RIGHT ? Qt::AlignRight
+                                                : Qt::AlignLeft) |
                             Qt::AlignTop);
         label->setWordWrap(true);
         label->setTextFormat(Qt::PlainText);
@@ -121,8 +127,10 @@ HWND CreateDialogWindow(const orvane::resources::DialogTemplate& t, CWnd* handle
     widget->setFont(font);
     const BaseUnits units = BaseUnitsOf(font);
     const QSize size(units.ToX(t.cx), units.ToY(t.cy));
-    if ((t.style & WS_THICKFRAME) != 0) widget->resize(size);
-    else widget->setFixedSize(size);
+    if ((t.style & WS_THICKFRAME) != 0)
+        widget->resize(size);
+    else
+        widget->setFixedSize(size);
 
     QWidget* previousStop = nullptr;
     for (const orvane::resources::DialogControl& c : t.controls) {

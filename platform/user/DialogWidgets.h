@@ -63,9 +63,7 @@ protected:
         DrawOver(this, m_handle->kept);
     }
     // Escape, and closing from the window manager: the Cancel command.
-    void reject() override {
-        ::SendMessage(m_handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    }
+    void reject() override { ::SendMessage(m_handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         reject();

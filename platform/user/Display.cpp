@@ -29,7 +29,8 @@ std::string Variable(const char* name) {
 std::vector<std::string> PluginsQtTries() {
     std::string list = Variable("QT_QPA_PLATFORM");
     if (list.empty())
-        list = Variable("XDG_SESSION_TYPE") == "wayland" || !Variable("WAYLAND_DISPLAY").empty() ? "wayland;xcb" : "xcb";
+        list =
+            Variable("XDG_SESSION_TYPE") == "wayland" || !Variable("WAYLAND_DISPLAY").empty() ? "wayland;xcb" : "xcb";
     std::vector<std::string> plugins;
     std::size_t start = 0;
     for (;;) {
@@ -88,11 +89,15 @@ DisplayCheck Check() {
     };
     for (const std::string& plugin : PluginsQtTries()) {
         if (plugin == "xcb") {
-            if (XDisplayAnswers()) check.available = true;
-            else note(Named("DISPLAY"));
+            if (XDisplayAnswers())
+                check.available = true;
+            else
+                note(Named("DISPLAY"));
         } else if (plugin.rfind("wayland", 0) == 0) {
-            if (WaylandAnswers()) check.available = true;
-            else note(Named("WAYLAND_DISPLAY"));
+            if (WaylandAnswers())
+                check.available = true;
+            else
+                note(Named("WAYLAND_DISPLAY"));
         } else {
             // Offscreen, a framebuffer, a VNC server...: no display to ask;
             // Qt opens what it was told to.
@@ -100,8 +105,8 @@ DisplayCheck Check() {
         }
         if (check.available) return check;
     }
-    const bool named = !Variable("DISPLAY").empty() || !Variable("WAYLAND_DISPLAY").empty() ||
-                       !Variable("QT_QPA_PLATFORM").empty();
+    const bool named =
+        !Variable("DISPLAY").empty() || !Variable("WAYLAND_DISPLAY").empty() || !Variable("QT_QPA_PLATFORM").empty();
     if (named) {
         for (const std::string& display : tried) check.unanswered += (check.unanswered.empty() ? "" : " or ") + display;
     }

@@ -35,8 +35,7 @@ void RunModalLoop(HWND window) {
     if (dialog == nullptr) return;
     if (CurrentPersonAtScreen() != nullptr) {
         QTimer::singleShot(0, dialog, [window] {
-            if (PersonAtScreen* person = CurrentPersonAtScreen())
-                person->DialogShown(window);
+            if (PersonAtScreen* person = CurrentPersonAtScreen()) person->DialogShown(window);
         });
     }
     dialog->exec();

@@ -88,20 +88,28 @@ void QtWindow::Attach(QWidget* w) {
 std::string QtWindow::Text() const {
     if (!widget) return {};
     QString text;
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text();
-    else if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
-    else if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
-    else text = widget->windowTitle();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        text = edit->text();
+    else if (auto* button = qobject_cast<QPushButton*>(widget))
+        text = button->text();
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        text = label->text();
+    else
+        text = widget->windowTitle();
     return text.toStdString();
 }
 
 void QtWindow::SetText(const std::string& text) {
     if (!widget) return;
     const QString value = QString::fromStdString(text);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->setText(value);
-    else if (auto* button = qobject_cast<QPushButton*>(widget)) button->setText(value);
-    else if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(value);
-    else widget->setWindowTitle(value);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(value);
+    else if (auto* button = qobject_cast<QPushButton*>(widget))
+        button->setText(value);
+    else if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(value);
+    else
+        widget->setWindowTitle(value);
 }
 
 int QtWindow::ClientWidth() const { return widget ? widget->width() : 0; }
@@ -139,8 +147,10 @@ bool QtWindow::Show(int command) {
         case SW_SHOW: widget->show(); break;
         case SW_SHOWNORMAL:
         case SW_RESTORE:
-            if (widget->isWindow()) widget->showNormal();
-            else widget->show();
+            if (widget->isWindow())
+                widget->showNormal();
+            else
+                widget->show();
             break;
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE:
@@ -187,7 +197,8 @@ QtWindow* QtWindow::AddChild(int controlId) {
 
 bool RepaintWatch::eventFilter(QObject* object, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(object);
-    QtWindow* window = widget != nullptr ? static_cast<QtWindow*>(widget->property("orvane.hwnd").value<void*>()) : nullptr;
+    QtWindow* window =
+        widget != nullptr ? static_cast<QtWindow*>(widget->property("orvane.hwnd").value<void*>()) : nullptr;
     if (window == nullptr) return false;
     switch (event->type()) {
         case QEvent::Resize: {
@@ -231,7 +242,8 @@ LRESULT QtWindow::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
             const int which = wParam == ICON_BIG ? ICON_BIG : ICON_SMALL;
             HICON previous = icons[which];
             icons[which] = reinterpret_cast<HICON>(lParam);
-            if (widget) widget->setWindowIcon(ToQIcon(icons[ICON_BIG] != nullptr ? icons[ICON_BIG] : icons[ICON_SMALL]));
+            if (widget)
+                widget->setWindowIcon(ToQIcon(icons[ICON_BIG] != nullptr ? icons[ICON_BIG] : icons[ICON_SMALL]));
             return reinterpret_cast<LRESULT>(previous);
         }
         case WM_GETICON: return reinterpret_cast<LRESULT>(icons[wParam == ICON_BIG ? ICON_BIG : ICON_SMALL]);
@@ -249,9 +261,12 @@ LRESULT QtWindow::DefaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (edit == nullptr) return 0;
             const int start = static_cast<int>(wParam);
             const int end = static_cast<int>(lParam);
-            if (start == 0 && end == -1) edit->selectAll();
-            else if (start == -1) edit->deselect();
-            else edit->setSelection(start, (end < 0 ? static_cast<int>(edit->text().size()) : end) - start);
+            if (start == 0 && end == -1)
+                edit->selectAll();
+            else if (start == -1)
+                edit->deselect();
+            else
+                edit->setSelection(start, (end < 0 ? static_cast<int>(edit->text().size()) : end) - start);
             return 0;
         }
         default: return 0;

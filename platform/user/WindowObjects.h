@@ -24,8 +24,12 @@ struct Drawing {
     Drawing() = default;
     Drawing(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0) {}
     bool Empty() const { return width <= 0 || height <= 0; }
-    std::uint32_t& At(int x, int y) { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
-    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
+    std::uint32_t& At(int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
+    std::uint32_t At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    }
 };
 
 }  // namespace orvane::user
@@ -39,9 +43,9 @@ struct HWND__ {
     HWND__& operator=(const HWND__&) = delete;
 
     HWND parent = nullptr;
-    int id = 0;                      // the control's identifier; 0 for a dialog
-    CWnd* handler = nullptr;         // the framework object that gets its messages
-    std::unique_ptr<CWnd> wrapper;   // made by CWnd::FromHandle when nobody attached one
+    int id = 0;                     // the control's identifier; 0 for a dialog
+    CWnd* handler = nullptr;        // the framework object that gets its messages
+    std::unique_ptr<CWnd> wrapper;  // made by CWnd::FromHandle when nobody attached one
     // What was drawn through GetDC, shown over the window until the window is
     // painted afresh there (Repaint).
     orvane::user::Drawing kept;

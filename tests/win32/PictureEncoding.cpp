@@ -30,11 +30,16 @@ private:
 };
 
 bool Container(const std::string& format, GUID& container) {
-    if (format == "png") container = GUID_ContainerFormatPng;
-    else if (format == "jpg") container = GUID_ContainerFormatJpeg;
-    else if (format == "tiff") container = GUID_ContainerFormatTiff;
-    else if (format == "bmp") container = GUID_ContainerFormatBmp;
-    else return false;
+    if (format == "png")
+        container = GUID_ContainerFormatPng;
+    else if (format == "jpg")
+        container = GUID_ContainerFormatJpeg;
+    else if (format == "tiff")
+        container = GUID_ContainerFormatTiff;
+    else if (format == "bmp")
+        container = GUID_ContainerFormatBmp;
+    else
+        return false;
     return true;
 }
 
@@ -79,20 +84,19 @@ Bytes Encoded(const std::string& format, int width, int height, const PixelFunct
         Owned<IPropertyBag2> options;
         WICPixelFormatGUID pixelFormat = opaque ? GUID_WICPixelFormat24bppBGR : GUID_WICPixelFormat32bppBGRA;
         const WICPixelFormatGUID wanted = pixelFormat;
-        bool written =
-            SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                       reinterpret_cast<void**>(factory.Out()))) &&
-            SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out())) &&
-            SUCCEEDED(factory->CreateEncoder(container, nullptr, encoder.Out())) &&
-            SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
-            SUCCEEDED(encoder->CreateNewFrame(frame.Out(), options.Out())) &&
-            (quality < 0 || format != "jpg" || SetQuality(options.Get(), quality)) &&
-            SUCCEEDED(frame->Initialize(options.Get())) &&
-            SUCCEEDED(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height))) &&
-            SUCCEEDED(frame->SetPixelFormat(&pixelFormat)) && IsEqualGUID(pixelFormat, wanted) &&
-            SUCCEEDED(frame->WritePixels(static_cast<UINT>(height), stride, static_cast<UINT>(pixels.size()),
-                                         pixels.data())) &&
-            SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+        bool written = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                                  IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Out()))) &&
+                       SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, stream.Out())) &&
+                       SUCCEEDED(factory->CreateEncoder(container, nullptr, encoder.Out())) &&
+                       SUCCEEDED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) &&
+                       SUCCEEDED(encoder->CreateNewFrame(frame.Out(), options.Out())) &&
+                       (quality < 0 || format != "jpg" || SetQuality(options.Get(), quality)) &&
+                       SUCCEEDED(frame->Initialize(options.Get())) &&
+                       SUCCEEDED(frame->SetSize(static_cast<UINT>(width), static_cast<UINT>(height))) &&
+                       SUCCEEDED(frame->SetPixelFormat(&pixelFormat)) && IsEqualGUID(pixelFormat, wanted) &&
+                       SUCCEEDED(frame->WritePixels(static_cast<UINT>(height), stride, static_cast<UINT>(pixels.size()),
+                                                    pixels.data())) &&
+                       SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
         HGLOBAL block = nullptr;
         STATSTG about{};
         written = written && SUCCEEDED(GetHGlobalFromStream(stream.Get(), &block)) &&

@@ -19,9 +19,7 @@ void Fill(CFileException* pError, DWORD error) {
     pError->m_lOsError = static_cast<LONG>(error);
 }
 
-[[noreturn]] void ThrowFileException(DWORD error) {
-    throw new CFileException(static_cast<LONG>(error));
-}
+[[noreturn]] void ThrowFileException(DWORD error) { throw new CFileException(static_cast<LONG>(error)); }
 }  // namespace
 
 CFile::~CFile() { Abort(); }
@@ -40,8 +38,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) 
     const DWORD access = (nOpenFlags & modeWrite) ? GENERIC_WRITE : GENERIC_READ;
     const DWORD disposition = (nOpenFlags & modeCreate) ? CREATE_ALWAYS : OPEN_EXISTING;
     // Shared with nobody: the file is held exclusively while it is open.
-    const HANDLE file = CreateFileA(lpszFileName, access, 0, nullptr, disposition,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileA(lpszFileName, access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         Fill(pError, GetLastError());
         return FALSE;

@@ -63,7 +63,8 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     if (hWnd == nullptr) return nullptr;
     if (CWnd* attached = AttachedTo(hWnd)) return attached;
     auto& wrappers = Wrappers();
-    for (auto it = wrappers.begin(); it != wrappers.end();) it = ::IsWindow(it->first) ? std::next(it) : wrappers.erase(it);
+    for (auto it = wrappers.begin(); it != wrappers.end();)
+        it = ::IsWindow(it->first) ? std::next(it) : wrappers.erase(it);
     std::unique_ptr<CWnd>& wrapper = wrappers[hWnd];
     if (wrapper == nullptr) {
         wrapper = std::make_unique<CWnd>();

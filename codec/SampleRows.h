@@ -1,5 +1,5 @@
 // SampleRows: a picture read from the top down, a band of rows at a time, in
-// the picture's own sample format (codec/SampleFormat.h), for the outputs that
+// the picture's own sample format (base/SampleFormat.h), for the outputs that
 // keep it. PictureRows (codec/PictureRows.h) gives the same pictures as 8-bit
 // colour words, for the outputs and the dialog that show colour.
 #pragma once

@@ -1,4 +1,4 @@
-// A stand-in for the writers' file calls (codec/FileCalls.h): set as the hook
+// A stand-in for the writers' file calls (base/FileCalls.h): set as the hook
 // while it lives. A test derives from it and overrides the calls it watches,
 // shortens or fails; the rest go to the system.
 #pragma once

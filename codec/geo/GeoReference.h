@@ -38,7 +38,7 @@ struct GeoReference {
 };
 
 // The georeference of the picture file at `path`: a GeoTIFF's own tags first,
-// and when the picture carries none, a world file beside it (codec/WorldFile.h).
+// and when the picture carries none, a world file beside it (codec/geo/WorldFile.h).
 GeoReference ReadGeoReference(const std::string& path);
 // The same for a job's input, whose TIFF is then kept open for its reader
 // (codec/InputPicture.h).

@@ -4,7 +4,7 @@
 // band at a time for a file stored row after row; the whole-picture decoder
 // also reads interlaced files, whose passes need the whole picture at hand.
 // Started for samples instead, the same decoder keeps the file's depth and
-// channels (codec/PngSampleRows.h).
+// channels (codec/png/PngSampleRows.h).
 #pragma once
 
 #include "codec/PictureRows.h"

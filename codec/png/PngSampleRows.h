@@ -1,4 +1,4 @@
-// The PNG reader of samples: the one PNG decoder (codec/PngRows.h) started
+// The PNG reader of samples: the one PNG decoder (codec/png/PngRows.h) started
 // to keep the file's own depth and channels, so that the header checks, the
 // size judged against the file and the damage rules are those of the colour
 // rows.

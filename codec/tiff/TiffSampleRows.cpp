@@ -206,7 +206,7 @@ void TiffSampleRows::Finish(std::uint32_t rows) {
     const std::size_t pixels = std::size_t(m_width) * rows;
     const int channels = format.channels, colours = format.HasAlpha() ? channels - 1 : channels;
     if (m_layout.minIsWhite) {
-        // Only unsigned samples come here (codec/TiffLayout.cpp); alpha stays.
+        // Only unsigned samples come here (codec/tiff/TiffLayout.cpp); alpha stays.
         for (std::size_t i = 0; i < pixels; ++i)
             for (int c = 0; c < colours; ++c) {
                 const std::size_t s = i * std::size_t(channels) + std::size_t(c);

@@ -1,5 +1,5 @@
 // The TIFF reader of samples: a page of grey or RGB, with or without alpha,
-// of unsigned 8 or 16 bits, signed 16 or float 32 (codec/TiffLayout.h), read
+// of unsigned 8 or 16 bits, signed 16 or float 32 (codec/tiff/TiffLayout.h), read
 // a strip or a row of tiles at a time at its own depth, from contiguous or
 // separate planes. Other 8-bit colour layouts go to the colour-word reader.
 #pragma once
@@ -16,7 +16,7 @@ class TiffStream;
 
 // The reader of the TIFF file `file` of `size` bytes, which it takes; null
 // with `status` saying why not. A page only the colour-word reader reads is
-// handed to it (codec/TiffRows.h) and given as 8-bit RGB or RGBA.
+// handed to it (codec/tiff/TiffRows.h) and given as 8-bit RGB or RGBA.
 std::unique_ptr<SampleRows> OpenTiffSampleRows(RowFile file, std::uint64_t size, RowsStatus& status);
 // The same over a TIFF opened already (by the georeference), which it takes.
 std::unique_ptr<SampleRows> OpenTiffSampleRows(std::unique_ptr<TiffStream> stream, RowsStatus& status);

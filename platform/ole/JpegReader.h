@@ -1,5 +1,5 @@
 // Inside the layer only: JPEG read with libjpeg, through the codec's decoder
-// (codec/JpegRows.h), which the batch command reads bands with.
+// (codec/jpeg/JpegRows.h), which the batch command reads bands with.
 //
 // Qt's reader, over the same library, takes its warnings for success: a file
 // whose compressed data ends early, but still has its end marker, loads with

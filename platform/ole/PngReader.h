@@ -1,5 +1,5 @@
 // Inside the layer only: PNG pictures, read with libpng through the codec's
-// decoder (codec/PngRows.h), which the batch command reads bands with.
+// decoder (codec/png/PngRows.h), which the batch command reads bands with.
 //
 // Qt's reader, which stood here before, gave wrong pixels for 16-bit colour
 // with a transparent colour (tRNS) and reported success; libpng expands every

@@ -24,7 +24,7 @@ void ShortenNextFileReads(int count);
 void FailNextGlobalAllocs(int count);
 // The next `count` calls of CreateStreamOnHGlobal fail as if memory were exhausted.
 void FailNextStreamCreations(int count);
-// Of the next threads started through TryStartThread (codec/ThreadStart.h),
+// Of the next threads started through TryStartThread (base/ThreadStart.h),
 // `after` start and the `count` after them fail, as when the system has no
 // memory for their stacks. 0 lets every start through.
 void FailThreadStarts(int count, int after = 0);

@@ -23,9 +23,6 @@
 namespace orvane {
 namespace {
 
-// The most band buffers a stage holds (base/MemoryBudget.h).
-constexpr int kMostBuffersPerStage = kMostStageBuffers;
-
 // A queue of buffer numbers between two threads, holding at most a stage's
 // buffers, so that passing one on never allocates. Closing it wakes the one
 // waiting: a closed queue gives what it holds, then nothing.
@@ -34,7 +31,7 @@ public:
     void Push(int buffer) {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_buffers[static_cast<std::size_t>((m_first + m_count) % kMostBuffersPerStage)] = buffer;
+            m_buffers[static_cast<std::size_t>((m_first + m_count) % kMostStageBuffers)] = buffer;
             ++m_count;
         }
         m_ready.notify_one();
@@ -44,7 +41,7 @@ public:
         m_ready.wait(lock, [&] { return m_count > 0 || m_closed; });
         if (m_count == 0) return std::nullopt;
         const int buffer = m_buffers[static_cast<std::size_t>(m_first)];
-        m_first = (m_first + 1) % kMostBuffersPerStage;
+        m_first = (m_first + 1) % kMostStageBuffers;
         --m_count;
         return buffer;
     }
@@ -59,7 +56,7 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
-    std::array<int, kMostBuffersPerStage> m_buffers{};
+    std::array<int, kMostStageBuffers> m_buffers{};
     int m_first = 0;
     int m_count = 0;
     bool m_closed = false;

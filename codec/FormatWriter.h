@@ -58,6 +58,18 @@ protected:
     // The end of the file, once every row is in.
     virtual int End() = 0;
 
+    // WriteWords for a format that keeps samples: the words are 8-bit RGBA
+    // samples, taken only by a file of those, each row turned into them in
+    // the place takeRows(count, toFile) gives, toFile(i, out) for its row i.
+    template <typename TakeRows>
+    static int WordsAsSamples(SampleFormat samples, int width, const std::uint32_t* rows, std::ptrdiff_t stride,
+                              int count, TakeRows takeRows) {
+        if (samples != SampleFormat{4, SampleType::U8}) return EINVAL;
+        return takeRows(count, [&](int i, std::uint8_t* out) {
+            SamplesFromWords(rows + i * stride, static_cast<std::size_t>(width), 4, out);
+        });
+    }
+
 private:
     // Runs `work` for `count` more rows, keeping its failure.
     template <typename Work>

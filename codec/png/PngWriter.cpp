@@ -286,12 +286,9 @@ public:
     }
 
 private:
-    // Words are 8-bit RGBA samples: taken only by a file of those.
     int WriteWords(const std::uint32_t* rows, std::ptrdiff_t stride, int count) override {
-        if (m_samples != SampleFormat{4, SampleType::U8}) return EINVAL;
-        return TakeRows(count, [&](int i, std::uint8_t* out) {
-            SamplesFromWords(rows + i * stride, static_cast<std::size_t>(m_width), 4, out);
-        });
+        return WordsAsSamples(m_samples, m_width, rows, stride, count,
+                              [&](int n, auto toFile) { return TakeRows(n, toFile); });
     }
 
     int WriteSampleRows(const void* rows, std::ptrdiff_t strideBytes, int count) override {

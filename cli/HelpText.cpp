@@ -124,6 +124,10 @@ constexpr const char* kOutputReplacement =
     "A symbolic link keeps pointing at the file replaced; a device or a FIFO is\n"
     "written in place.\n";
 #endif
+// The one OUTPUT never written, on every platform (cli/OutputIsInput.h).
+constexpr const char* kOutputNotInput =
+    "OUTPUT is never INPUT itself: the same file, by any path or link, is refused\n"
+    "(status 2) before anything is read.\n";
 
 #ifndef _WIN32
 // The help's lines are at most this long.
@@ -213,7 +217,7 @@ void PrintHelp(std::FILE* out) {
                  "\n"
                  "%s%s",
                  kInput, OutputFormatsParagraph().c_str(), OutputSizesParagraph().c_str());
-    std::fprintf(out, "\n%s", kOutputReplacement);
+    std::fprintf(out, "\n%s%s", kOutputReplacement, kOutputNotInput);
     std::fprintf(out,
                  "\n"
                  "Options:\n");
@@ -226,11 +230,13 @@ void PrintHelp(std::FILE* out) {
     std::fprintf(out, kFormatOption, codec::kLeastJpegQuality, codec::kMostJpegQuality, codec::kDefaultJpegQuality);
     std::fprintf(out,
                  "  -v, --verbose       tell on standard error the latitudes of the slide and\n"
-                 "                      where they came from\n"
+                 "                      where they came from, and how many rows near the poles\n"
+                 "                      the slide leaves empty\n"
                  "  -h, --help          show this help and exit\n"
                  "  -V, --version       show the version and exit\n"
                  "A value may follow its option as the next argument, negative ones too\n"
-                 "(--lat-bottom -35), or after an equals sign (--lat-bottom=-35).\n"
+                 "(--lat-bottom -35), or after an equals sign (--lat-bottom=-35). Latitudes run\n"
+                 "from -90 to 90 degrees, the poles included; one beyond a pole is refused.\n"
                  "\n"
                  "%s%s"
                  "Exit status:\n"

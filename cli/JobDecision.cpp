@@ -5,6 +5,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/EdgeLatitudes.h"
+#include "cli/OutputIsInput.h"
 #include "cli/SlideOutcomes.h"
 #include "raster/PictureIo.h"
 #include "slide/SlidePlan.h"
@@ -55,6 +56,21 @@ void ReadOptions(const SlideOptions& options, SlideJob& job) {
     job.verbose = options.verbose;
 }
 
+// The latitudes of the slide of a width x height INPUT, once its height is
+// known. With --verbose, also how many rows the slide leaves empty near the
+// poles, as the dialog does: the plan's own rows beyond its latitude limit.
+std::optional<SlideOutcome> SettleLatitudes(const SlideOptions& options, SlideJob& job, int width, int height) {
+    Latitudes latitudes;
+    if (std::optional<SlideOutcome> refused = EdgeLatitudesFor(options, job, height, latitudes)) return refused;
+    job.latitudes = latitudes;
+    if (!job.verbose) return std::nullopt;
+    const int empty = SlidePlan(width, height, latitudes.top, latitudes.bottom, latitudes.outTop).RowsBeyondLimit();
+    if (empty > 0)
+        std::fprintf(stderr, "%s%s: %d %s beyond the latitude limit near the poles left empty, of %d\n", kLineStart,
+                     options.input.c_str(), empty, empty == 1 ? "row" : "rows", height);
+    return std::nullopt;
+}
+
 // INPUT read whole into source.picture.
 std::optional<SlideOutcome> LoadWhole(const SlideOptions& options, SlideSource& source) {
     const ReadError error = ReadPictureFile(source.picture, options.input.c_str(), FILE_SHARE_READ);
@@ -70,10 +86,7 @@ std::optional<SlideOutcome> PlanWhole(const SlideOptions& options, SlideJob& job
     job.writer.wholePicture = true;
     job.width = picture.m_width;
     job.height = picture.m_height;
-    Latitudes latitudes;
-    if (std::optional<SlideOutcome> refused = EdgeLatitudesFor(options, job, job.height, latitudes)) return refused;
-    job.latitudes = latitudes;
-    return std::nullopt;
+    return SettleLatitudes(options, job, job.width, job.height);
 }
 
 #ifndef _WIN32
@@ -104,11 +117,10 @@ std::optional<SlideOutcome> SamplesRefused(const SlideOptions& options, const Sl
 // size, its latitudes, and an output width OUTPUT's format holds.
 std::optional<SlideOutcome> PlanSlide(const SlideOptions& options, SlideJob& job, int width, int height) {
     if (width < 2 || height < 2) return ReadFailed(options.input, {ReadProblem::PictureTooSmall, 0, width, height});
-    Latitudes latitudes;
-    if (std::optional<SlideOutcome> refused = EdgeLatitudesFor(options, job, height, latitudes)) return refused;
-    job.latitudes = latitudes;
+    if (std::optional<SlideOutcome> refused = SettleLatitudes(options, job, width, height)) return refused;
     job.width = width;
     job.height = height;
+    const Latitudes& latitudes = job.latitudes;
     job.outWidth = SlidePlan(width, height, latitudes.top, latitudes.bottom, latitudes.outTop).OutputWidth();
     if (job.outWidth < 2) return NothingToSlide();
     const std::string tooLarge = codec::OutputSizeProblem(job.writer.format, job.outWidth, height);
@@ -211,6 +223,7 @@ std::optional<SlideOutcome> DecideJob(const SlideOptions& options, SlideJob& job
 #ifndef _WIN32
     source.file.emplace(options.input);
 #endif
+    if (std::optional<SlideOutcome> refused = OutputIsInput(options, source)) return refused;
     if (std::optional<SlideOutcome> refused = FindFileLatitudes(options, job, source)) return refused;
     return DecideRoad(options, job, source);
 }

@@ -8,6 +8,7 @@
 #include "codec/OutputFormats.h"  // codec::OutputFormatNames
 #endif
 
+#include <cmath>
 #include <cstdlib>
 #include <getopt.h>
 
@@ -57,6 +58,12 @@ bool ReadNumber(const char* text, std::optional<double>& value) {
     value = number;
     return true;
 }
+
+// A latitude lies from -90 to 90 degrees, the poles included: an edge may lie
+// on one. Not-a-number and the infinities are left to the slide, which
+// refuses them as no finite latitude.
+constexpr int kPoleDegrees = 90;
+bool BeyondAPole(double latitude) { return std::isfinite(latitude) && std::fabs(latitude) > kPoleDegrees; }
 
 // The whole text as a whole number from `least` to `most`.
 bool ReadWholeNumber(const char* text, int least, int most, int& value) {
@@ -160,12 +167,18 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
                 }
                 break;
 #endif
-            default:
-                if (!ReadNumber(optarg, *LatitudeFor(id, options))) {
-                    problem = std::string("--") + kLongOptions[index].name + " needs a number of degrees, not '" +
-                              optarg + "'";
+            default: {
+                std::optional<double>& latitude = *LatitudeFor(id, options);
+                const bool number = ReadNumber(optarg, latitude);
+                if (!number || BeyondAPole(*latitude)) {
+                    const std::string range = number ? " from " + std::to_string(-kPoleDegrees) + " to " +
+                                                           std::to_string(kPoleDegrees)
+                                                     : "";
+                    problem = std::string("--") + kLongOptions[index].name + " needs a number of degrees" + range +
+                              ", not '" + optarg + "'";
                     return ParseOutcome::Invalid;
                 }
+            }
         }
         index = -1;
     }

@@ -12,7 +12,8 @@
 namespace orvane {
 
 struct SlideOptions {
-    // Latitudes in degrees; those not given keep the defaults the dialog also has.
+    // Latitudes in degrees, from -90 to 90 or not finite (which the slide
+    // refuses); those not given keep the defaults the dialog also has.
     std::optional<double> latTop;
     std::optional<double> latBottom;
     std::optional<double> outLatTop;

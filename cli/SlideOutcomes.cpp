@@ -37,6 +37,11 @@ SlideOutcome NotARegularFile(const std::string& path) {
     return {kExitRead, kReadErrorText + path + ": not a regular file (pipes and devices are not read)"};
 }
 
+SlideOutcome SameFile(const std::string& input, const std::string& output) {
+    return {kExitUsage, kLineStart + std::string("'") + input + "' and '" + output +
+                            "' are the same file: the slide is never written over the picture it reads"};
+}
+
 SlideOutcome NothingToSlide() {
     return {kExitNoPicture,
             "No picture to write: every row lies beyond the latitude limit near the poles, the output would "

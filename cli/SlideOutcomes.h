@@ -21,6 +21,8 @@ SlideOutcome RowsReadFailed(const std::string& path, const codec::RowsStatus& st
 #endif
 // INPUT is a pipe, a terminal or a device.
 SlideOutcome NotARegularFile(const std::string& path);
+// OUTPUT is the very file INPUT is, which the slide would replace.
+SlideOutcome SameFile(const std::string& input, const std::string& output);
 // The slide leaves no row to write (every row beyond the limit near the poles,
 // an output under 2 pixels wide, a latitude not a finite number).
 SlideOutcome NothingToSlide();

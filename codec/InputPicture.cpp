@@ -14,6 +14,7 @@
 #include "codec/tiff/TiffStream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -80,6 +81,15 @@ bool InputPicture::Opened(RowsStatus& status) {
     }
     status = m_opening;
     return m_file.file != nullptr;
+}
+
+bool InputPicture::Identity(dev_t& device, ino_t& inode) {
+    RowsStatus status;
+    struct stat about;
+    if (!Opened(status) || fstat(fileno(m_file.file.get()), &about) != 0) return false;
+    device = about.st_dev;
+    inode = about.st_ino;
+    return true;
 }
 
 RowFile InputPicture::Stream(RowsStatus& status) {

@@ -10,6 +10,7 @@
 #include "codec/PictureRows.h"
 #include "codec/SampleRows.h"
 
+#include <sys/types.h>
 #include <tiffio.h>
 
 #include <memory>
@@ -28,6 +29,10 @@ public:
     InputPicture& operator=(const InputPicture&) = delete;
 
     const std::string& Path() const { return m_path; }
+
+    // The open file's device and inode, which tell it from every other file
+    // whatever path or link names it; false when it cannot be opened.
+    bool Identity(dev_t& device, ino_t& inode);
 
     // The first page of a TIFF as libtiff opened it, for its tags; null when
     // the file cannot be opened or is no TIFF libtiff opens (a reader then

@@ -36,6 +36,13 @@ bool SlidePlan::Usable(int row) const {
 
 double SlidePlan::Ratio(int row) const { return std::cos(InputLatitude(row)) / std::cos(OutputLatitude(row)); }
 
+int SlidePlan::RowsBeyondLimit() const {
+    int rows = 0;
+    for (int row = 0; row < m_height; ++row)
+        if (!Usable(row)) ++rows;
+    return rows;
+}
+
 int SlidePlan::OutputWidth() const {
     double maxRatio = 0;
     for (int row = 0; row < m_height; ++row) {

@@ -17,6 +17,9 @@ public:
     bool Usable(int row) const;
     // cos(input latitude) / cos(output latitude) of a usable row.
     double Ratio(int row) const;
+    // The rows Usable refuses, which stay background: what the slide leaves
+    // empty near the poles.
+    int RowsBeyondLimit() const;
     // The input width times the largest ratio of a usable row, truncated; -1
     // (a width Create refuses) when that is not a number or not a 32-bit integer.
     int OutputWidth() const;

@@ -6,10 +6,15 @@
 #include "PictureFiles.h"
 #include "StreamedJobs.h"
 #include "TestSupport.h"
+#include "raster/PictureIo.h"
 #include "slide/SlidePlan.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -106,5 +111,218 @@ TEST_P(JobDecision, TakesTheRoadTheFormatAndTheStorageGive) {
 }
 INSTANTIATE_TEST_SUITE_P(Roads, JobDecision, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Rows beyond the latitude limit near the poles are left empty, on every
+// road; --verbose counts them, and the count is the rows the slide leaves.
+struct PoleCase {
+    const char* name;
+    const char* input;   // as in Case
+    const char* output;  // OUTPUT's name in the folder
+    SlideRoad road;
+    Latitudes latitudes;
+};
+
+const PoleCase kPoleCases[] = {
+    {"words_both_poles", "png", "out.bmp", SlideRoad::Words, {90, -90, 10}},
+    {"samples_both_poles", "png", "out.png", SlideRoad::Samples, {90, -90, 10}},
+    {"whole_both_poles", "tga", "out.bmp", SlideRoad::Whole, {90, -90, 10}},
+    {"words_moved_onto_the_pole", "jpg", "out.jpg.bmp", SlideRoad::Words, {30, -35, 90}},
+    {"samples_from_the_south_pole", "jpg", "out.tif", SlideRoad::Samples, {-60, -90, 0}},
+    {"whole_moved_onto_the_south_pole", "tga", "out.bmp", SlideRoad::Whole, {20, -20, -70}},
+    {"none_beyond", "png", "out.bmp", SlideRoad::Words, {60, -50, 50}},
+};
+
+// The rows of a kHeight-row slide that lie closer to a pole than the limit,
+// in the input or in the output, worked out here from the latitudes.
+int RowsNearThePoles(const Latitudes& l, int height) {
+    const double pi = 3.141592653589793, limit = pi / 2 - 0.01, step = (l.top - l.bottom) * pi / 180 / height;
+    int rows = 0;
+    for (int row = 0; row < height; ++row) {
+        const double in = l.top * pi / 180 - (height - 1 - row) * step;
+        const double out = l.outTop * pi / 180 - (height - 1 - row) * step;
+        if (std::fabs(in) > limit || std::fabs(out) > limit) ++rows;
+    }
+    return rows;
+}
+
+class RowsLeftEmpty : public ::testing::TestWithParam<PoleCase> {};
+
+TEST_P(RowsLeftEmpty, AreCountedByVerboseAsTheSlideLeavesThem) {
+    const PoleCase& c = GetParam();
+    TempDir dir;
+    constexpr int kWidth = 31, kHeight = 200;
+    SlideOptions options;
+    options.input = dir.File(std::string("in.") + c.input);
+    WriteBytes(options.input, std::string(c.input) == "tga" ? TgaFile(kWidth, kHeight, 24, Colour)
+                                                            : Encoded(c.input, kWidth, kHeight, Colour));
+    options.output = dir.File(c.output);
+    options.quiet = true;
+    options.verbose = true;
+    TypeLatitudes(options, c.latitudes);
+
+    SlideJob job;
+    SlideSource source;
+    ::testing::internal::CaptureStderr();
+    const std::optional<SlideOutcome> refused = DecideJob(options, job, source);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(refused.has_value()) << refused->message;
+    ASSERT_EQ(job.road, c.road);
+    const int expected = RowsNearThePoles(c.latitudes, kHeight);
+    const std::string line = "orvane-slide: " + options.input + ": " + std::to_string(expected) +
+                             " rows beyond the latitude limit near the poles left empty, of " +
+                             std::to_string(kHeight) + "\n";
+    if (expected == 0)
+        EXPECT_EQ(told.find("beyond the latitude limit"), std::string::npos) << told;
+    else
+        EXPECT_NE(told.find(line), std::string::npos) << told;
+
+    // The rows the slide left: those with no pixel of the picture, only the
+    // background (magenta in a BMP) or a PNG's or TIFF's transparent outside;
+    // the input is opaque and holds no magenta.
+    const SlideOutcome run = RunJob(job, source);
+    ASSERT_EQ(run.code, kExitSuccess) << run.message;
+    VideoBuffer written;
+    ASSERT_EQ(ReadPictureFile(written, options.output.c_str(), FILE_SHARE_READ).problem, ReadProblem::None);
+    ASSERT_EQ(written.m_height, kHeight);
+    int empty = 0;
+    for (int y = 0; y < written.m_height; ++y) {
+        bool picture = false;
+        for (int x = 0; x < written.m_width && !picture; ++x) {
+            const DWORD pixel = written.GetPixel(x, y);
+            picture = (pixel >> 24) != 0 && (pixel & 0xFFFFFF) != 0xFF00FF;
+        }
+        if (!picture) ++empty;
+    }
+    EXPECT_EQ(empty, expected);
+}
+INSTANTIATE_TEST_SUITE_P(Poles, RowsLeftEmpty, ::testing::ValuesIn(kPoleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RowsLeftEmpty, OneIsARow) {
+    TempDir dir;
+    SlideOptions options;
+    options.input = dir.File("in.png");
+    WriteBytes(options.input, Encoded("png", 8, 100, Colour));
+    options.output = dir.File("out.bmp");
+    options.verbose = true;
+    // Only the top row, moved to 89.5 degrees, lies beyond the limit (89.43).
+    TypeLatitudes(options, {30, 20, 89.5});
+    SlideJob job;
+    SlideSource source;
+    ::testing::internal::CaptureStderr();
+    const std::optional<SlideOutcome> refused = DecideJob(options, job, source);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(refused.has_value()) << refused->message;
+    EXPECT_NE(told.find(": 1 row beyond the latitude limit near the poles left empty, of 100\n"), std::string::npos)
+        << told;
+}
+
+// OUTPUT that is INPUT, however it is named, is refused before anything is
+// read or written; any other OUTPUT is not.
+struct OutputNaming {
+    const char* name;
+    // Makes the case beside INPUT (dir's in.png) and returns the OUTPUT argument.
+    std::function<std::string(const TempDir& dir, const std::string& input)> make;
+    bool sameFile;
+};
+
+const OutputNaming kOutputNamings[] = {
+    {"its own path", [](const TempDir&, const std::string& input) { return input; }, true},
+    {"another path to it",
+     [](const TempDir& dir, const std::string&) { return dir.Path() + "/./sub/../in.png"; },
+     true},
+    {"a hard link",
+     [](const TempDir& dir, const std::string& input) {
+         EXPECT_EQ(link(input.c_str(), dir.File("hard.png").c_str()), 0);
+         return dir.File("hard.png");
+     },
+     true},
+    {"a symbolic link",
+     [](const TempDir& dir, const std::string&) {
+         EXPECT_EQ(symlink("in.png", dir.File("link.png").c_str()), 0);
+         return dir.File("link.png");
+     },
+     true},
+    {"a link to a link",
+     [](const TempDir& dir, const std::string& input) {
+         EXPECT_EQ(symlink(input.c_str(), dir.File("link.png").c_str()), 0);
+         EXPECT_EQ(symlink("link.png", dir.File("link2.bmp").c_str()), 0);
+         return dir.File("link2.bmp");
+     },
+     true},
+    {"a copy", 
+     [](const TempDir& dir, const std::string& input) {
+         WriteBytes(dir.File("copy.png"), ReadBytes(input));
+         return dir.File("copy.png");
+     },
+     false},
+    {"a file not there yet", [](const TempDir& dir, const std::string&) { return dir.File("new.png"); }, false},
+    {"a dangling link",
+     [](const TempDir& dir, const std::string&) {
+         EXPECT_EQ(symlink("gone.png", dir.File("link.png").c_str()), 0);
+         return dir.File("link.png");
+     },
+     false},
+    {"a device", [](const TempDir&, const std::string&) { return std::string("/dev/null"); }, false},
+};
+
+void PrintTo(const OutputNaming& naming, std::ostream* out) { *out << naming.name; }
+
+class OutputNamed : public ::testing::TestWithParam<OutputNaming> {};
+
+TEST_P(OutputNamed, IsRefusedWhenItIsInput) {
+    const OutputNaming& c = GetParam();
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("sub"));
+    SlideOptions options;
+    options.input = dir.File("in.png");
+    WriteBytes(options.input, Encoded("png", 16, 8, Colour));
+    const Bytes original = ReadBytes(options.input);
+    options.output = c.make(dir, options.input);
+    options.format = codec::OutputFormat::Png;
+    options.quiet = true;
+    TypeLatitudes(options, {60, -50, 20});
+
+    SlideJob job;
+    SlideSource source;
+    const std::optional<SlideOutcome> refused = DecideJob(options, job, source);
+    if (c.sameFile) {
+        ASSERT_TRUE(refused.has_value());
+        EXPECT_EQ(refused->code, kExitUsage);
+        EXPECT_EQ(refused->message, "orvane-slide: '" + options.input + "' and '" + options.output +
+                                        "' are the same file: the slide is never written over the picture it reads");
+        EXPECT_EQ(source.samples, nullptr) << "INPUT read all the same";
+    } else {
+        ASSERT_FALSE(refused.has_value()) << refused->message;
+        const SlideOutcome run = RunJob(job, source);
+        EXPECT_EQ(run.code, kExitSuccess) << run.message;
+    }
+    EXPECT_TRUE(ReadBytes(options.input) == original);
+}
+INSTANTIATE_TEST_SUITE_P(Ways, OutputNamed, ::testing::ValuesIn(kOutputNamings), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& letter : name)
+        if (letter == ' ') letter = '_';
+    return name;
+});
+
+// Also when INPUT is the link and OUTPUT the file it names.
+TEST(OutputNamed, IsRefusedWhenInputIsALinkToIt) {
+    TempDir dir;
+    const std::string file = dir.File("map.bmp");
+    WriteBytes(file, Encoded("bmp", 16, 8, Colour));
+    const Bytes original = ReadBytes(file);
+    ASSERT_EQ(symlink("map.bmp", dir.File("link.bmp").c_str()), 0);
+    SlideOptions options;
+    options.input = dir.File("link.bmp");
+    options.output = file;
+    TypeLatitudes(options, {60, -50, 20});
+    SlideJob job;
+    SlideSource source;
+    const std::optional<SlideOutcome> refused = DecideJob(options, job, source);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->code, kExitUsage);
+    EXPECT_TRUE(ReadBytes(file) == original);
+}
 
 }  // namespace

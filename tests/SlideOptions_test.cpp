@@ -59,6 +59,15 @@ const RunCase kRunCases[] = {
     {"a prefix of an option", {"--lat-b", "-5", "m"}, kUnset, -5, kUnset, "m", "m.bmp"},
     {"the last of a repeated option", {"--lat-top", "1", "--lat-top", "2", "m"}, 2, kUnset, kUnset, "m", "m.bmp"},
     {"an input beginning with a dash after --", {"--", "-map.png"}, kUnset, kUnset, kUnset, "-map.png", "-map.png.bmp"},
+    // An edge may lie on a pole.
+    {"the poles themselves",
+     {"--lat-top=90", "--lat-bottom", "-90", "--out-lat-top", "-90.0", "m"},
+     90,
+     -90,
+     -90,
+     "m",
+     "m.bmp"},
+    {"the north pole to move to", {"--out-lat-top", "9e1", "m"}, kUnset, kUnset, 90, "m", "m.bmp"},
 };
 
 TEST(ParseSlideOptions, ReadsLatitudesAndPaths) {
@@ -177,6 +186,15 @@ TEST(ParseSlideOptions, LeavesNotFiniteNumbersToTheSlide) {
     EXPECT_TRUE(std::isinf(*parsed.options.outLatTop));
 }
 
+// An infinity is no number beyond a pole but no number at all, as a number
+// too large for a double reads: the slide's to refuse, with "nan".
+TEST(ParseSlideOptions, LeavesInfinitiesOfEitherSignToTheSlide) {
+    const Parsed parsed = Parse({"--lat-bottom", "-inf", "--lat-top=1e400", "m"});
+    ASSERT_EQ(parsed.outcome, ParseOutcome::Run) << parsed.problem;
+    EXPECT_EQ(*parsed.options.latBottom, -INFINITY);
+    EXPECT_EQ(*parsed.options.latTop, INFINITY);
+}
+
 TEST(ParseSlideOptions, HelpAndVersionWinOverEverythingElse) {
     EXPECT_EQ(Parse({"--help"}).outcome, ParseOutcome::Help);
     EXPECT_EQ(Parse({"-h", "a", "b", "c"}).outcome, ParseOutcome::Help);
@@ -198,6 +216,25 @@ const BadCase kBadCases[] = {
     {"a number with a tail", {"--lat-bottom=12.5abc", "m"}, "--lat-bottom needs a number of degrees, not '12.5abc'"},
     {"an empty latitude", {"--out-lat-top=", "m"}, "--out-lat-top needs a number of degrees, not ''"},
     {"a missing value", {"m", "--lat-top"}, "option '--lat-top' needs a value"},
+    // No latitude lies beyond a pole: refused before INPUT is read.
+    {"a top edge beyond the north pole",
+     {"--lat-top", "100", "m"},
+     "--lat-top needs a number of degrees from -90 to 90, not '100'"},
+    {"a bottom edge beyond the south pole",
+     {"--lat-bottom=-90.5", "m"},
+     "--lat-bottom needs a number of degrees from -90 to 90, not '-90.5'"},
+    {"a top edge to move beyond the north pole",
+     {"m", "--out-lat-top", "95"},
+     "--out-lat-top needs a number of degrees from -90 to 90, not '95'"},
+    {"a latitude beyond a pole by a hair",
+     {"--out-lat-top", "-90.00000000001", "m"},
+     "--out-lat-top needs a number of degrees from -90 to 90, not '-90.00000000001'"},
+    {"the largest number",
+     {"--lat-top", "1.7976931348623157e308", "m"},
+     "--lat-top needs a number of degrees from -90 to 90, not '1.7976931348623157e308'"},
+    {"a good latitude, then one beyond a pole",
+     {"--lat-top", "60", "--lat-top", "600", "m"},
+     "--lat-top needs a number of degrees from -90 to 90, not '600'"},
     {"an unknown long option", {"--latitude", "5", "m"}, "unknown option '--latitude'"},
     {"an unknown short option", {"-x", "m"}, "unknown option '-x'"},
     {"a negative number where an operand is due", {"m", "-35"}, "unknown option '-3'"},

@@ -211,6 +211,37 @@ TEST(OrvaneSlide, WritesToTheOutputGiven) {
     EXPECT_FALSE(FileExists(dir.File("in.png.bmp")));
 }
 
+// A band that reaches a pole: the rows beyond the latitude limit are left
+// empty as the dialog leaves them, --verbose says how many, on the streaming
+// roads and on the whole one, and changes no byte of OUTPUT.
+TEST(OrvaneSlide, VerboseCountsTheRowsLeftEmptyNearThePoles) {
+    TempDir dir;
+    const auto pixel = [](int x, int y) { return 0xFF000000u | x << 16 | y; };
+    WriteBytes(dir.File("in.png"), Encoded("png", 40, 100, pixel));
+    WriteBytes(dir.File("in.gif"), GifFile(40, 100, {0xFF0000FF, 0xFF00FF00}, [](int x, int) { return x % 2u; }));
+    const std::vector<std::string> latitudes = {"--lat-top", "90", "--lat-bottom", "0", "--out-lat-top", "80"};
+    // From 90 degrees down in steps of 0.9, moved to 80: only the input's top
+    // row, on the pole, lies beyond the limit (89.43 degrees). The PNG streams
+    // (as words to BMP, as samples to PNG); the GIF is read whole.
+    for (const char* input : {"in.png", "in.gif"})
+        for (const char* output : {"out.bmp", "out.png"}) {
+            SCOPED_TRACE(std::string(input) + " to " + output);
+            std::vector<std::string> arguments = latitudes;
+            arguments.insert(arguments.end(), {input, output});
+            const Finished quiet = RunCommand(dir, arguments);
+            ASSERT_EQ(quiet.status, 0) << quiet.err;
+            const Bytes written = ReadBytes(dir.File(output));
+            arguments.insert(arguments.begin(), "--verbose");
+            const Finished told = RunCommand(dir, arguments);
+            ASSERT_EQ(told.status, 0) << told.err;
+            EXPECT_NE(told.err.find("orvane-slide: " + std::string(input) +
+                                    ": 1 row beyond the latitude limit near the poles left empty, of 100\n"),
+                      std::string::npos)
+                << told.err;
+            EXPECT_TRUE(ReadBytes(dir.File(output)) == written);
+        }
+}
+
 struct ErrorCase {
     const char* name;
     std::vector<std::string> arguments;
@@ -251,6 +282,7 @@ TEST_P(OrvaneSlideFails, WithOneLineThatSaysWhyAndItsOwnStatusAndNoFile) {
     WriteBytes(dir.File("notes.txt"), {'h', 'e', 'l', 'l', 'o', '\n'});
     if (c.prepare) c.prepare(dir);
     const int filesBefore = FileCount(dir);
+    const Bytes map = ReadBytes(dir.File("map.png"));
     std::vector<std::string> arguments;
     for (const std::string& a : c.arguments) arguments.push_back(WithDir(a, dir));
 
@@ -265,6 +297,7 @@ TEST_P(OrvaneSlideFails, WithOneLineThatSaysWhyAndItsOwnStatusAndNoFile) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(FileCount(dir), filesBefore);  // nothing written
     EXPECT_EQ(TemporaryFiles(dir), 0);
+    EXPECT_TRUE(ReadBytes(dir.File("map.png")) == map) << "INPUT written over";
 }
 
 const std::string kNoPicture =
@@ -468,9 +501,39 @@ const ErrorCase kErrorCases[] = {
      true,
      [](const TempDir& dir) { MakeFile(dir, "huge.gif", HugeGif()); }},
     {"every_row_beyond_the_limit",
-     {"--lat-top", "30", "--lat-bottom", "25", "--out-lat-top", "95", "map.png"},
+     {"--lat-top", "90", "--lat-bottom", "89.6", "--out-lat-top", "10", "map.png"},
      3,
      kNoPicture},
+    // A latitude beyond a pole is refused with the command line, before INPUT
+    // is even looked for.
+    {"latitude_beyond_a_pole",
+     {"--lat-top", "100", "{dir}/missing.jpg"},
+     2,
+     "orvane-slide: --lat-top needs a number of degrees from -90 to 90, not '100' (see orvane-slide --help)\n"},
+    {"output_latitude_beyond_a_pole",
+     {"--lat-top", "30", "--lat-bottom", "25", "--out-lat-top", "95", "map.png"},
+     2,
+     "orvane-slide: --out-lat-top needs a number of degrees from -90 to 90, not '95' (see orvane-slide --help)\n"},
+    // INPUT is never replaced by its own slide, whatever names it as OUTPUT.
+    {"output_is_input",
+     {"map.png", "map.png"},
+     2,
+     "orvane-slide: 'map.png' and 'map.png' are the same file: the slide is never written over the picture it "
+     "reads\n"},
+    {"output_a_link_to_input",
+     {"--format", "png", "map.png", "{dir}/link.bmp"},
+     2,
+     "orvane-slide: 'map.png' and '{dir}/link.bmp' are the same file: the slide is never written over the picture "
+     "it reads\n",
+     true,
+     [](const TempDir& dir) { ASSERT_EQ(symlink("map.png", dir.File("link.bmp").c_str()), 0); }},
+    {"output_a_hard_link_to_input",
+     {"map.png", "hard.bmp"},
+     2,
+     "orvane-slide: 'map.png' and 'hard.bmp' are the same file: the slide is never written over the picture it "
+     "reads\n",
+     true,
+     [](const TempDir& dir) { ASSERT_EQ(link(dir.File("map.png").c_str(), dir.File("hard.bmp").c_str()), 0); }},
     {"output_narrower_than_two_pixels",
      {"--lat-top", "60", "--lat-bottom", "59", "--out-lat-top", "0", "map.png"},
      3,

@@ -171,9 +171,8 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
                 std::optional<double>& latitude = *LatitudeFor(id, options);
                 const bool number = ReadNumber(optarg, latitude);
                 if (!number || BeyondAPole(*latitude)) {
-                    const std::string range = number ? " from " + std::to_string(-kPoleDegrees) + " to " +
-                                                           std::to_string(kPoleDegrees)
-                                                     : "";
+                    const std::string range =
+                        number ? " from " + std::to_string(-kPoleDegrees) + " to " + std::to_string(kPoleDegrees) : "";
                     problem = std::string("--") + kLongOptions[index].name + " needs a number of degrees" + range +
                               ", not '" + optarg + "'";
                     return ParseOutcome::Invalid;

@@ -228,8 +228,7 @@ struct OutputNaming {
 
 const OutputNaming kOutputNamings[] = {
     {"its own path", [](const TempDir&, const std::string& input) { return input; }, true},
-    {"another path to it",
-     [](const TempDir& dir, const std::string&) { return dir.Path() + "/./sub/../in.png"; },
+    {"another path to it", [](const TempDir& dir, const std::string&) { return dir.Path() + "/./sub/../in.png"; },
      true},
     {"a hard link",
      [](const TempDir& dir, const std::string& input) {
@@ -250,7 +249,7 @@ const OutputNaming kOutputNamings[] = {
          return dir.File("link2.bmp");
      },
      true},
-    {"a copy", 
+    {"a copy",
      [](const TempDir& dir, const std::string& input) {
          WriteBytes(dir.File("copy.png"), ReadBytes(input));
          return dir.File("copy.png");

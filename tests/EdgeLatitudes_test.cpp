@@ -225,10 +225,17 @@ TEST(EdgeLatitudes, VerboseTellsWhereTheLatitudesCameFrom) {
         std::string line;
     };
     const std::string world = "from the world file '" + dir.File("map.pgw") + "'";
+    // Moved to 10 degrees, the band reaches past the south pole: a second
+    // line counts the rows the slide leaves empty there.
+    const auto leftEmpty = [&](int rows) {
+        return "orvane-slide: " + input + ": " + std::to_string(rows) + (rows == 1 ? " row" : " rows") +
+               " beyond the latitude limit near the poles left empty, of 24\n";
+    };
     const Case cases[] = {
-        {{"--verbose"}, "top edge at 60 degrees (" + world + "), bottom edge at -60 (" + world + "), moved to 10\n"},
+        {{"--verbose"},
+         "top edge at 60 degrees (" + world + "), bottom edge at -60 (" + world + "), moved to 10\n" + leftEmpty(4)},
         {{"-v", "--lat-top", "45.5"},
-         "top edge at 45.5 degrees (typed), bottom edge at -60 (" + world + "), moved to 10\n"},
+         "top edge at 45.5 degrees (typed), bottom edge at -60 (" + world + "), moved to 10\n" + leftEmpty(1)},
         {{"-v", "--lat-top=1", "--lat-bottom=-1", "--out-lat-top=2"},
          "top edge at 1 degrees (typed), bottom edge at -1 (typed), moved to 2\n"},
     };

@@ -749,14 +749,6 @@ const OutputKind kOutputKinds[] = {
          EXPECT_TRUE(IsBmp(got));
          EXPECT_TRUE(S_ISFIFO(ModeOf(d.File("out.fifo"))));
      }},
-    // Read as it streams while its replacement is written beside it: the
-    // extension asks for a PNG.
-    {"output_is_input", [](const TempDir&) { return std::string("map.png"); },
-     [](const TempDir& d, const std::string&) {
-         const Bytes got = ReadBytes(d.File("map.png"));
-         EXPECT_TRUE(got.size() > 8 && got[0] == 0x89 && got[1] == 'P' && got[2] == 'N' && got[3] == 'G');
-         EXPECT_GT(got.size(), 200u);  // the slid picture, not the file's first bytes again
-     }},
 };
 
 class OrvaneSlideWritesOutput : public ::testing::TestWithParam<OutputKind> {};

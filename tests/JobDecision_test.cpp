@@ -60,6 +60,13 @@ const Case kCases[] = {
     {"tga_to_jpeg", "tga", "out.jpg", {}, kNone, SlideRoad::Whole, OutputFormat::Jpeg, kRgba, kNone},
 };
 
+// INPUT in `dir`, a width x height picture of `kind` (as Case::input); its path.
+std::string WriteInput(const TempDir& dir, const std::string& kind, int width, int height) {
+    const std::string path = dir.File("in." + kind);
+    WriteBytes(path, kind == "tga" ? TgaFile(width, height, 24, Colour) : Encoded(kind, width, height, Colour));
+    return path;
+}
+
 class JobDecision : public ::testing::TestWithParam<Case> {};
 
 TEST_P(JobDecision, TakesTheRoadTheFormatAndTheStorageGive) {
@@ -67,9 +74,7 @@ TEST_P(JobDecision, TakesTheRoadTheFormatAndTheStorageGive) {
     TempDir dir;
     constexpr int kWidth = 29, kHeight = 13;
     SlideOptions options;
-    options.input = dir.File(std::string("in.") + c.input);
-    WriteBytes(options.input, std::string(c.input) == "tga" ? TgaFile(kWidth, kHeight, 24, Colour)
-                                                            : Encoded(c.input, kWidth, kHeight, Colour));
+    options.input = WriteInput(dir, c.input, kWidth, kHeight);
     options.output = c.output[0] == '/' ? c.output : dir.File(c.output);
     options.format = c.format;
     options.fill = c.fill;
@@ -152,9 +157,7 @@ TEST_P(RowsLeftEmpty, AreCountedByVerboseAsTheSlideLeavesThem) {
     TempDir dir;
     constexpr int kWidth = 31, kHeight = 200;
     SlideOptions options;
-    options.input = dir.File(std::string("in.") + c.input);
-    WriteBytes(options.input, std::string(c.input) == "tga" ? TgaFile(kWidth, kHeight, 24, Colour)
-                                                            : Encoded(c.input, kWidth, kHeight, Colour));
+    options.input = WriteInput(dir, c.input, kWidth, kHeight);
     options.output = dir.File(c.output);
     options.quiet = true;
     options.verbose = true;

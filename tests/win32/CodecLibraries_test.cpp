@@ -204,28 +204,27 @@ TEST_P(TiffRoundTrip, WrittenAndReadBackTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TiffRoundTrip,
-    ::testing::Values(TiffCase{"float_deflate_predictor3", COMPRESSION_ADOBE_DEFLATE, PREDICTOR_FLOATINGPOINT,
-                               SAMPLEFORMAT_IEEEFP, 32, 1},
-                      TiffCase{"float_zstd_predictor3", COMPRESSION_ZSTD, PREDICTOR_FLOATINGPOINT, SAMPLEFORMAT_IEEEFP,
-                               32, 1},
-                      TiffCase{"rgb16_zstd_predictor2", COMPRESSION_ZSTD, PREDICTOR_HORIZONTAL, SAMPLEFORMAT_UINT, 16,
-                               3},
-                      TiffCase{"float_lzma_predictor3", COMPRESSION_LZMA, PREDICTOR_FLOATINGPOINT, SAMPLEFORMAT_IEEEFP,
-                               32, 3},
-                      TiffCase{"float_lerc", COMPRESSION_LERC, 0, SAMPLEFORMAT_IEEEFP, 32, 1},
-                      TiffCase{"rgb_webp_lossless", COMPRESSION_WEBP, 0, SAMPLEFORMAT_UINT, 8, 3},
-                      TiffCase{"bilevel_jbig", COMPRESSION_JBIG, 0, SAMPLEFORMAT_UINT, 1, 1},
-                      TiffCase{"grey_lzw", COMPRESSION_LZW, PREDICTOR_HORIZONTAL, SAMPLEFORMAT_UINT, 8, 1}),
+    ::testing::Values(
+        TiffCase{"float_deflate_predictor3", COMPRESSION_ADOBE_DEFLATE, PREDICTOR_FLOATINGPOINT, SAMPLEFORMAT_IEEEFP,
+                 32, 1},
+        TiffCase{"float_zstd_predictor3", COMPRESSION_ZSTD, PREDICTOR_FLOATINGPOINT, SAMPLEFORMAT_IEEEFP, 32, 1},
+        TiffCase{"rgb16_zstd_predictor2", COMPRESSION_ZSTD, PREDICTOR_HORIZONTAL, SAMPLEFORMAT_UINT, 16, 3},
+        TiffCase{"float_lzma_predictor3", COMPRESSION_LZMA, PREDICTOR_FLOATINGPOINT, SAMPLEFORMAT_IEEEFP, 32, 3},
+        TiffCase{"float_lerc", COMPRESSION_LERC, 0, SAMPLEFORMAT_IEEEFP, 32, 1},
+        TiffCase{"rgb_webp_lossless", COMPRESSION_WEBP, 0, SAMPLEFORMAT_UINT, 8, 3},
+        TiffCase{"bilevel_jbig", COMPRESSION_JBIG, 0, SAMPLEFORMAT_UINT, 1, 1},
+        TiffCase{"grey_lzw", COMPRESSION_LZW, PREDICTOR_HORIZONTAL, SAMPLEFORMAT_UINT, 8, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every codec the Linux build's libtiff has.
 TEST(TiffCodecs, EveryOneTheLinuxBuildHas) {
     for (std::uint16_t scheme :
-         {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_PACKBITS, COMPRESSION_THUNDERSCAN, COMPRESSION_NEXT,
-          COMPRESSION_JPEG, COMPRESSION_OJPEG, COMPRESSION_CCITTRLE, COMPRESSION_CCITTRLEW, COMPRESSION_CCITTFAX3,
-          COMPRESSION_CCITTFAX4, COMPRESSION_JBIG, COMPRESSION_DEFLATE, COMPRESSION_ADOBE_DEFLATE,
-          COMPRESSION_PIXARLOG, COMPRESSION_SGILOG, COMPRESSION_SGILOG24, COMPRESSION_LZMA, COMPRESSION_ZSTD,
-          COMPRESSION_WEBP, COMPRESSION_LERC})
+         {COMPRESSION_NONE,      COMPRESSION_LZW,           COMPRESSION_PACKBITS,  COMPRESSION_THUNDERSCAN,
+          COMPRESSION_NEXT,      COMPRESSION_JPEG,          COMPRESSION_OJPEG,     COMPRESSION_CCITTRLE,
+          COMPRESSION_CCITTRLEW, COMPRESSION_CCITTFAX3,     COMPRESSION_CCITTFAX4, COMPRESSION_JBIG,
+          COMPRESSION_DEFLATE,   COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PIXARLOG,  COMPRESSION_SGILOG,
+          COMPRESSION_SGILOG24,  COMPRESSION_LZMA,          COMPRESSION_ZSTD,      COMPRESSION_WEBP,
+          COMPRESSION_LERC})
         EXPECT_TRUE(TIFFIsCODECConfigured(scheme)) << "compression " << scheme;
 }
 

@@ -22,7 +22,12 @@ SlideOutcome RowsReadFailed(const std::string& path, const codec::RowsStatus& st
     using codec::RowsProblem;
     switch (status.problem) {
         case RowsProblem::System: return ReadFailed(path, {ReadProblem::System, status.systemError, 0, 0});
-        case RowsProblem::NotAPicture: return ReadFailed(path, {ReadProblem::NotAPicture, 0, 0, 0});
+        case RowsProblem::NotAPicture: {
+            SlideOutcome outcome = ReadFailed(path, {ReadProblem::NotAPicture, 0, 0, 0});
+            // A valid file of a format read here: what it holds that no reader takes.
+            if (status.holds[0] != '\0') outcome.message += std::string(" (") + status.holds + ")";
+            return outcome;
+        }
         case RowsProblem::TooLarge: return ReadFailed(path, {ReadProblem::PictureTooLarge, 0, 0, 0});
         case RowsProblem::OutOfMemory: return ReadFailed(path, {ReadProblem::OutOfMemory, 0, 0, 0});
         case RowsProblem::None:

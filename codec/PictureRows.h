@@ -23,7 +23,13 @@ enum class RowsProblem {
 struct RowsStatus {
     RowsProblem problem = RowsProblem::None;
     int systemError = 0;  // errno, for RowsProblem::System
+    // For RowsProblem::NotAPicture of a file of a format read here: what it
+    // holds that no reader takes, in a few words ("32-bit unsigned samples",
+    // "LERC compression"), so that a valid file is never taken for damage.
+    // Empty otherwise. Held in place: a status is copied with no allocation.
+    char holds[64] = {};
 };
+
 
 class PictureRows {
 public:

@@ -30,4 +30,11 @@ std::size_t ReadAt(std::FILE* file, std::uint64_t at, void* out, std::size_t cou
 
 inline RowsStatus Problem(RowsProblem problem) { return RowsStatus{problem, 0}; }
 
+// RowsProblem::NotAPicture of a file that holds `what` (cut to fit).
+inline RowsStatus NotAPictureHolding(const char* what) {
+    RowsStatus status = Problem(RowsProblem::NotAPicture);
+    std::snprintf(status.holds, sizeof status.holds, "%s", what);
+    return status;
+}
+
 }  // namespace orvane::codec

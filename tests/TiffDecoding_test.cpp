@@ -839,10 +839,17 @@ TEST(TiffRows, EveryOrientationAsTheWholeReaderGivesIt) {
             orvane::codec::RowsStatus status;
             const std::unique_ptr<orvane::codec::PictureRows> rows = orvane::codec::OpenTiffRows(path.c_str(), status);
             ASSERT_NE(rows, nullptr) << Named(status.problem);
-            std::vector<Argb> row(kWidth);
-            for (int y = 0; y < kHeight; ++y) {
-                ASSERT_STREQ(Named(rows->Read(row.data(), kWidth, 1).problem), Named(orvane::codec::RowsProblem::None));
-                for (int x = 0; x < kWidth; ++x)
+            // Turned a quarter when the file's rows are the picture's columns.
+            const bool turned = orientation >= ORIENTATION_LEFTTOP;
+            ASSERT_EQ(rows->Width(), turned ? kHeight : kWidth);
+            ASSERT_EQ(rows->Height(), turned ? kWidth : kHeight);
+            ASSERT_EQ(whole->Width(), rows->Width());
+            ASSERT_EQ(whole->Height(), rows->Height());
+            std::vector<Argb> row(static_cast<std::size_t>(rows->Width()));
+            for (int y = 0; y < rows->Height(); ++y) {
+                ASSERT_STREQ(Named(rows->Read(row.data(), rows->Width(), 1).problem),
+                             Named(orvane::codec::RowsProblem::None));
+                for (int x = 0; x < rows->Width(); ++x)
                     ASSERT_EQ(row[static_cast<std::size_t>(x)], whole->Row(y)[x]) << x << ", " << y;
             }
         }

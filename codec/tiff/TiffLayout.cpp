@@ -1,9 +1,11 @@
-// TiffLayoutOf: the page's bits, samples, sample format, photometric
-// interpretation, planar configuration, corner and extra samples read once
-// and judged for both roads.
+// TiffLayoutOf: the page's compression, bits, samples, sample format,
+// photometric interpretation, planar configuration, tiles or strips,
+// orientation and extra samples read once and judged for both roads.
 #include "codec/tiff/TiffLayout.h"
 
 #include "codec/tiff/TiffSampleFormat.h"
+
+#include <cstdio>
 
 namespace orvane::codec {
 
@@ -14,11 +16,15 @@ bool LogLuv(std::uint16_t photometric) { return photometric == PHOTOMETRIC_LOGLU
 // roads agree: the first is alpha when tagged so; an untagged first one is
 // taken for associated alpha beside three colours or more, as are four
 // samples of RGB with no tag at all. Sets `premultiplied` and `straight`
-// (tagged as unassociated); true when there is alpha.
-bool AlphaOf(TIFF* tiff, std::uint16_t photometric, std::uint16_t samples, bool& premultiplied, bool& straight) {
+// (tagged as unassociated); true when there is alpha. `extra` is how many
+// extra samples the tags name.
+bool AlphaOf(TIFF* tiff, std::uint16_t photometric, std::uint16_t samples, bool& premultiplied, bool& straight,
+             std::uint16_t& extra) {
     std::uint16_t count = 0;
     std::uint16_t* kinds = nullptr;
+    extra = 0;
     if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) == 1 && count > 0 && kinds != nullptr) {
+        extra = count;
         premultiplied = kinds[0] == EXTRASAMPLE_ASSOCALPHA || (kinds[0] == EXTRASAMPLE_UNSPECIFIED && samples > 3);
         straight = kinds[0] == EXTRASAMPLE_UNASSALPHA;
         return premultiplied || straight;
@@ -26,6 +32,56 @@ bool AlphaOf(TIFF* tiff, std::uint16_t photometric, std::uint16_t samples, bool&
     premultiplied = photometric == PHOTOMETRIC_RGB && samples == 4;
     straight = false;
     return premultiplied;
+}
+
+// The page's kind of colour, as a refusal names it.
+const char* PhotometricName(std::uint16_t photometric, bool tagged, TIFF* tiff) {
+    if (!tagged) return "untagged colour";
+    switch (photometric) {
+        case PHOTOMETRIC_MINISWHITE: return "min-is-white grey";
+        case PHOTOMETRIC_MINISBLACK: return "grey";
+        case PHOTOMETRIC_RGB: return "RGB";
+        case PHOTOMETRIC_PALETTE: return "palette";
+        case PHOTOMETRIC_MASK: return "transparency mask";
+        case PHOTOMETRIC_SEPARATED: {
+            std::uint16_t inks = INKSET_CMYK;
+            TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inks);
+            return inks == INKSET_CMYK ? "CMYK" : "separated inks";
+        }
+        case PHOTOMETRIC_YCBCR: return "YCbCr";
+        case PHOTOMETRIC_CIELAB: return "CIE L*a*b*";
+        case PHOTOMETRIC_ICCLAB: return "ICC L*a*b*";
+        case PHOTOMETRIC_ITULAB: return "ITU L*a*b*";
+        case PHOTOMETRIC_CFA: return "colour filter array";
+        case PHOTOMETRIC_LOGL: return "LogL";
+        case PHOTOMETRIC_LOGLUV: return "LogLuv";
+        default: return nullptr;
+    }
+}
+
+const char* KindName(std::uint16_t sampleFormat) {
+    switch (sampleFormat) {
+        case SAMPLEFORMAT_UINT:
+        case SAMPLEFORMAT_VOID: return "unsigned";
+        case SAMPLEFORMAT_INT: return "signed";
+        case SAMPLEFORMAT_IEEEFP: return "floating-point";
+        default: return "complex";
+    }
+}
+
+// What libtiff decodes the page's strips or tiles with: false, with the
+// refusal's words in `holds`, when this libtiff is built without it (LERC
+// on some systems) or knows no such coding.
+bool CodingConfigured(TIFF* tiff, char (&holds)[64]) {
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (TIFFIsCODECConfigured(compression) == 1) return true;
+    const TIFFCodec* codec = TIFFFindCODEC(compression);
+    if (codec != nullptr && codec->name != nullptr)
+        std::snprintf(holds, sizeof holds, "%s compression", codec->name);
+    else
+        std::snprintf(holds, sizeof holds, "compression %u", static_cast<unsigned>(compression));
+    return false;
 }
 }  // namespace
 
@@ -39,37 +95,85 @@ TiffLayout TiffLayoutOf(TIFF* tiff) {
     const bool photometricTagged = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
 
     TiffLayout layout;
+    layout.fileSamples = samples;
+    layout.bits = bits;
+    layout.separatePlanes = planar == PLANARCONFIG_SEPARATE;
+    // libtiff takes only the eight corners and turns.
+    layout.orientation =
+        orientation >= ORIENTATION_TOPLEFT && orientation <= ORIENTATION_LEFTBOT ? orientation : ORIENTATION_TOPLEFT;
+    layout.tiled = TIFFIsTiled(tiff) != 0;
+    if (layout.tiled) {
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &layout.chunkWidth);
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &layout.chunkRows);
+    } else {
+        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &layout.chunkWidth);
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &layout.chunkRows);
+    }
     layout.quantities = !(photometricTagged && LogLuv(photometric)) && sampleFormat != SAMPLEFORMAT_UINT &&
                         sampleFormat != SAMPLEFORMAT_VOID;
     layout.colourWords = !layout.quantities && bits <= 16;
-    layout.fileSamples = samples;
-    layout.separatePlanes = planar == PLANARCONFIG_SEPARATE;
-    const bool alpha = AlphaOf(tiff, photometric, samples, layout.premultiplied, layout.straightAlpha);
+    std::uint16_t extra = 0;
+    const bool alpha = AlphaOf(tiff, photometric, samples, layout.premultiplied, layout.straightAlpha, extra);
     if (!alpha) layout.premultiplied = false;
-
-    SampleType type = SampleType::U8;
-    const bool grey =
-        photometricTagged && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
-    const bool rgb = photometricTagged && photometric == PHOTOMETRIC_RGB;
-    const int colours = grey ? 1 : 3;
-    // Grey of either kind and RGB, of a type carried here, stored from the
-    // top-left or the bottom-left corner; min-is-white only of unsigned
-    // samples, whose scale turns round without loss.
-    const bool samplesRoad = TiffSampleTypeOf(sampleFormat, bits, type) && (grey || rgb) && samples >= colours &&
-                             (orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_BOTLEFT) &&
-                             (photometric != PHOTOMETRIC_MINISWHITE || !layout.quantities);
-    if (samplesRoad) {
-        layout.road = TiffRoad::Samples;
-        layout.format = SampleFormat{colours + (alpha && samples > colours ? 1 : 0), type};
-        layout.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
-        layout.bottomUp = orientation == ORIENTATION_BOTLEFT;
-        if (!layout.format.HasAlpha()) layout.premultiplied = false;
-        layout.grey16 = grey && bits == 16 && sampleFormat == SAMPLEFORMAT_UINT && (samples == 1 || samples == 2) &&
-                        planar == PLANARCONFIG_CONTIG && orientation == ORIENTATION_TOPLEFT;
-        return layout;
+    // A valid page coded in a way this libtiff cannot decode holds no picture
+    // to read here, whatever its samples.
+    if (!CodingConfigured(tiff, layout.holds)) {
+        layout.colourWords = false;
+        return layout;  // NotAPicture
     }
-    // Numbers, or unsigned samples wider than 16 bits: no colours to show.
-    if (!layout.colourWords) return layout;  // NotAPicture
+
+    // With no photometric interpretation, the guess libtiff's RGBA interface
+    // makes: grey for one colour sample, RGB for three.
+    const int colourSamples = samples - (extra < samples ? extra : 0);
+    const bool greyGuess = !photometricTagged && colourSamples == 1, rgbGuess = !photometricTagged && colourSamples == 3;
+    const bool grey = greyGuess || (photometricTagged && (photometric == PHOTOMETRIC_MINISBLACK ||
+                                                          photometric == PHOTOMETRIC_MINISWHITE));
+    const bool rgb = rgbGuess || (photometricTagged && photometric == PHOTOMETRIC_RGB);
+    const int colours = grey ? 1 : 3;
+    // Unsigned samples of 1, 2 or 4 bits are read as 8-bit ones.
+    const bool unsignedKind = sampleFormat == SAMPLEFORMAT_UINT || sampleFormat == SAMPLEFORMAT_VOID;
+    const bool packed = unsignedKind && (bits == 1 || bits == 2 || bits == 4);
+    SampleType type = SampleType::U8;
+    const bool carried = packed || TiffSampleTypeOf(sampleFormat, bits, type);
+    // Grey of either kind and RGB, of a type carried here, from any corner;
+    // min-is-white only of unsigned samples, whose scale turns round without
+    // loss.
+    if ((grey || rgb) && samples >= colours) {
+        if (carried && (photometric != PHOTOMETRIC_MINISWHITE || !layout.quantities)) {
+            layout.road = TiffRoad::Samples;
+            layout.format = SampleFormat{colours + (alpha && samples > colours ? 1 : 0), type};
+            layout.minIsWhite = photometricTagged && photometric == PHOTOMETRIC_MINISWHITE;
+            if (!layout.format.HasAlpha()) layout.premultiplied = false;
+            // Heights, not colours, to the colour-word road.
+            if (layout.quantities)
+                std::snprintf(layout.holds, sizeof layout.holds, "%u-bit %s samples", static_cast<unsigned>(bits),
+                              KindName(sampleFormat));
+            return layout;
+        }
+        // Samples of a size or kind no reader here takes: no colours either.
+        layout.colourWords = false;
+        std::snprintf(layout.holds, sizeof layout.holds, "%u-bit %s samples", static_cast<unsigned>(bits),
+                      KindName(sampleFormat));
+        return layout;  // NotAPicture
+    }
+    const char* name = PhotometricName(photometric, photometricTagged, tiff);
+    if (name != nullptr)
+        std::snprintf(layout.holds, sizeof layout.holds, "%u-bit %s%s", static_cast<unsigned>(bits), name,
+                      layout.separatePlanes ? " in separate planes" : "");
+    else
+        std::snprintf(layout.holds, sizeof layout.holds, "photometric interpretation %u",
+                      static_cast<unsigned>(photometric));
+    // Numbers, or samples wider than 16 bits: no colours to show.
+    if (!layout.colourWords) {
+        std::snprintf(layout.holds, sizeof layout.holds, "%u-bit %s samples", static_cast<unsigned>(bits),
+                      KindName(sampleFormat));
+        return layout;  // NotAPicture
+    }
+    // A palette of more than 8 bits, which the RGBA interface does not take.
+    if (photometricTagged && photometric == PHOTOMETRIC_PALETTE && bits > 8) {
+        layout.colourWords = false;
+        return layout;  // NotAPicture
+    }
     layout.road = TiffRoad::Words;
     layout.format = SampleFormat{alpha ? 4 : 3, SampleType::U8};
     layout.minIsWhite = false;

@@ -99,7 +99,7 @@ bool TiffStream::Open(bool forColourWords, RowsStatus& status) {
     if (m_width > INT_MAX || m_height > INT_MAX) return Refuse(status, Problem(RowsProblem::TooLarge));
     if (!CostBounded(m_width, m_height, static_cast<std::size_t>(m_size), kDeflatePixelsPerByte))
         return Refuse(status, Problem(RowsProblem::Damaged));
-    if (forColourWords && !m_layout.colourWords) return Refuse(status, Problem(RowsProblem::NotAPicture));
+    if (forColourWords && !m_layout.colourWords) return Refuse(status, NotAPictureHolding(m_layout.holds));
     m_bandRows = BandRowsOf(m_tiff.get(), m_width, m_height, m_size, forColourWords, status);
     if (m_bandRows == 0) return false;
     m_bands = (m_height + m_bandRows - 1) / m_bandRows;

@@ -1,12 +1,12 @@
 // ReadTiff over libtiff, reading from memory (codec/tiff/TiffIo.h): the first
-// directory's size and layout judged, then all its rows at once straight into
-// the picture, by the rules the batch command's row reader shares
-// (codec/tiff/TiffLayout.h, codec/tiff/TiffPixels.h).
+// directory's size and layout judged, then all its rows straight into the
+// picture, by the rules the batch command's row reader shares
+// (codec/tiff/TiffLayout.h, codec/tiff/TiffWords.h).
 #include "platform/ole/TiffReader.h"
 
 #include "codec/tiff/TiffIo.h"
 #include "codec/tiff/TiffLayout.h"
-#include "codec/tiff/TiffPixels.h"
+#include "codec/tiff/TiffWords.h"
 #include "codec/DecodeLimits.h"
 #include "platform/ole/PixelPicture.h"
 
@@ -36,15 +36,21 @@ std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size) {
         return nullptr;
     if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kDeflatePixelsPerByte)) return nullptr;
 
-    orvane::codec::TiffPixels pixels;
+    orvane::codec::TiffWords words;
+    orvane::codec::RowsStatus status;
     errno = 0;
-    if (!pixels.Begin(tiff.get(), orvane::codec::TiffLayoutOf(tiff.get()), warnings, width, height)) {
-        if (pixels.NotAColourPicture()) notAPictureInDecode = true;
+    if (!words.Begin(tiff.get(), orvane::codec::TiffLayoutOf(tiff.get()), warnings, width, height, status)) {
+        if (status.problem == orvane::codec::RowsProblem::NotAPicture) notAPictureInDecode = true;
+        if (status.problem == orvane::codec::RowsProblem::OutOfMemory) memoryRanOutInDecode = true;
+        if (status.problem == orvane::codec::RowsProblem::TooLarge) sizeRefusedInDecode = true;
         return Failed();
     }
-    std::unique_ptr<PixelPicture> picture = PixelPicture::Make(static_cast<int>(width), static_cast<int>(height));
+    // The picture's size, turned a quarter when the file's rows are its columns.
+    std::unique_ptr<PixelPicture> picture =
+        PixelPicture::Make(static_cast<int>(words.Width()), static_cast<int>(words.Height()));
     if (picture == nullptr) return nullptr;
     errno = 0;
-    if (!pixels.Read(0, height, picture->MutableRow(0))) return Failed();
+    if (!words.Read(picture->MutableRow(0), static_cast<std::ptrdiff_t>(words.Width()), words.Height()))
+        return Failed();
     return picture;
 }

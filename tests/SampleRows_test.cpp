@@ -1046,7 +1046,7 @@ bool WriteSamplesTiff(const std::string& path, int bits, std::uint16_t sampleFor
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, sampleFormat);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
-    Bytes row(std::size_t(kWidth) * std::size_t(samples) * std::size_t(bits / 8), 7);
+    Bytes row((std::size_t(kWidth) * std::size_t(samples) * std::size_t(bits) + 7) / 8, 7);
     bool written = true;
     for (int y = 0; y < kHeight; ++y)
         written = written && TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) == 1;
@@ -1062,12 +1062,14 @@ TEST(SampleRows, NumbersOfOtherSizesAreNoPictureAndWholeFormatsAreLeftWhole) {
         const char* name;
         int bits;
         std::uint16_t sampleFormat;
+        const char* holds;  // what the refusal says the file holds
     };
     const Case cases[] = {
-        {"signed_8", 8, SAMPLEFORMAT_INT},
-        {"signed_32", 32, SAMPLEFORMAT_INT},
-        {"unsigned_32", 32, SAMPLEFORMAT_UINT},
-        {"float_64", 64, SAMPLEFORMAT_IEEEFP},
+        {"signed_8", 8, SAMPLEFORMAT_INT, "8-bit signed samples"},
+        {"signed_32", 32, SAMPLEFORMAT_INT, "32-bit signed samples"},
+        {"unsigned_12", 12, SAMPLEFORMAT_UINT, "12-bit unsigned samples"},
+        {"unsigned_32", 32, SAMPLEFORMAT_UINT, "32-bit unsigned samples"},
+        {"float_64", 64, SAMPLEFORMAT_IEEEFP, "64-bit floating-point samples"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1076,6 +1078,11 @@ TEST(SampleRows, NumbersOfOtherSizesAreNoPictureAndWholeFormatsAreLeftWhole) {
         RowsStatus status;
         EXPECT_EQ(OpenSampleRows(path.c_str(), status), nullptr);
         EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
+        EXPECT_STREQ(status.holds, c.holds);
+        // The colour-word reader says the same, never that the file is damaged.
+        EXPECT_EQ(OpenPictureRows(path.c_str(), status), nullptr);
+        EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
+        EXPECT_STREQ(status.holds, c.holds);
     }
     const std::string gif = dir.File("picture.gif");
     orvane::test::WriteBytes(gif, orvane::test::GifFile(kWidth, kHeight, {0xFF000000u, 0xFFFFFFFFu},
@@ -1123,6 +1130,7 @@ TEST(SampleRows, WideUnsignedTiffsAreNoPictureToEveryReader) {
         {"rgb_32", 32, 3, PHOTOMETRIC_RGB},
         {"rgb_24", 24, 3, PHOTOMETRIC_RGB},
         {"cmyk_32", 32, 4, PHOTOMETRIC_SEPARATED},
+        {"grey_12", 12, 1, PHOTOMETRIC_MINISBLACK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1131,6 +1139,7 @@ TEST(SampleRows, WideUnsignedTiffsAreNoPictureToEveryReader) {
         RowsStatus status;
         EXPECT_EQ(OpenSampleRows(path.c_str(), status), nullptr);
         EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
+        EXPECT_EQ(std::string(status.holds), std::to_string(c.bits) + "-bit unsigned samples");
         ExpectNoPictureToTheColourReaders(path);
     }
 }

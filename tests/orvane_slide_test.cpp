@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tiffio.h>
+
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -342,6 +344,37 @@ Bytes HugeGif() {
     return gif;
 }
 
+// A valid 8 x 4 grey TIFF of `bits`-bit unsigned samples in one strip,
+// written with libtiff at `path`, its Compression tag then made `compression`
+// (a coding libtiff may know by name without being built with it, or not
+// know at all).
+void WriteGreyTiff(const std::string& path, int bits, std::uint16_t compression = COMPRESSION_NONE) {
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 8);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 4);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 1);
+    std::vector<unsigned char> row(8 * static_cast<std::size_t>(bits) / 8, 7);
+    for (std::uint32_t y = 0; y < 4; ++y) ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
+    TIFFClose(tiff);
+    if (compression == COMPRESSION_NONE) return;
+    // The first directory's entries (little-endian, as libtiff writes here):
+    // Compression (259) is a SHORT whose value lies in the entry.
+    Bytes file = ReadBytes(path);
+    const std::size_t directory = file[4] | file[5] << 8 | file[6] << 16 | std::size_t(file[7]) << 24;
+    const std::size_t entries = file[directory] | file[directory + 1] << 8;
+    for (std::size_t i = 0; i < entries; ++i) {
+        unsigned char* entry = file.data() + directory + 2 + 12 * i;
+        if ((entry[0] | entry[1] << 8) != TIFFTAG_COMPRESSION) continue;
+        entry[8] = static_cast<unsigned char>(compression);
+        entry[9] = static_cast<unsigned char>(compression >> 8);
+    }
+    WriteBytes(path, file);
+}
+
 // A JPEG whose header claims width x height pixels, cut 40 bytes into its
 // scan: a picture whose rows never come.
 Bytes JpegClaiming(int width, int height) {
@@ -457,6 +490,32 @@ const ErrorCase kErrorCases[] = {
      true,
      [](const TempDir& dir) { MakeFile(dir, "empty.png", {}); }},
     {"input_not_a_picture", {"notes.txt"}, 1, "Error reading image from notes.txt: not a picture this program reads\n"},
+    // Valid TIFFs of samples, or of a coding, no reader here takes: said so,
+    // with what they hold, to every output; never called damaged.
+    {"input_32_bit_unsigned_tiff_to_bmp",
+     {"wide.tif", "out.bmp"},
+     1,
+     "Error reading image from wide.tif: not a picture this program reads (32-bit unsigned samples)\n",
+     true,
+     [](const TempDir& dir) { WriteGreyTiff(dir.File("wide.tif"), 32); }},
+    {"input_32_bit_unsigned_tiff_to_png",
+     {"wide.tif", "out.png"},
+     1,
+     "Error reading image from wide.tif: not a picture this program reads (32-bit unsigned samples)\n",
+     true,
+     [](const TempDir& dir) { WriteGreyTiff(dir.File("wide.tif"), 32); }},
+    {"input_12_bit_grey_tiff_to_jpg",
+     {"grey12.tif", "out.jpg"},
+     1,
+     "Error reading image from grey12.tif: not a picture this program reads (12-bit unsigned samples)\n",
+     true,
+     [](const TempDir& dir) { WriteGreyTiff(dir.File("grey12.tif"), 12); }},
+    {"input_tiff_of_an_unknown_coding",
+     {"coded.tif", "out.bmp"},
+     1,
+     "Error reading image from coded.tif: not a picture this program reads (compression 50002)\n",
+     true,
+     [](const TempDir& dir) { WriteGreyTiff(dir.File("coded.tif"), 8, 50002); }},
     {"input_a_truncated_jpeg",
      {"cut.jpg"},
      1,

@@ -262,8 +262,9 @@ std::vector<Layout> AllLayouts() {
                             if (alpha == Alpha::Premultiplied && (!l.Unsigned() || !integer)) continue;
                             layouts.push_back(l);
                         }
-    // Palettes, which only the RGBA interface reads, from every corner.
-    for (const int bits : {4, 8})
+    // Palettes from every corner: of 4 and 8 bits, which only the RGBA
+    // interface reads, and of 16, which it does not.
+    for (const int bits : {4, 8, 16})
         for (const bool tiles : {false, true})
             for (int orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT; ++orientation)
                 layouts.push_back(

@@ -169,10 +169,18 @@ TiffLayout TiffLayoutOf(TIFF* tiff) {
                       KindName(sampleFormat));
         return layout;  // NotAPicture
     }
-    // A palette of more than 8 bits, which the RGBA interface does not take.
+    // A palette of more than 8 bits, which the RGBA interface does not take:
+    // 16-bit indices, one a pixel, read here; others are no picture.
     if (photometricTagged && photometric == PHOTOMETRIC_PALETTE && bits > 8) {
-        layout.colourWords = false;
-        return layout;  // NotAPicture
+        if (bits != 16 || samples != 1) {
+            layout.colourWords = false;
+            return layout;  // NotAPicture
+        }
+        layout.road = TiffRoad::Samples;
+        layout.palette = true;
+        layout.format = SampleFormat{3, SampleType::U8};
+        layout.premultiplied = false;
+        return layout;
     }
     layout.road = TiffRoad::Words;
     layout.format = SampleFormat{alpha ? 4 : 3, SampleType::U8};

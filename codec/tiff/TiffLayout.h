@@ -33,6 +33,9 @@ struct TiffLayout {
     int bits = 0;         // of each sample in the file
     bool separatePlanes = false;
     bool minIsWhite = false;
+    // Indices of 16 bits into the colour map, which the RGBA interface does
+    // not take: read here as indices, given as the map's 8-bit RGB.
+    bool palette = false;
     bool premultiplied = false;  // alpha associated with the colour
     // The corner the file's first row and first column start from, and
     // whether its rows are the picture's columns (TIFF's Orientation, 1 to 8).

@@ -49,6 +49,8 @@ bool TiffSampleBands::Begin(TIFF* tiff, const TiffLayout& layout, TiffWarnings& 
     m_layout = layout;
     m_width = width;
     m_height = height;
+    m_gathered = layout.palette ? SampleFormat{1, SampleType::U16} : layout.format;
+    if (layout.palette && !BeginPalette(status)) return false;
     m_chunkWidth = layout.tiled ? layout.chunkWidth : width;
     m_chunkRows = layout.chunkRows;
     if (m_chunkWidth == 0 || m_chunkRows == 0) {
@@ -66,7 +68,7 @@ bool TiffSampleBands::Begin(TIFF* tiff, const TiffLayout& layout, TiffWarnings& 
     const std::uint64_t rowBits = std::uint64_t(m_chunkWidth) * samplesInChunk * static_cast<std::uint64_t>(layout.bits);
     const std::uint64_t rowBytes = (rowBits + 7) / 8;
     if (chunkBytes == 0 || chunkBytes != rowBytes * m_chunkRows ||
-        (!Packed(layout.bits) && layout.bits != 8 * layout.format.SampleBytes())) {
+        (!Packed(layout.bits) && layout.bits != 8 * m_gathered.SampleBytes())) {
         status = Problem(RowsProblem::Damaged);
         return false;
     }
@@ -78,7 +80,7 @@ bool TiffSampleBands::Begin(TIFF* tiff, const TiffLayout& layout, TiffWarnings& 
     }
     m_chunkBytes = static_cast<std::size_t>(chunkBytes);
     m_chunkRowBytes = static_cast<std::size_t>(rowBytes);
-    m_direct = !layout.tiled && !layout.separatePlanes && !Packed(layout.bits) &&
+    m_direct = !layout.tiled && !layout.separatePlanes && !Packed(layout.bits) && !layout.palette &&
                layout.fileSamples == layout.format.channels;
     if (!m_direct) {
         m_chunk.reset(new (std::nothrow) unsigned char[m_chunkBytes]);
@@ -117,10 +119,10 @@ bool TiffSampleBands::ReadChunk(std::uint32_t left, std::uint32_t top, int plane
 // channel `plane`; samples of fewer than 8 bits scaled to 0..255.
 void TiffSampleBands::Gather(std::uint32_t left, std::uint32_t columns, std::uint32_t rows, int plane,
                              unsigned char* band) const {
-    const std::size_t sampleBytes = static_cast<std::size_t>(m_layout.format.SampleBytes());
-    const std::size_t pixelBytes = static_cast<std::size_t>(m_layout.format.PixelBytes());
+    const std::size_t sampleBytes = static_cast<std::size_t>(m_gathered.SampleBytes());
+    const std::size_t pixelBytes = static_cast<std::size_t>(m_gathered.PixelBytes());
     const std::size_t inSamples = m_layout.separatePlanes ? 1 : static_cast<std::size_t>(m_layout.fileSamples);
-    const std::size_t taken = m_layout.separatePlanes ? 1 : static_cast<std::size_t>(m_layout.format.channels);
+    const std::size_t taken = m_layout.separatePlanes ? 1 : static_cast<std::size_t>(m_gathered.channels);
     const std::size_t at = m_layout.separatePlanes ? sampleBytes * static_cast<std::size_t>(plane) : 0;
     if (Packed(m_layout.bits)) {
         const unsigned bits = static_cast<unsigned>(m_layout.bits), mask = (1u << bits) - 1, scale = 255 / mask;
@@ -203,6 +205,45 @@ void TiffSampleBands::Finish(std::uint32_t rows, unsigned char* band) const {
     }
 }
 
+// The colour map's entries as 8-bit colours, by the rule libtiff's RGBA
+// interface brings a map down by for the palettes it reads, so that a
+// picture means the same colours whatever the size of its indices: a map
+// whose entries all lie below 256 is taken as 8-bit already, any other by
+// its top byte.
+bool TiffSampleBands::BeginPalette(RowsStatus& status) {
+    std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+    if (TIFFGetField(m_tiff, TIFFTAG_COLORMAP, &red, &green, &blue) != 1 || red == nullptr || green == nullptr ||
+        blue == nullptr) {
+        status = Problem(RowsProblem::Damaged);
+        return false;
+    }
+    constexpr std::size_t kEntries = std::size_t(1) << 16;
+    m_map.reset(new (std::nothrow) unsigned char[3 * kEntries]);
+    if (m_map == nullptr) {
+        status = Problem(RowsProblem::OutOfMemory);
+        return false;
+    }
+    bool eightBit = true;
+    for (std::size_t i = 0; i < kEntries && eightBit; ++i) eightBit = red[i] < 256 && green[i] < 256 && blue[i] < 256;
+    const int shift = eightBit ? 0 : 8;
+    for (std::size_t i = 0; i < kEntries; ++i) {
+        m_map[3 * i] = static_cast<unsigned char>(red[i] >> shift);
+        m_map[3 * i + 1] = static_cast<unsigned char>(green[i] >> shift);
+        m_map[3 * i + 2] = static_cast<unsigned char>(blue[i] >> shift);
+    }
+    return true;
+}
+
+// The band's 16-bit indices, gathered at its start, made 8-bit RGB in place:
+// from the last pixel back, each colour taking no fewer bytes than its index.
+void TiffSampleBands::Colours(std::uint32_t rows, unsigned char* band) const {
+    for (std::size_t i = std::size_t(m_width) * rows; i-- > 0;) {
+        std::uint16_t index;
+        std::memcpy(&index, band + 2 * i, 2);
+        std::memcpy(band + 3 * i, m_map.get() + 3 * std::size_t(index), 3);
+    }
+}
+
 bool TiffSampleBands::ReadBand(std::uint32_t first, std::uint32_t count, unsigned char* out) {
     const int planes = m_layout.separatePlanes ? m_layout.format.channels : 1;
     for (int plane = 0; plane < planes; ++plane)
@@ -211,7 +252,10 @@ bool TiffSampleBands::ReadBand(std::uint32_t first, std::uint32_t count, unsigne
             const std::uint32_t columns = m_width - left < m_chunkWidth ? m_width - left : m_chunkWidth;
             if (!m_direct) Gather(left, columns, count, plane, out);
         }
-    Finish(count, out);
+    if (m_layout.palette)
+        Colours(count, out);
+    else
+        Finish(count, out);
     return true;
 }
 

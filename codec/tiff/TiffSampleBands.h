@@ -1,8 +1,8 @@
 // A TIFF page of the samples road (codec/tiff/TiffLayout.h) decoded a band
 // (a strip or a row of tiles) at a time, in the reader's format: strip by
 // strip or tile by tile, plane by plane when the planes lie apart, samples of
-// 1, 2 or 4 bits unpacked to 8, min-is-white turned round and associated
-// alpha brought back to straight. Rows as the file stores them; turning them
+// 1, 2 or 4 bits unpacked to 8, min-is-white turned round, associated alpha
+// brought back to straight and 16-bit palette indices made colours. Rows as the file stores them; turning them
 // to the picture's order is codec/tiff/TiffOrientedRows.h's.
 #pragma once
 
@@ -37,10 +37,16 @@ private:
     bool ReadChunk(std::uint32_t left, std::uint32_t top, int plane, unsigned char* into);
     void Gather(std::uint32_t left, std::uint32_t columns, std::uint32_t rows, int plane, unsigned char* band) const;
     void Finish(std::uint32_t rows, unsigned char* band) const;
+    bool BeginPalette(RowsStatus& status);
+    void Colours(std::uint32_t rows, unsigned char* band) const;
 
     TIFF* m_tiff = nullptr;
     TiffWarnings* m_warnings = nullptr;
     TiffLayout m_layout;
+    // What the chunks' samples are gathered as: the reader's format, or for a
+    // palette its 16-bit indices, made colours from m_map.
+    SampleFormat m_gathered;
+    std::unique_ptr<unsigned char[]> m_map;  // a palette's red, green, blue, an index each
     std::uint32_t m_width = 0, m_height = 0, m_bandRows = 0;
     // One strip or tile of the file as libtiff decodes it; none when its
     // strips hold the reader's rows as they are, decoded straight into the

@@ -21,24 +21,38 @@ std::uint32_t Sample8(const unsigned char* pixel, int c, bool wide) {
     return Sample16To8(v);
 }
 
-// `width` pixels of `format` (8 or 16 bits, grey or RGB, with or without
-// alpha) as words 0xAARRGGBB. Premultiplied colours are brought back to
-// straight once at 8 bits, as the RGBA interface's words are.
+// Pixel `i` of `format` (8 or 16 bits, grey or RGB, with or without alpha)
+// as a word 0xAARRGGBB. Premultiplied colours are brought back to straight
+// once at 8 bits, as the RGBA interface's words are.
+std::uint32_t Word(const unsigned char* samples, std::size_t i, SampleFormat format, bool premultiplied) {
+    const bool wide = format.type == SampleType::U16;
+    const unsigned char* pixel = samples + i * static_cast<std::size_t>(format.PixelBytes());
+    const int channels = format.channels, colours = format.IsGrey() ? 1 : 3;
+    const std::uint32_t a = format.HasAlpha() ? Sample8(pixel, channels - 1, wide) : 255;
+    std::uint32_t c[3];
+    for (int k = 0; k < colours; ++k) {
+        c[k] = Sample8(pixel, k, wide);
+        if (premultiplied && a != 255) c[k] = Unpremultiplied(c[k], a);
+    }
+    if (colours == 1) c[1] = c[2] = c[0];
+    return a << 24 | c[0] << 16 | c[1] << 8 | c[2];
+}
+
+// `width` pixels of `format` at `samples` as words at `words`, which may be
+// where the samples are when a pixel takes no more than a word: from the
+// last pixel back, each word then lies on its own pixel's bytes or on those
+// of pixels already turned. The common 8-bit RGB without premultiplied alpha
+// has a plain loop of its own.
 void Words(const unsigned char* samples, SampleFormat format, bool premultiplied, std::size_t width,
            std::uint32_t* words) {
-    const bool wide = format.type == SampleType::U16;
-    const std::size_t pixelBytes = static_cast<std::size_t>(format.PixelBytes());
-    const int channels = format.channels, colours = format.IsGrey() ? 1 : 3;
-    for (std::size_t x = 0; x < width; ++x, samples += pixelBytes) {
-        const std::uint32_t a = format.HasAlpha() ? Sample8(samples, channels - 1, wide) : 255;
-        std::uint32_t c[3];
-        for (int i = 0; i < colours; ++i) {
-            c[i] = Sample8(samples, i, wide);
-            if (premultiplied && a != 255) c[i] = Unpremultiplied(c[i], a);
+    if (format.type == SampleType::U8 && format.channels == 3 && !premultiplied) {
+        for (std::size_t x = width; x-- > 0;) {
+            const unsigned char* pixel = samples + 3 * x;
+            words[x] = 0xFF000000u | std::uint32_t(pixel[0]) << 16 | std::uint32_t(pixel[1]) << 8 | pixel[2];
         }
-        if (colours == 1) c[1] = c[2] = c[0];
-        words[x] = a << 24 | c[0] << 16 | c[1] << 8 | c[2];
+        return;
     }
+    for (std::size_t x = width; x-- > 0;) words[x] = Word(samples, x, format, premultiplied);
 }
 }  // namespace
 
@@ -52,6 +66,8 @@ bool TiffWords::SampleWords::Begin(TIFF* tiff, const TiffLayout& layout, TiffWar
     m_format = layout.format;
     m_width = width;
     if (!m_samples.Begin(tiff, premultipliedKept, warnings, width, height, status)) return false;
+    // Pixels of no more than a word are turned where they are decoded.
+    if (m_format.PixelBytes() <= 4) return true;
     m_band.reset(new (std::nothrow) unsigned char[m_format.RowBytes(static_cast<int>(width)) * m_samples.BandRows()]);
     if (m_band == nullptr) {
         status = Problem(RowsProblem::OutOfMemory);
@@ -61,11 +77,10 @@ bool TiffWords::SampleWords::Begin(TIFF* tiff, const TiffLayout& layout, TiffWar
 }
 
 bool TiffWords::SampleWords::ReadBand(std::uint32_t first, std::uint32_t count, unsigned char* out) {
-    if (!m_samples.ReadBand(first, count, m_band.get())) return false;
-    const std::size_t rowBytes = m_format.RowBytes(static_cast<int>(m_width));
-    for (std::uint32_t y = 0; y < count; ++y)
-        Words(m_band.get() + y * rowBytes, m_format, m_premultiplied, m_width,
-              reinterpret_cast<std::uint32_t*>(out) + std::size_t(y) * m_width);
+    unsigned char* samples = m_band != nullptr ? m_band.get() : out;
+    if (!m_samples.ReadBand(first, count, samples)) return false;
+    // The whole band as one run of pixels: its rows lie side by side.
+    Words(samples, m_format, m_premultiplied, std::size_t(m_width) * count, reinterpret_cast<std::uint32_t*>(out));
     return true;
 }
 

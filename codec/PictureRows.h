@@ -30,7 +30,6 @@ struct RowsStatus {
     char holds[64] = {};
 };
 
-
 class PictureRows {
 public:
     virtual ~PictureRows() = default;

@@ -1126,10 +1126,8 @@ TEST(SampleRows, WideUnsignedTiffsAreNoPictureToEveryReader) {
         std::uint16_t photometric;
     };
     const Case cases[] = {
-        {"grey_32", 32, 1, PHOTOMETRIC_MINISBLACK},
-        {"rgb_32", 32, 3, PHOTOMETRIC_RGB},
-        {"rgb_24", 24, 3, PHOTOMETRIC_RGB},
-        {"cmyk_32", 32, 4, PHOTOMETRIC_SEPARATED},
+        {"grey_32", 32, 1, PHOTOMETRIC_MINISBLACK}, {"rgb_32", 32, 3, PHOTOMETRIC_RGB},
+        {"rgb_24", 24, 3, PHOTOMETRIC_RGB},         {"cmyk_32", 32, 4, PHOTOMETRIC_SEPARATED},
         {"grey_12", 12, 1, PHOTOMETRIC_MINISBLACK},
     };
     for (const Case& c : cases) {

@@ -28,10 +28,10 @@
 namespace {
 
 using orvane::SampleType;
-using orvane::test::Mix;
-using orvane::test::Named;
 using orvane::codec::RowsProblem;
 using orvane::codec::RowsStatus;
+using orvane::test::Mix;
+using orvane::test::Named;
 
 // The picture's size; a page turned a quarter stores it the other way.
 constexpr int kWidth = 37, kHeight = 23;
@@ -94,7 +94,8 @@ std::uint32_t StoredSample(const Layout& l, int x, int y, int c) {
 // stored from the orientation's corner.
 void PictureAt(const Layout& l, int row, int column, int& x, int& y) {
     const int o = l.orientation;
-    const bool rowsReversed = o == 3 || o == 4 || o == 6 || o == 7, columnsReversed = o == 2 || o == 3 || o == 7 || o == 8;
+    const bool rowsReversed = o == 3 || o == 4 || o == 6 || o == 7,
+               columnsReversed = o == 2 || o == 3 || o == 7 || o == 8;
     if (o >= ORIENTATION_LEFTTOP) {
         x = rowsReversed ? kWidth - 1 - row : row;
         y = columnsReversed ? kHeight - 1 - column : column;
@@ -178,17 +179,16 @@ bool Write(const Layout& l, const std::string& path) {
                                       StoredSample(l, x, y, l.planes ? plane : c));
                         }
                 const tmsize_t size = static_cast<tmsize_t>(chunk.size());
-                written = written &&
-                          (l.tiles ? TIFFWriteEncodedTile(tiff,
-                                                          TIFFComputeTile(tiff, static_cast<std::uint32_t>(left),
-                                                                          static_cast<std::uint32_t>(top), 0,
-                                                                          static_cast<std::uint16_t>(plane)),
-                                                          chunk.data(), size)
-                                   : TIFFWriteEncodedStrip(
-                                         tiff,
-                                         TIFFComputeStrip(tiff, static_cast<std::uint32_t>(top),
-                                                          static_cast<std::uint16_t>(plane)),
-                                         chunk.data(), size)) == size;
+                written =
+                    written && (l.tiles ? TIFFWriteEncodedTile(tiff,
+                                                               TIFFComputeTile(tiff, static_cast<std::uint32_t>(left),
+                                                                               static_cast<std::uint32_t>(top), 0,
+                                                                               static_cast<std::uint16_t>(plane)),
+                                                               chunk.data(), size)
+                                        : TIFFWriteEncodedStrip(tiff,
+                                                                TIFFComputeStrip(tiff, static_cast<std::uint32_t>(top),
+                                                                                 static_cast<std::uint16_t>(plane)),
+                                                                chunk.data(), size)) == size;
             }
     TIFFClose(tiff);
     return written;
@@ -227,7 +227,8 @@ std::uint32_t Word(const Layout& l, int x, int y) {
         if (l.alpha == Alpha::Premultiplied) {
             // Undone once at 8 bits, as for every premultiplied page.
             const std::uint64_t alpha = PictureSample(l, x, y, colours);
-            const auto stored = static_cast<std::uint32_t>((PictureSample(l, x, y, i) * alpha + l.Most() / 2) / l.Most());
+            const auto stored =
+                static_cast<std::uint32_t>((PictureSample(l, x, y, i) * alpha + l.Most() / 2) / l.Most());
             c[i] = Unpremultiplied(To8(l, stored), a);
         } else {
             c[i] = To8(l, PictureSample(l, x, y, i));
@@ -243,8 +244,8 @@ std::vector<Layout> AllLayouts() {
         std::uint16_t format;
         int bits;
     };
-    const Kind kKinds[] = {{SAMPLEFORMAT_UINT, 1},  {SAMPLEFORMAT_UINT, 2},   {SAMPLEFORMAT_UINT, 4},
-                           {SAMPLEFORMAT_UINT, 8},  {SAMPLEFORMAT_UINT, 16},  {SAMPLEFORMAT_INT, 16},
+    const Kind kKinds[] = {{SAMPLEFORMAT_UINT, 1},   {SAMPLEFORMAT_UINT, 2},  {SAMPLEFORMAT_UINT, 4},
+                           {SAMPLEFORMAT_UINT, 8},   {SAMPLEFORMAT_UINT, 16}, {SAMPLEFORMAT_INT, 16},
                            {SAMPLEFORMAT_IEEEFP, 32}};
     for (const Kind& kind : kKinds)
         for (const std::uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_MINISWHITE, PHOTOMETRIC_RGB})
@@ -312,9 +313,9 @@ TEST(TiffLayouts, EveryLayoutReadAsThePictureHoldsItOnBothRoads) {
         ASSERT_EQ(format.channels, palette ? 3 : l.Samples());
         ASSERT_EQ(format.SampleBytes() * 8, l.bits < 8 || palette ? 8 : l.bits);
         std::vector<unsigned char> rows(format.RowBytes(kWidth) * kHeight);
-        ASSERT_STREQ(Named(samples->Read(rows.data(), static_cast<std::ptrdiff_t>(format.RowBytes(kWidth)), kHeight)
-                               .problem),
-                     Named(RowsProblem::None));
+        ASSERT_STREQ(
+            Named(samples->Read(rows.data(), static_cast<std::ptrdiff_t>(format.RowBytes(kWidth)), kHeight).problem),
+            Named(RowsProblem::None));
         int wrong = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
@@ -337,9 +338,9 @@ TEST(TiffLayouts, EveryLayoutReadAsThePictureHoldsItOnBothRoads) {
         if (!words) {
             EXPECT_EQ(wordRows, nullptr);
             EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
-            EXPECT_EQ(std::string(status.holds), std::to_string(l.bits) +
-                                                     (l.sampleFormat == SAMPLEFORMAT_INT ? "-bit signed samples"
-                                                                                         : "-bit floating-point samples"));
+            EXPECT_EQ(std::string(status.holds),
+                      std::to_string(l.bits) +
+                          (l.sampleFormat == SAMPLEFORMAT_INT ? "-bit signed samples" : "-bit floating-point samples"));
             EXPECT_EQ(whole, nullptr);
             continue;
         }

@@ -125,9 +125,10 @@ TiffLayout TiffLayoutOf(TIFF* tiff) {
     // With no photometric interpretation, the guess libtiff's RGBA interface
     // makes: grey for one colour sample, RGB for three.
     const int colourSamples = samples - (extra < samples ? extra : 0);
-    const bool greyGuess = !photometricTagged && colourSamples == 1, rgbGuess = !photometricTagged && colourSamples == 3;
-    const bool grey = greyGuess || (photometricTagged && (photometric == PHOTOMETRIC_MINISBLACK ||
-                                                          photometric == PHOTOMETRIC_MINISWHITE));
+    const bool greyGuess = !photometricTagged && colourSamples == 1,
+               rgbGuess = !photometricTagged && colourSamples == 3;
+    const bool grey = greyGuess || (photometricTagged &&
+                                    (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE));
     const bool rgb = rgbGuess || (photometricTagged && photometric == PHOTOMETRIC_RGB);
     const int colours = grey ? 1 : 3;
     // Unsigned samples of 1, 2 or 4 bits are read as 8-bit ones.

@@ -65,7 +65,8 @@ bool TiffSampleBands::Begin(TIFF* tiff, const TiffLayout& layout, TiffWarnings& 
     // What libtiff decodes must be what the layout says: samples of the
     // page's size, a chunk's pixels each, each row starting on a byte.
     const std::uint64_t samplesInChunk = layout.separatePlanes ? 1 : static_cast<std::uint64_t>(layout.fileSamples);
-    const std::uint64_t rowBits = std::uint64_t(m_chunkWidth) * samplesInChunk * static_cast<std::uint64_t>(layout.bits);
+    const std::uint64_t rowBits =
+        std::uint64_t(m_chunkWidth) * samplesInChunk * static_cast<std::uint64_t>(layout.bits);
     const std::uint64_t rowBytes = (rowBits + 7) / 8;
     if (chunkBytes == 0 || chunkBytes != rowBytes * m_chunkRows ||
         (!Packed(layout.bits) && layout.bits != 8 * m_gathered.SampleBytes())) {

@@ -26,8 +26,8 @@ public:
     // what libtiff would decode is not what the layout says, TooLarge or
     // OutOfMemory. `warnings` are those `tiff` was opened with: from here on
     // a warning of damage fails the reading.
-    bool Begin(TIFF* tiff, const TiffLayout& layout, TiffWarnings& warnings, std::uint32_t width,
-               std::uint32_t height, RowsStatus& status);
+    bool Begin(TIFF* tiff, const TiffLayout& layout, TiffWarnings& warnings, std::uint32_t width, std::uint32_t height,
+               RowsStatus& status);
     // The rows of a band: a strip's, a tile's, or the height.
     std::uint32_t BandRows() const { return m_bandRows; }
 

@@ -59,14 +59,14 @@ bool TiffPixels::Begin(TIFF* tiff, const TiffLayout& layout, TiffWarnings& warni
     // libtiff reads a raw tile it is not handed into a buffer it rounds up to
     // a multiple of 1024 bytes, and then refuses an uncompressed tile whose
     // size is not that buffer's; handed one of the tile's own size, it reads.
+    // Only a tile the file could hold is given one: a larger one is damage,
+    // which libtiff finds as it reads.
     std::uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-    if (layout.tiled && compression == COMPRESSION_NONE) {
-        const tmsize_t tileBytes = TIFFTileSize(tiff);
-        if (tileBytes <= 0 || tileBytes > INT_MAX) {
-            status = Problem(RowsProblem::Damaged);
-            return false;
-        }
+    const tmsize_t tileBytes = layout.tiled ? TIFFTileSize(tiff) : 0;
+    const toff_t fileBytes = TIFFGetSizeProc(tiff)(TIFFClientdata(tiff));
+    if (layout.tiled && compression == COMPRESSION_NONE && tileBytes > 0 && tileBytes <= INT_MAX &&
+        static_cast<toff_t>(tileBytes) <= fileBytes) {
         m_raw.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(tileBytes)]);
         if (m_raw == nullptr || TIFFReadBufferSetup(tiff, m_raw.get(), tileBytes) != 1) {
             status = Problem(RowsProblem::OutOfMemory);

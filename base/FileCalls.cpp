@@ -3,7 +3,7 @@
 #include "base/FileCalls.h"
 
 #include <cstdio>   // rename
-#include <fcntl.h>  // open, fallocate, sync_file_range
+#include <fcntl.h>  // open, fallocate, sync_file_range, AT_FDCWD
 #include <unistd.h>
 
 namespace orvane {
@@ -24,6 +24,9 @@ int FileCalls::SyncFileRange(int descriptor, off_t offset, off_t length) {
 int FileCalls::Fsync(int descriptor) { return ::fsync(descriptor); }
 int FileCalls::Close(int descriptor) { return ::close(descriptor); }
 int FileCalls::Rename(const char* from, const char* to) { return std::rename(from, to); }
+int FileCalls::Link(const char* from, const char* to) {
+    return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
 
 FileCalls& Files() {
     static FileCalls systemCalls;

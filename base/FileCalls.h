@@ -1,6 +1,6 @@
-// The system calls that open, write, reserve, start writing back, flush, close
-// and rename an output file, behind one hook pointer, so that a test can see
-// their order, make a write take a few bytes at a time or fail with any
+// The system calls that open, write, reserve, start writing back, flush, close,
+// name and rename an output file, behind one hook pointer, so that a test can
+// see their order, make a write take a few bytes at a time or fail with any
 // errno. Nothing in the programs sets the hook: there each call is the
 // system's own.
 #pragma once
@@ -26,6 +26,10 @@ public:
     virtual int Fsync(int descriptor);
     virtual int Close(int descriptor);
     virtual int Rename(const char* from, const char* to);
+    // linkat(2) of two paths from the working folder, with AT_SYMLINK_FOLLOW:
+    // `to` made a new name of the file `from` leads to, such as an unnamed
+    // file reached through /proc/self/fd.
+    virtual int Link(const char* from, const char* to);
 };
 
 // The hook set, or null.

@@ -1,5 +1,5 @@
-// How names are read: where a path's extension starts, and a name in lower
-// case for comparing in any case. ASCII alone, whatever the process's
+// How names are read: where a path's extension starts, the folder a path's
+// last name is in, and a name in lower case for comparing in any case. ASCII alone, whatever the process's
 // locale, so that a format or an extension means the same everywhere.
 #pragma once
 
@@ -18,6 +18,19 @@ inline std::size_t ExtensionStart(std::string_view path) {
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return std::string_view::npos;
     return dot + 1;
+}
+
+// The path up to and including its last '/' ("maps/out.bmp": "maps/"), empty
+// for a name alone.
+inline std::string FolderPrefix(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The folder holding the path's last name, as a path to open: "." for a name alone.
+inline std::string FolderOf(const std::string& path) {
+    const std::string prefix = FolderPrefix(path);
+    return prefix.empty() ? std::string(".") : prefix;
 }
 
 inline std::string AsciiLowered(std::string_view text) {

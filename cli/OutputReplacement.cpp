@@ -1,19 +1,24 @@
-// ReplaceOutput over POSIX: where OUTPUT really is, the hidden temporary file
-// beside it, its removal on failure or on a signal, and the rename.
+// ReplaceOutput over POSIX: where OUTPUT really is, the new file beside it
+// (unnamed while it is written, where the system allows), its removal on
+// failure or on a signal, the rename, and what --verbose tells of them.
 #include "cli/OutputReplacement.h"
 
+#include "cli/CommandLine.h"   // kLineStart
 #include "cli/ProgressLine.h"  // EraseProgressLineForSignal
+#include "cli/TemporaryNames.h"
 #include "base/File.h"
-#include "base/FileCalls.h"    // the writers' calls, which a test may watch
+#include "base/FileCalls.h"  // the writers' calls, which a test may watch
+#include "base/FileNames.h"  // FolderPrefix, FolderOf
 #include "codec/FileOutput.h"  // CreateOutputFile, OUTPUT's one opening
+#include "platform/kernel/SystemError.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <climits>  // PATH_MAX, NAME_MAX
+#include <climits>  // PATH_MAX
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>  // mkostemp
 #include <cstring>
-#include <fcntl.h>    // faccessat, AT_EACCESS, O_CLOEXEC
+#include <fcntl.h>    // faccessat, AT_EACCESS, O_CLOEXEC, O_TMPFILE, O_PATH
 #include <pthread.h>  // pthread_sigmask
 #include <string>
 #include <sys/stat.h>
@@ -24,7 +29,8 @@ namespace orvane {
 namespace {
 
 // The temporary file's path, where a signal handler can reach it without
-// allocating; g_tempExists says whether it names a file of ours.
+// allocating; g_tempExists says whether it names a file of ours (an unnamed
+// file has no path until just before its rename).
 char g_tempPath[PATH_MAX];
 volatile std::sig_atomic_t g_tempExists = 0;
 
@@ -33,6 +39,12 @@ constexpr int kSignalCount = sizeof kCleanupSignals / sizeof kCleanupSignals[0];
 
 // Links followed before giving up with ELOOP, as the kernel does.
 constexpr int kMaxLinks = 40;
+
+// Fresh names tried for an unnamed file before giving up with EEXIST.
+constexpr int kNameAttempts = 100;
+
+// Hidden files left by earlier jobs that --verbose names, at most.
+constexpr std::size_t kMostLeftTold = 10;
 
 void RemoveTempThenDie(int signal) {
     if (g_tempExists) ::unlink(g_tempPath);
@@ -109,11 +121,6 @@ struct Target {
     struct stat info {};
 };
 
-std::string FolderPrefix(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 int FollowLinks(const std::string& output, Target& target) {
     target.path = output;
     for (int hops = 0;; ++hops) {
@@ -141,33 +148,88 @@ int FollowLinks(const std::string& output, Target& target) {
 // that is not ours, while writing into it is allowed (as in /tmp).
 bool StickyFolderForbidsRename(const Target& target) {
     struct stat folder {};
-    const std::string prefix = FolderPrefix(target.path);
-    if (::stat(prefix.empty() ? "." : prefix.c_str(), &folder) != 0) return false;
+    if (::stat(FolderOf(target.path).c_str(), &folder) != 0) return false;
     const uid_t me = ::geteuid();
     return (folder.st_mode & S_ISVTX) != 0 && me != 0 && target.info.st_uid != me && folder.st_uid != me;
 }
 
-// Makes the hidden, uniquely named temporary file ".<name>.XXXXXX" beside
-// `target`, its path in g_tempPath. A name too long for that is shortened,
-// and left out if the folder takes no name that long at all.
-int MakeTempFile(const std::string& target) {
-    const std::string prefix = FolderPrefix(target);
-    std::string name = target.substr(prefix.size());
-    std::size_t keep = std::min<std::size_t>(name.size(), NAME_MAX - 8);  // room for "." and ".XXXXXX"
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
-        --keep;  // not in the middle of a UTF-8 character
-    name.resize(keep);
-    for (const std::string& hidden : {"." + name + ".XXXXXX", std::string(".XXXXXX")}) {
-        const std::string pattern = prefix + hidden;
+// Puts each of the target's hidden patterns (cli/TemporaryNames.h) in
+// g_tempPath in turn and has `make` make a file of it, while the folder finds
+// the name too long: `make`'s answer, -1 with errno set on failure.
+template <typename Make>
+int AtHiddenName(const std::string& target, Make make) {
+    for (const std::string& pattern : HiddenPatterns(target)) {
         if (pattern.size() >= sizeof g_tempPath) {
             errno = ENAMETOOLONG;
             continue;
         }
         std::memcpy(g_tempPath, pattern.c_str(), pattern.size() + 1);
-        const int descriptor = ::mkostemp(g_tempPath, O_CLOEXEC);
-        if (descriptor >= 0 || errno != ENAMETOOLONG) return descriptor;
+        const int made = make(pattern.size());
+        if (made >= 0 || errno != ENAMETOOLONG) return made;
     }
     return -1;
+}
+
+// Makes the hidden, uniquely named temporary file beside `target`, its path
+// in g_tempPath: its descriptor, or -1 and errno.
+int MakeTempFile(const std::string& target) {
+    return AtHiddenName(target, [](std::size_t) { return ::mkostemp(g_tempPath, O_CLOEXEC); });
+}
+
+// The path through which the kernel reaches the file open at `descriptor`.
+std::string ProcPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+// The new file a job writes, and how it was made, as --verbose tells it.
+struct NewFile {
+    int descriptor = -1;
+    bool unnamed = false;
+    std::string noUnnamed;  // for a named one, why it could not be unnamed
+};
+
+// Opens an unnamed file in `folder`: only its descriptor reaches it until it
+// is named (NameUnnamed), so it goes with the process however the process
+// ends, and a file system replaying its journal after a power cut frees it.
+// -1 when it cannot be, with the reason in `why`: a file system that makes no
+// such file (EOPNOTSUPP; EISDIR from a kernel too old to know O_TMPFILE), a
+// folder that takes no new file, or no /proc, through which it is named.
+int OpenUnnamed(const std::string& folder, std::string& why) {
+    const int descriptor = Files().Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        why = "no unnamed file there: " + platform::SystemErrorText(errno);
+        return -1;
+    }
+    const int reached = Files().Open(ProcPath(descriptor).c_str(), O_PATH | O_CLOEXEC, 0);
+    if (reached < 0) {
+        why = "no /proc/self/fd to name an unnamed file through: " + platform::SystemErrorText(errno);
+        Files().Close(descriptor);
+        return -1;
+    }
+    ::close(reached);  // a descriptor of a path alone: nothing to flush or to tell
+    return descriptor;
+}
+
+// Gives the unnamed file open at `descriptor` a fresh hidden name beside
+// `target`, its path in g_tempPath: 0 or an errno.
+int NameUnnamed(int descriptor, const std::string& target) {
+    const std::string unnamed = ProcPath(descriptor);
+    const int named = AtHiddenName(target, [&](std::size_t length) {
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            FillLetters(g_tempPath, length);
+            if (Files().Link(unnamed.c_str(), g_tempPath) == 0) return 0;
+            if (errno != EEXIST) break;
+        }
+        return -1;
+    });
+    return named == 0 ? 0 : errno;
+}
+
+// Flushes the folder of `target`, so that the rename is on the disk too. A
+// folder that cannot be flushed changes nothing: the new picture is in place
+// and on the disk, and a power cut before the folder reaches it finds the
+// old picture, whole.
+void SyncFolder(const std::string& target) {
+    const File folder(Files().Open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (folder) (void)Files().Fsync(folder.Descriptor());
 }
 
 // The mode a file made by creat(path, 0666) would get.
@@ -177,17 +239,18 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// Writes the temporary file, gives it the replaced file's owner and mode, puts
-// it on the disk, and renames it over the target. Returns 0 or an errno value;
-// on failure the temporary file is gone.
-int WriteAndRename(int descriptor, const Target& target, const OutputWriter& writeFile) {
+// Writes the new file, gives it the replaced file's owner and mode, puts it
+// on the disk, names it if it is unnamed, and renames it over the target.
+// Returns 0 or an errno value; on failure no file of ours is left.
+int WriteAndRename(const NewFile& file, const Target& target, const OutputWriter& writeFile) {
+    const int descriptor = file.descriptor;
     int error;
     try {
         error = writeFile(descriptor);
     } catch (...) {
         SignalsHeld held;
         ::close(descriptor);
-        ::unlink(g_tempPath);
+        if (g_tempExists) ::unlink(g_tempPath);
         g_tempExists = 0;
         throw;
     }
@@ -207,19 +270,65 @@ int WriteAndRename(int descriptor, const Target& target, const OutputWriter& wri
     // Data on the disk before the new name points at it: a crash soon after
     // the rename then finds the old picture or the new one, never an empty file.
     if (error == 0 && Files().Fsync(descriptor) != 0) error = errno;
+    if (error == 0 && file.unnamed) {
+        // Named only now, whole and on the disk, just before the rename. A
+        // job killed outright (SIGKILL) or a power cut in the instant between
+        // this link and the rename below (two system calls and a close apart)
+        // leaves the new picture, whole, under this hidden name beside
+        // OUTPUT, and OUTPUT as it was; at any other moment, nothing.
+        SignalsHeld held;
+        error = NameUnnamed(descriptor, target.path);
+        g_tempExists = error == 0;
+    }
     if (Files().Close(descriptor) != 0 && error == 0) error = errno;
 
-    SignalsHeld held;
-    if (error == 0 && Files().Rename(g_tempPath, target.path.c_str()) != 0) error = errno;
-    if (error != 0) ::unlink(g_tempPath);
-    g_tempExists = 0;
+    {
+        SignalsHeld held;
+        if (error == 0 && Files().Rename(g_tempPath, target.path.c_str()) != 0) error = errno;
+        if (error != 0 && g_tempExists) ::unlink(g_tempPath);
+        g_tempExists = 0;
+    }
+    if (error == 0) SyncFolder(target.path);
     return error;
 }
 
+// "<output>: <what>" handed to `tell`, if any.
+void Tell(const OutputTeller& tell, const std::string& output, const std::string& what) {
+    if (tell) tell(output + ": " + what);
+}
+
+// Where the new file is, as a line of --verbose says it.
+std::string Where(const std::string& output, const Target& target) {
+    return target.path == output ? "in its folder" : "beside " + target.path + ", which it links to";
+}
+
+// The hidden files beside the target that jobs killed outright may have
+// left: named, never removed, since nothing tells whose they are (another
+// job may be writing one now).
+void TellLeftBehind(const OutputTeller& tell, const std::string& output, const Target& target) {
+    const LeftFiles left = LeftBehind(target.path, kMostLeftTold);
+    for (const std::string& path : left.paths)
+        Tell(tell, output, path + " may be the temporary file of a job that was killed; it is left as it is");
+    if (left.more > 0) Tell(tell, output, "and " + std::to_string(left.more) + " more such files");
+}
+
+// What OUTPUT is when it is written in place, as --verbose says it; empty for
+// a folder, which no write reaches.
+std::string InPlaceKind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a pipe or FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISREG(mode)) return "a file no path leads to";
+    return {};
+}
+
 // OUTPUT itself opened and written where it is, then closed: 0 or an errno.
-int WriteInPlace(const std::string& output, const OutputWriter& writeFile, bool seeks) {
+// `why`, if any, is told once OUTPUT is open.
+int WriteInPlace(const std::string& output, const OutputWriter& writeFile, bool seeks, const OutputTeller& tell,
+                 const std::string& why) {
     File file = codec::CreateOutputFile(output.c_str(), seeks);
     if (!file) return errno;
+    if (!why.empty()) Tell(tell, output, "written in place (" + why + ")");
     const int error = writeFile(file.Descriptor());
     const int closed = file.Close();
     return error != 0 ? error : closed;
@@ -227,36 +336,65 @@ int WriteInPlace(const std::string& output, const OutputWriter& writeFile, bool 
 
 }  // namespace
 
-int ReplaceOutput(const std::string& output, bool seeks, const OutputWriter& writeFile) {
+int ReplaceOutput(const std::string& output, bool seeks, const OutputWriter& writeFile, const OutputTeller& tell) {
     SignalScope signals;
     // A path ending in '/' names no file; opening it fails as creat does.
-    if (output.empty() || output.back() == '/') return WriteInPlace(output, writeFile, seeks);
+    if (output.empty() || output.back() == '/') return WriteInPlace(output, writeFile, seeks, tell, {});
 
     Target target;
     if (const int error = FollowLinks(output, target)) return error;
-    if (target.path.back() == '/') return WriteInPlace(output, writeFile, seeks);
+    if (target.path.back() == '/') return WriteInPlace(output, writeFile, seeks, tell, {});
+    // What the system reaches through OUTPUT, where a link of /proc's may lead
+    // to no path (/dev/stdout to a pipe: "pipe:[...]"; a file since deleted):
+    // that is written where it is.
+    struct stat reached {};
+    if (::stat(output.c_str(), &reached) == 0 &&
+        !(target.exists && reached.st_dev == target.info.st_dev && reached.st_ino == target.info.st_ino))
+        return WriteInPlace(output, writeFile, seeks, tell, InPlaceKind(reached.st_mode));
     if (target.exists) {
         // A device, a FIFO, a folder.
-        if (!S_ISREG(target.info.st_mode)) return WriteInPlace(output, writeFile, seeks);
+        if (!S_ISREG(target.info.st_mode))
+            return WriteInPlace(output, writeFile, seeks, tell, InPlaceKind(target.info.st_mode));
         // A file we may not write stays as it is, although its folder would let us replace it.
         if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
-        if (StickyFolderForbidsRename(target)) return WriteInPlace(output, writeFile, seeks);
+        if (StickyFolderForbidsRename(target))
+            return WriteInPlace(output, writeFile, seeks, tell, "another's file in a sticky folder, not to be renamed over");
     }
+    if (tell) TellLeftBehind(tell, output, target);
 
-    int descriptor, error;
+    NewFile file;
+    int error = 0;
     {
         SignalsHeld held;
-        descriptor = MakeTempFile(target.path);
-        error = errno;
-        g_tempExists = descriptor >= 0;
+        file.descriptor = OpenUnnamed(FolderOf(target.path), file.noUnnamed);
+        file.unnamed = file.descriptor >= 0;
+        if (!file.unnamed) {
+            file.descriptor = MakeTempFile(target.path);
+            error = errno;
+            g_tempExists = file.descriptor >= 0;
+        }
     }
-    if (descriptor < 0) {
+    if (file.descriptor < 0) {
         // A folder that takes no new file, around a file we may write.
         if (target.exists && (error == EACCES || error == EPERM || error == EROFS))
-            return WriteInPlace(output, writeFile, seeks);
+            return WriteInPlace(output, writeFile, seeks, tell, "its folder takes no new file");
         return error;
     }
-    return WriteAndRename(descriptor, target, writeFile);
+    if (file.unnamed)
+        Tell(tell, output, "written as an unnamed file " + Where(output, target) + ", then named and renamed over it");
+    else
+        Tell(tell, output,
+             "written as " + std::string(g_tempPath).substr(FolderPrefix(g_tempPath).size()) + " " +
+                 Where(output, target) + " (" + file.noUnnamed + "), then renamed over it");
+    return WriteAndRename(file, target, writeFile);
+}
+
+OutputTeller VerboseTeller(bool verbose, ProgressLine& progress) {
+    if (!verbose) return nullptr;
+    return [&progress](const std::string& line) {
+        progress.Clear();
+        std::fprintf(stderr, "%s%s\n", kLineStart, line.c_str());
+    };
 }
 
 }  // namespace orvane

@@ -1,6 +1,6 @@
 // ReplaceOutput: orvane-slide's OUTPUT written whole or not at all. A regular
-// (or missing) OUTPUT is written as a hidden temporary file beside it and renamed
-// into place once complete, so a failed or interrupted job never leaves half a
+// (or missing) OUTPUT is written as a new file beside it and renamed into
+// place once complete, so a failed or interrupted job never leaves half a
 // picture where a good one was. POSIX here; the Windows build moves the file
 // with MoveFileExA and gives the system's error codes instead of errno values.
 #pragma once
@@ -24,15 +24,22 @@ using OutputWriter = std::function<int(int descriptor)>;
 // Has `writeFile` produce OUTPUT. Returns 0, or an errno value saying why OUTPUT
 // could not be written (for strerror). On failure an existing OUTPUT is as it was.
 //
-// - OUTPUT missing or a regular file: `writeFile` is given a uniquely named hidden
-//   file, ".<name>.XXXXXX", in OUTPUT's folder, which is renamed over OUTPUT
-//   once written, flushed to the disk and closed. A file replaced keeps its
-//   permission bits (and, as far as the system allows, its owner and group);
-//   a new one gets 0666 less the umask. An OUTPUT that is a symbolic link has
-//   the file at the end of its chain replaced; the link stays.
-// - Any other existing OUTPUT (a device, a FIFO, a folder), a writable OUTPUT
-//   in a folder that takes no new file, or someone else's file in a sticky
-//   folder such as /tmp: `writeFile` is given OUTPUT itself, as before.
+// - OUTPUT missing or a regular file: `writeFile` is given a new file in
+//   OUTPUT's folder, which is renamed over OUTPUT once written and flushed to
+//   the disk, and the folder flushed after. On Linux the file is unnamed
+//   (O_TMPFILE) while it is written, so that a job killed outright (SIGKILL)
+//   or a power cut leaves nothing behind; once on the disk it is named, as
+//   below, just before the rename. A file system that makes no unnamed file,
+//   or a system without /proc to name one through, gets a uniquely named
+//   hidden file from the start, ".<name>.XXXXXX" (cli/TemporaryNames.h). A
+//   file replaced keeps its permission bits (and, as far as the system
+//   allows, its owner and group); a new one gets 0666 less the umask. An
+//   OUTPUT that is a symbolic link has the file at the end of its chain
+//   replaced; the link stays.
+// - Any other existing OUTPUT (a device, a FIFO, a folder), one that no path
+//   leads to (/dev/stdout to a pipe), a writable OUTPUT in a folder that
+//   takes no new file, or someone else's file in a sticky folder such as
+//   /tmp: `writeFile` is given OUTPUT itself, as before.
 //
 // On POSIX the file is opened here, once, and `writeFile` is given its
 // descriptor; with `seeks`, for a writer that goes back to earlier bytes, an
@@ -47,11 +54,23 @@ using OutputWriter = std::function<int(int descriptor)>;
 #ifdef _WIN32
 int ReplaceOutput(const std::string& output, const OutputWriter& writeFile);
 #else
-int ReplaceOutput(const std::string& output, bool seeks, const OutputWriter& writeFile);
+// Handed, for --verbose, each line that says how OUTPUT is written (and the
+// hidden files beside it that jobs killed before may have left), without the
+// program's name or the line break.
+using OutputTeller = std::function<void(const std::string& line)>;
+
+// With `tell`, the lines are told before `writeFile` is called.
+int ReplaceOutput(const std::string& output, bool seeks, const OutputWriter& writeFile,
+                  const OutputTeller& tell = nullptr);
 // The same for a writer that never goes back to earlier bytes.
 inline int ReplaceOutput(const std::string& output, const OutputWriter& writeFile) {
     return ReplaceOutput(output, false, writeFile);
 }
+
+class ProgressLine;
+// With `verbose`, the teller that prints each line on standard error after
+// erasing `progress` (a later Advance draws it again); without, none.
+OutputTeller VerboseTeller(bool verbose, ProgressLine& progress);
 #endif
 
 }  // namespace orvane

@@ -3,8 +3,13 @@
 
 #include "base/SizeText.h"
 #include "cli/CommandLine.h"
+#ifndef _WIN32
+#include "codec/OutputFormats.h"  // OutputStreamProblem
+#endif
 #include "platform/kernel/SystemError.h"
 #include "raster/PictureMessages.h"
+
+#include <cerrno>
 
 namespace orvane {
 
@@ -80,6 +85,16 @@ SlideOutcome WriteFailed(const std::string& path, const WriteError& error) {
 SlideOutcome OutputTooLarge(const std::string& path, const std::string& reason) {
     return {kExitWrite, kWriteErrorText + path + ": " + reason};
 }
+
+#ifndef _WIN32
+SlideOutcome ReplacementFailed(const std::string& path, codec::OutputFormat format, int error) {
+    if (error == ESPIPE) {
+        const std::string problem = codec::OutputStreamProblem(format);
+        if (!problem.empty()) return OutputTooLarge(path, problem);  // the line of the format's other refusals
+    }
+    return WriteFailed(path, {-2, error});
+}
+#endif
 
 #ifdef _WIN32
 std::string PicturesReadInBands() { return ""; }

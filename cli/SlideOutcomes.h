@@ -8,6 +8,7 @@
 
 #ifndef _WIN32
 #include "codec/PictureRows.h"
+#include "codec/PictureWriter.h"  // OutputFormat
 #endif
 
 #include <string>
@@ -38,6 +39,12 @@ SlideOutcome FillRefused(const std::string& path, const std::string& problem, Sa
 SlideOutcome WriteFailed(const std::string& path, const WriteError& error);
 // OUTPUT's format cannot hold the slid picture: `reason` says why and what would.
 SlideOutcome OutputTooLarge(const std::string& path, const std::string& reason);
+#ifndef _WIN32
+// OUTPUT not replaced by a picture in `format`, for ReplaceOutput's `error`:
+// a pipe the format cannot be written to is said so, naming the formats that
+// can; any other failure as WriteFailed says it.
+SlideOutcome ReplacementFailed(const std::string& path, codec::OutputFormat format, int error);
+#endif
 
 // Added to the reason a picture is too large to read whole: which pictures
 // are read in bands instead (nothing where none are).

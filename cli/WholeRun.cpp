@@ -35,8 +35,8 @@ SlideOutcome Slide(const SlideJob& job, const VideoBuffer& input, VideoBuffer& o
 // This build writes BMP alone: the dialog's own writer, through the path the
 // Windows replacement gives. OUTPUT is replaced whole
 // (cli/OutputReplacement.h): a failed or interrupted write leaves the old
-// file as it was.
-SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output) {
+// file as it was. Nothing is told of it: `progress` stays as it is.
+SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output, ProgressLine&) {
     const std::string& path = job.output;
     WriteError writerError;
     const int failure = ReplaceOutput(path, [&](const char* file) {
@@ -50,21 +50,25 @@ SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output) {
 }
 #else
 // The whole slid picture written as job.writer.format, a format of colour
-// words (BMP, JPEG), by the table's writer, handed the picture at once.
-SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output) {
+// words (BMP, JPEG), by the table's writer, handed the picture at once;
+// --verbose's lines about OUTPUT erase `progress` first.
+SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output, ProgressLine& progress) {
     const std::string& path = job.output;
     const std::string tooLarge = codec::OutputSizeProblem(job.writer.format, output.m_width, output.m_height);
     if (!tooLarge.empty()) return OutputTooLarge(path, tooLarge);
-    const int replaced = ReplaceOutput(path, codec::NeedsSeeking(job.writer), [&](int file) {
-        int error = 0;
-        std::unique_ptr<codec::PictureWriter> writer =
-            codec::OpenPictureWriter(file, output.m_width, output.m_height, job.writer, error);
-        if (writer == nullptr) return error != 0 ? error : EIO;
-        // A buffer keeps its rows bottom-up, as a bitmap section does.
-        error = writer->WriteBottomUp(reinterpret_cast<const std::uint32_t*>(output.m_pBits), output.m_width);
-        return error != 0 ? error : writer->Finish();
-    });
-    if (replaced != 0) return WriteFailed(path, {-2, replaced});
+    const int replaced = ReplaceOutput(
+        path, codec::NeedsSeeking(job.writer),
+        [&](int file) {
+            int error = 0;
+            std::unique_ptr<codec::PictureWriter> writer =
+                codec::OpenPictureWriter(file, output.m_width, output.m_height, job.writer, error);
+            if (writer == nullptr) return error != 0 ? error : EIO;
+            // A buffer keeps its rows bottom-up, as a bitmap section does.
+            error = writer->WriteBottomUp(reinterpret_cast<const std::uint32_t*>(output.m_pBits), output.m_width);
+            return error != 0 ? error : writer->Finish();
+        },
+        VerboseTeller(job.verbose, progress));
+    if (replaced != 0) return ReplacementFailed(path, job.writer.format, replaced);
     return {kExitSuccess, ""};
 }
 #endif
@@ -80,7 +84,7 @@ SlideOutcome RunWhole(const SlideJob& job, SlideSource& source) {
     progress.Advance(output.m_height);
     // The input's memory goes back before the file is written.
     input.Release();
-    outcome = WriteWhole(job, output);
+    outcome = WriteWhole(job, output, progress);
     progress.Advance(output.m_height);
     return outcome;
 }

@@ -166,4 +166,11 @@ std::string OutputSamplesProblem(OutputFormat format, SampleFormat samples) {
            Suggestion(format, [&](const OutputFormatRow& other) { return Takes(other, samples); });
 }
 
+std::string OutputStreamProblem(OutputFormat format) {
+    const OutputFormatRow& row = RowOf(format);
+    if (row.access != FileAccess::Seeks) return {};
+    return std::string(row.article) + " is written out of order, which a pipe cannot take" +
+           Suggestion(format, [](const OutputFormatRow& other) { return other.access != FileAccess::Seeks; });
+}
+
 }  // namespace orvane::codec

@@ -87,6 +87,9 @@ inline constexpr OutputFormat kDefaultOutputFormat = OutputFormat::Bmp;
 // otherwise the reason, naming what the format holds and the formats that
 // would take it.
 std::string OutputSamplesProblem(OutputFormat format, SampleFormat samples);
+// Empty when `format` can be written to a pipe, a FIFO or a socket (BMP as
+// a whole picture); otherwise the reason, naming the formats that can.
+std::string OutputStreamProblem(OutputFormat format);
 // True for the formats that keep a picture's own samples, written with
 // WriteSamples; the others take 8-bit colour words.
 inline bool KeepsSamples(OutputFormat format) { return RowOf(format).keepsSamples; }

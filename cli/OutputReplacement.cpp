@@ -7,8 +7,8 @@
 #include "cli/ProgressLine.h"  // EraseProgressLineForSignal
 #include "cli/TemporaryNames.h"
 #include "base/File.h"
-#include "base/FileCalls.h"  // the writers' calls, which a test may watch
-#include "base/FileNames.h"  // FolderPrefix, FolderOf
+#include "base/FileCalls.h"    // the writers' calls, which a test may watch
+#include "base/FileNames.h"    // FolderPrefix, FolderOf
 #include "codec/FileOutput.h"  // CreateOutputFile, OUTPUT's one opening
 #include "platform/kernel/SystemError.h"
 
@@ -336,7 +336,7 @@ int WriteInPlace(const std::string& output, const OutputWriter& writeFile, bool 
 
 }  // namespace
 
-int ReplaceOutput(const std::string& output, bool seeks, const OutputWriter& writeFile, const OutputTeller& tell) {
+int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tell, const OutputWriter& writeFile) {
     SignalScope signals;
     // A path ending in '/' names no file; opening it fails as creat does.
     if (output.empty() || output.back() == '/') return WriteInPlace(output, writeFile, seeks, tell, {});
@@ -358,7 +358,8 @@ int ReplaceOutput(const std::string& output, bool seeks, const OutputWriter& wri
         // A file we may not write stays as it is, although its folder would let us replace it.
         if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
         if (StickyFolderForbidsRename(target))
-            return WriteInPlace(output, writeFile, seeks, tell, "another's file in a sticky folder, not to be renamed over");
+            return WriteInPlace(output, writeFile, seeks, tell,
+                                "another's file in a sticky folder, not to be renamed over");
     }
     if (tell) TellLeftBehind(tell, output, target);
 

@@ -59,9 +59,12 @@ int ReplaceOutput(const std::string& output, const OutputWriter& writeFile);
 // program's name or the line break.
 using OutputTeller = std::function<void(const std::string& line)>;
 
-// With `tell`, the lines are told before `writeFile` is called.
-int ReplaceOutput(const std::string& output, bool seeks, const OutputWriter& writeFile,
-                  const OutputTeller& tell = nullptr);
+// With `tell` (which may be empty), the lines are told before `writeFile` is called.
+int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tell, const OutputWriter& writeFile);
+// The same, telling nothing.
+inline int ReplaceOutput(const std::string& output, bool seeks, const OutputWriter& writeFile) {
+    return ReplaceOutput(output, seeks, nullptr, writeFile);
+}
 // The same for a writer that never goes back to earlier bytes.
 inline int ReplaceOutput(const std::string& output, const OutputWriter& writeFile) {
     return ReplaceOutput(output, false, writeFile);

@@ -24,9 +24,8 @@ template <typename Run>
 SlideOutcome WriteBands(const SlideJob& job, Run run) {
     ProgressLine progress(job.height, !job.quiet);
     BandFailure failure;
-    const int replaced = ReplaceOutput(
-        job.output, codec::NeedsSeeking(job.writer),
-        [&](int file) {
+    const OutputTeller tell = VerboseTeller(job.verbose, progress);
+    const int replaced = ReplaceOutput(job.output, codec::NeedsSeeking(job.writer), tell, [&](int file) {
         int error = 0;
         std::unique_ptr<codec::PictureWriter> writer =
             codec::OpenPictureWriter(file, job.outWidth, job.height, job.writer, error);
@@ -38,8 +37,7 @@ SlideOutcome WriteBands(const SlideJob& job, Run run) {
         if (failure.Any()) return failure.writeError != 0 ? failure.writeError : EIO;
         failure.writeError = writer->Finish();
         return failure.writeError;
-        },
-        VerboseTeller(job.verbose, progress));
+    });
     if (failure.outOfMemory) return NoMemoryForBands(job.input);
     if (failure.read.problem != codec::RowsProblem::None) return RowsReadFailed(job.input, failure.read);
     if (replaced != 0) return ReplacementFailed(job.output, job.writer.format, replaced);

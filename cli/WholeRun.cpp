@@ -56,18 +56,16 @@ SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output, Progress
     const std::string& path = job.output;
     const std::string tooLarge = codec::OutputSizeProblem(job.writer.format, output.m_width, output.m_height);
     if (!tooLarge.empty()) return OutputTooLarge(path, tooLarge);
-    const int replaced = ReplaceOutput(
-        path, codec::NeedsSeeking(job.writer),
-        [&](int file) {
-            int error = 0;
-            std::unique_ptr<codec::PictureWriter> writer =
-                codec::OpenPictureWriter(file, output.m_width, output.m_height, job.writer, error);
-            if (writer == nullptr) return error != 0 ? error : EIO;
-            // A buffer keeps its rows bottom-up, as a bitmap section does.
-            error = writer->WriteBottomUp(reinterpret_cast<const std::uint32_t*>(output.m_pBits), output.m_width);
-            return error != 0 ? error : writer->Finish();
-        },
-        VerboseTeller(job.verbose, progress));
+    const OutputTeller tell = VerboseTeller(job.verbose, progress);
+    const int replaced = ReplaceOutput(path, codec::NeedsSeeking(job.writer), tell, [&](int file) {
+        int error = 0;
+        std::unique_ptr<codec::PictureWriter> writer =
+            codec::OpenPictureWriter(file, output.m_width, output.m_height, job.writer, error);
+        if (writer == nullptr) return error != 0 ? error : EIO;
+        // A buffer keeps its rows bottom-up, as a bitmap section does.
+        error = writer->WriteBottomUp(reinterpret_cast<const std::uint32_t*>(output.m_pBits), output.m_width);
+        return error != 0 ? error : writer->Finish();
+    });
     if (replaced != 0) return ReplacementFailed(path, job.writer.format, replaced);
     return {kExitSuccess, ""};
 }

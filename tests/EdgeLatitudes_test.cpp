@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -245,7 +246,13 @@ TEST(EdgeLatitudes, VerboseTellsWhereTheLatitudesCameFrom) {
         arguments.insert(arguments.end(), {input, dir.File("out.bmp")});
         testing::internal::CaptureStderr();
         const Finished run = RunArguments(arguments);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "orvane-slide: " + input + ": " + c.line);
+        const std::string told = testing::internal::GetCapturedStderr();
+        const std::string latitudes = "orvane-slide: " + input + ": " + c.line;
+        EXPECT_EQ(told.substr(0, latitudes.size()), latitudes);
+        // Then how OUTPUT is written (cli/OutputReplacement.h), and nothing else.
+        const std::string rest = told.substr(std::min(latitudes.size(), told.size()));
+        EXPECT_EQ(rest.rfind("orvane-slide: " + dir.File("out.bmp") + ": written ", 0), 0u) << rest;
+        EXPECT_EQ(std::count(rest.begin(), rest.end(), '\n'), 1) << rest;
         EXPECT_EQ(run.code, 0) << run.message;
     }
 }

@@ -1,5 +1,8 @@
-// ReplaceOutput: which file is written for each kind of OUTPUT, and an
-// existing OUTPUT left exactly as it was when the write fails or is killed.
+// ReplaceOutput: which file is written for each kind of OUTPUT, by either
+// way of making the new file (unnamed, or named from the start where the
+// system makes no unnamed file), what --verbose is told, and an existing
+// OUTPUT left exactly as it was when the write fails or is killed, even
+// outright.
 #include "cli/OutputReplacement.h"
 
 #include "cli/ProgressLine.h"
@@ -8,25 +11,30 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <grp.h>  // setgroups
 #include <new>
 #include <pty.h>  // forkpty
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>  // statfs
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
 using namespace orvane::test;
 
 namespace {
+using orvane::OutputTeller;
 using orvane::ProgressLine;
 using orvane::ReplaceOutput;
 using orvane::StandardErrorConsole;
@@ -51,15 +59,69 @@ std::string PathOf(int descriptor) {
     return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error).string();
 }
 
-// The path the replacement opened OUTPUT by, when it opened OUTPUT itself.
-class OpenedPath final : public FileCallsStandIn {
+// How the new file is made: as the folder allows (unnamed, where its file
+// system makes such files), or named from the start, as where it makes none.
+enum class Way { kAsTheFolderAllows, kNamed };
+
+const char* NameOf(Way way) { return way == Way::kNamed ? "named" : "as_the_folder_allows"; }
+
+bool OpensUnnamed(int flags) { return (flags & O_TMPFILE) == O_TMPFILE; }
+
+// Whether `folder`'s file system makes unnamed files, asked directly.
+bool MakesUnnamedFiles(const std::string& folder) {
+    const int descriptor = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (descriptor >= 0) close(descriptor);
+    return descriptor >= 0;
+}
+
+// The file calls with unnamed files refused, with `unnamedError`, as a file
+// system that makes none refuses them; or with the unnamed file's link in
+// /proc/self/fd refused, with `procError`, as on a system without /proc.
+class UnnamedRefused : public FileCallsStandIn {
 public:
+    explicit UnnamedRefused(int unnamedError = 0, int procError = 0)
+        : m_unnamedError(unnamedError), m_procError(procError) {}
+    explicit UnnamedRefused(Way way) : UnnamedRefused(way == Way::kNamed ? EOPNOTSUPP : 0) {}
     int Open(const char* path, int flags, mode_t mode) override {
-        opened = path;
-        return FileCalls::Open(path, flags, mode);
+        const int error = OpensUnnamed(flags)                                 ? m_unnamedError
+                          : std::string(path).rfind("/proc/self/fd/", 0) == 0 ? m_procError
+                                                                              : 0;
+        if (error == 0) return FileCalls::Open(path, flags, mode);
+        errno = error;
+        return -1;
+    }
+
+private:
+    const int m_unnamedError, m_procError;
+};
+
+// The path the replacement opened OUTPUT by, when it opened OUTPUT itself.
+class OpenedPath final : public UnnamedRefused {
+public:
+    explicit OpenedPath(Way way) : UnnamedRefused(way) {}
+    int Open(const char* path, int flags, mode_t mode) override {
+        if ((flags & O_CREAT) != 0) opened = path;
+        return UnnamedRefused::Open(path, flags, mode);
     }
     std::string opened;
 };
+
+// A teller that keeps what it is told, a line each.
+struct ToldLines {
+    std::vector<std::string> lines;
+    OutputTeller Teller() {
+        return [this](const std::string& line) { lines.push_back(line); };
+    }
+    bool Has(const std::string& part) const {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+    }
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
 
 std::string ReadText(const std::string& path) {
     const std::vector<unsigned char> bytes = ReadBytes(path);
@@ -84,16 +146,17 @@ std::vector<std::string> HiddenFiles(const TempDir& dir) {
     return found;
 }
 
-// What ReplaceOutput did: its answer, and the path of the file the writer was
-// given (OUTPUT's as the replacement opened it, in place).
+// What ReplaceOutput did: its answer, the path of the file the writer was
+// given (OUTPUT's as the replacement opened it, in place), and the lines told.
 struct Outcome {
     int error = -1;
     std::string given;
+    std::vector<std::string> told;
 };
 
 // Replaces `output` with "new picture" in a child process (as an ordinary user
-// when asked), under umask `mask`, and reports what happened.
-Outcome Replace(const std::string& output, bool asOrdinaryUser, mode_t mask) {
+// when asked), under umask `mask`, the new file made `way`, and reports what happened.
+Outcome Replace(const std::string& output, bool asOrdinaryUser, mode_t mask, Way way) {
     int pipeEnds[2];
     EXPECT_EQ(pipe(pipeEnds), 0);
     const pid_t child = fork();
@@ -104,13 +167,14 @@ Outcome Replace(const std::string& output, bool asOrdinaryUser, mode_t mask) {
             _exit(255);
         umask(mask);
         std::string given;
-        OpenedPath opening;
-        const int error = ReplaceOutput(output, [&](int descriptor) {
+        OpenedPath opening(way);
+        ToldLines told;
+        const int error = ReplaceOutput(output, false, told.Teller(), [&](int descriptor) {
             given = PathOf(descriptor);
             return WriteText(descriptor, "new picture");
         });
         if (!opening.opened.empty()) given = opening.opened;
-        const std::string report = std::to_string(error) + "\n" + given;
+        const std::string report = std::to_string(error) + "\n" + given + "\n" + Joined(told.lines);
         const bool sent = write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
         _exit(sent ? 0 : 254);
     }
@@ -123,10 +187,13 @@ Outcome Replace(const std::string& output, bool asOrdinaryUser, mode_t mask) {
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed, status " << status;
     Outcome outcome;
-    const std::size_t newline = report.find('\n');
-    if (newline == std::string::npos) return outcome;
-    outcome.error = std::stoi(report.substr(0, newline));
-    outcome.given = report.substr(newline + 1);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = report.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(report.substr(at, end - at));
+    if (lines.size() < 2) return outcome;
+    outcome.error = std::stoi(lines[0]);
+    outcome.given = lines[1];
+    outcome.told.assign(lines.begin() + 2, lines.end());
     return outcome;
 }
 
@@ -135,10 +202,11 @@ struct Scene {
     std::string output;
     std::string target;  // the file a write through OUTPUT reaches
     int fifoReader = -1;
+    int held = -1;  // a descriptor the case keeps open, which OUTPUT reaches through /proc
 };
 
 enum class Route {
-    kTemporaryFile,  // a hidden file beside the target, renamed over it
+    kTemporaryFile,  // a new file beside the target (unnamed, or hidden), renamed over it
     kInPlace,        // OUTPUT itself
     kNone,           // the writer was not called
 };
@@ -274,6 +342,39 @@ const OutputKind kOutputKinds[] = {
          EXPECT_STREQ(got, "new picture");
          EXPECT_TRUE(S_ISFIFO(StatOf(s.output).st_mode));
      }},
+    // As /dev/stdout is when standard output is a pipe: a link of /proc's to
+    // "pipe:[...]", a name no path leads to.
+    {"pipe_through_proc",
+     [](const TempDir&, Scene& s) {
+         int ends[2];
+         ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+         s.fifoReader = ends[0];
+         s.held = ends[1];
+         s.output = "/proc/self/fd/" + std::to_string(ends[1]);
+     },
+     false, false, 022, 0, Route::kInPlace,
+     [](const TempDir&, const Scene& s) {
+         char got[32] = {};
+         EXPECT_EQ(read(s.fifoReader, got, sizeof got), 11);
+         EXPECT_STREQ(got, "new picture");
+     }},
+    // A file removed while open, reached through /proc: written where it is,
+    // no file made under the name /proc gives it.
+    {"deleted_file_through_proc",
+     [](const TempDir& d, Scene& s) {
+         MakeFile(d.File("gone.bmp"), "old picture", 0644);
+         s.held = open(d.File("gone.bmp").c_str(), O_RDONLY | O_CLOEXEC);
+         ASSERT_GE(s.held, 0);
+         ASSERT_EQ(unlink(d.File("gone.bmp").c_str()), 0);
+         s.output = "/proc/self/fd/" + std::to_string(s.held);
+     },
+     false, false, 022, 0, Route::kInPlace,
+     [](const TempDir& d, const Scene& s) {
+         char got[32] = {};
+         EXPECT_EQ(pread(s.held, got, sizeof got, 0), 11);
+         EXPECT_STREQ(got, "new picture");
+         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.Path()), {}), 0);
+     }},
     {"folder",
      [](const TempDir& d, Scene& s) {
          s.output = d.File("maps");
@@ -329,10 +430,30 @@ const OutputKind kOutputKinds[] = {
      [](const TempDir& d, const Scene&) { EXPECT_EQ(ReadText(d.File("notes.txt")), "hello"); }},
 };
 
-class ReplaceOutputOn : public ::testing::TestWithParam<OutputKind> {};
+class ReplaceOutputOn : public ::testing::TestWithParam<std::tuple<OutputKind, Way>> {};
+
+// The writer was given the new file beside the target, made `way`, and the
+// line told says so.
+void ExpectNewFileBeside(const Scene& scene, const Outcome& outcome, Way way) {
+    EXPECT_EQ(FolderOf(outcome.given), FolderOf(scene.target)) << outcome.given;
+    const std::string name = std::filesystem::path(outcome.given).filename().string();
+    const std::string told = outcome.told.empty() ? std::string() : outcome.told.back();
+    if (way == Way::kAsTheFolderAllows && MakesUnnamedFiles(FolderOf(scene.target))) {
+        // How the kernel names a file with no name: "#<inode> (deleted)".
+        EXPECT_EQ(name[0], '#') << name;
+        EXPECT_NE(name.find(" (deleted)"), std::string::npos) << name;
+        EXPECT_NE(told.find(": written as an unnamed file "), std::string::npos) << told;
+        EXPECT_NE(told.find(", then named and renamed over it"), std::string::npos) << told;
+    } else {
+        EXPECT_EQ(name[0], '.') << name;
+        EXPECT_EQ(name.size(),
+                  std::min<std::size_t>(std::filesystem::path(scene.target).filename().string().size() + 8, 255));
+        EXPECT_NE(told.find(": written as " + name + " "), std::string::npos) << told;
+    }
+}
 
 TEST_P(ReplaceOutputOn, WritesTheRightFile) {
-    const OutputKind& kind = GetParam();
+    const auto& [kind, way] = GetParam();
     if (kind.needsRoot && geteuid() != 0) GTEST_SKIP() << "needs a file of another user, made as root";
     TempDir dir;
     // Ordinary users reach the folder; its subfolders say what they may do there.
@@ -343,32 +464,41 @@ TEST_P(ReplaceOutputOn, WritesTheRightFile) {
     if (scene.target.empty()) scene.target = scene.output;
     const ino_t oldInode = FileExists(scene.target) ? StatOf(scene.target).st_ino : 0;
 
-    const Outcome outcome = Replace(scene.output, kind.asOrdinaryUser, kind.umask);
+    const Outcome outcome = Replace(scene.output, kind.asOrdinaryUser, kind.umask, way);
     EXPECT_EQ(outcome.error, kind.error) << "got " << std::strerror(outcome.error);
+    const std::string told = outcome.told.empty() ? std::string() : outcome.told.back();
     switch (kind.route) {
         case Route::kTemporaryFile: {
-            EXPECT_EQ(FolderOf(outcome.given), FolderOf(scene.target)) << outcome.given;
-            const std::string name = std::filesystem::path(outcome.given).filename().string();
-            EXPECT_EQ(name[0], '.') << name;
-            EXPECT_EQ(name.size(),
-                      std::min<std::size_t>(std::filesystem::path(scene.target).filename().string().size() + 8, 255));
+            ExpectNewFileBeside(scene, outcome, way);
             if (oldInode != 0) {
                 EXPECT_NE(StatOf(scene.target).st_ino, oldInode) << "written in place, not replaced";
             }
             break;
         }
-        case Route::kInPlace: EXPECT_EQ(outcome.given, scene.output); break;
+        case Route::kInPlace:
+            EXPECT_EQ(outcome.given, scene.output);
+            // A folder is never written: nothing is told of it.
+            if (kind.error == EISDIR)
+                EXPECT_EQ(told, "");
+            else
+                EXPECT_EQ(told.rfind(scene.output + ": written in place (", 0), 0u) << told;
+            break;
         case Route::kNone: EXPECT_EQ(outcome.given, ""); break;
     }
     if (kind.check) kind.check(dir, scene);
     EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
     if (scene.fifoReader >= 0) close(scene.fifoReader);
+    if (scene.held >= 0) close(scene.held);
     // Let TempDir remove what the case made read-only.
     for (const char* folder : {"shut", "open", "shared"}) chmod(dir.File(folder).c_str(), 0755);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ReplaceOutputOn, ::testing::ValuesIn(kOutputKinds),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ReplaceOutputOn,
+                         ::testing::Combine(::testing::ValuesIn(kOutputKinds),
+                                            ::testing::Values(Way::kAsTheFolderAllows, Way::kNamed)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param));
+                         });
 
 // An existing OUTPUT, with what identifies it, to see that a failure left it alone.
 struct OldOutput {
@@ -447,19 +577,22 @@ TEST(ReplaceOutput, AFileSizeLimitIsAnOrdinaryWriteError) {
     ExpectUntouched(dir, old);
 }
 
-class ReplaceOutputKilledBy : public ::testing::TestWithParam<int> {};
+class ReplaceOutputKilledBy : public ::testing::TestWithParam<std::tuple<int, Way>> {};
 
-// A job stopped while the temporary file is being written ends as the signal
-// says (the shell sees 128 + signal), without the temporary file.
+// A job stopped while the new file is being written ends as the signal says
+// (the shell sees 128 + signal), without the new file: a hidden one is
+// removed, an unnamed one was never in the folder.
 TEST_P(ReplaceOutputKilledBy, RemovesTheTemporaryFile) {
-    const int signalNumber = GetParam();
+    const auto [signalNumber, way] = GetParam();
     TempDir dir;
     const OldOutput old = MakeOldOutput(dir);
+    const bool unnamed = way == Way::kAsTheFolderAllows && MakesUnnamedFiles(dir.Path());
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     if (child == 0) {
         close(ready[0]);
+        UnnamedRefused refusal(way);
         ReplaceOutput(old.path, [&](int descriptor) {
             WriteText(descriptor, "half a pict");
             if (write(ready[1], "w", 1) != 1) _exit(254);
@@ -472,7 +605,7 @@ TEST_P(ReplaceOutputKilledBy, RemovesTheTemporaryFile) {
     char byte = 0;
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
-    EXPECT_EQ(HiddenFiles(dir).size(), 1u) << "the temporary file, while it is written";
+    EXPECT_EQ(HiddenFiles(dir).size(), unnamed ? 0u : 1u) << "the temporary file, while it is written";
     kill(child, signalNumber);
     int status = 0;
     waitpid(child, &status, 0);
@@ -484,7 +617,7 @@ TEST_P(ReplaceOutputKilledBy, RemovesTheTemporaryFile) {
 // The progress line shown on the terminal is erased too, so that the shell's
 // next line starts on a clean one.
 TEST_P(ReplaceOutputKilledBy, ErasesTheProgressLine) {
-    const int signalNumber = GetParam();
+    const auto [signalNumber, way] = GetParam();
     TempDir dir;
     const OldOutput old = MakeOldOutput(dir);
     int ready[2];
@@ -494,6 +627,7 @@ TEST_P(ReplaceOutputKilledBy, ErasesTheProgressLine) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
+        UnnamedRefused refusal(way);
         ProgressLine line(10, true, StandardErrorConsole(), std::chrono::milliseconds(0));
         line.Advance(5);
         ReplaceOutput(old.path, [&](int descriptor) {
@@ -522,9 +656,15 @@ TEST_P(ReplaceOutputKilledBy, ErasesTheProgressLine) {
     ExpectUntouched(dir, old);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ReplaceOutputKilledBy, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, ReplaceOutputKilledBy,
+                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                                            ::testing::Values(Way::kAsTheFolderAllows, Way::kNamed)),
                          [](const auto& info) {
-                             return std::string(info.param == SIGINT ? "INT" : info.param == SIGTERM ? "TERM" : "HUP");
+                             const int signal = std::get<0>(info.param);
+                             return std::string(signal == SIGINT    ? "INT"
+                                                : signal == SIGTERM ? "TERM"
+                                                                    : "HUP") +
+                                    "_" + NameOf(std::get<1>(info.param));
                          });
 
 // Under nohup SIGHUP stays ignored; afterwards every action is the one found.
@@ -556,15 +696,20 @@ TEST(ReplaceOutput, LeavesSignalActionsAsItFoundThem) {
     EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
 }
 
-// The calls that end the temporary file and put it in OUTPUT's place, in
-// order, each with the path of the file it reached; a flush can be made to fail.
-class EndingCalls final : public FileCallsStandIn {
+// The calls that end the new file and put it in OUTPUT's place, in order,
+// each with the path of the file it reached; the new file's flush, or the
+// folder's, can be made to fail.
+class EndingCalls final : public UnnamedRefused {
 public:
-    explicit EndingCalls(int fsyncError) : m_fsyncError(fsyncError) {}
+    EndingCalls(Way way, int fileFsyncError, int folderFsyncError)
+        : UnnamedRefused(way), m_fileFsyncError(fileFsyncError), m_folderFsyncError(folderFsyncError) {}
     int Fsync(int descriptor) override {
         calls.push_back("fsync " + PathOf(descriptor));
-        if (m_fsyncError == 0) return FileCalls::Fsync(descriptor);
-        errno = m_fsyncError;
+        struct stat info {};
+        fstat(descriptor, &info);
+        const int error = S_ISDIR(info.st_mode) ? m_folderFsyncError : m_fileFsyncError;
+        if (error == 0) return FileCalls::Fsync(descriptor);
+        errno = error;
         return -1;
     }
     int Close(int descriptor) override {
@@ -576,41 +721,211 @@ public:
                         std::filesystem::weakly_canonical(to).string());
         return FileCalls::Rename(from, to);
     }
+    int Link(const char* from, const char* to) override {
+        named = std::filesystem::weakly_canonical(to).string();
+        calls.push_back("link " + std::filesystem::read_symlink(from).string() + " " + named);
+        return FileCalls::Link(from, to);
+    }
     std::vector<std::string> calls;
+    std::string named;  // the name an unnamed file was given
 
 private:
-    const int m_fsyncError;
+    const int m_fileFsyncError, m_folderFsyncError;
 };
 
 // The new picture is on the disk before its name replaces OUTPUT's, so that
 // a crash just after the rename finds the old picture or the new one, never
-// an empty file; a flush that fails is a failed write, and nothing is renamed.
+// an empty file; a flush that fails is a failed write, and nothing is named
+// or renamed. An unnamed file gets its name only after its flush, just before
+// the rename. The folder is flushed after the rename; a folder that cannot be
+// flushed fails nothing, the picture being in place.
 TEST(ReplaceOutput, FlushesTheNewFileBeforeItTakesOutputsName) {
-    for (const bool existing : {false, true})
-        for (const int fsyncError : {0, EIO}) {
-            SCOPED_TRACE(::testing::Message() << (existing ? "over an old OUTPUT" : "a new OUTPUT") << ", flush "
-                                              << (fsyncError == 0 ? "works" : "fails"));
-            TempDir dir;
-            const OldOutput old = existing ? MakeOldOutput(dir) : OldOutput{dir.File("out.bmp"), "", {}};
-            const std::string target = std::filesystem::canonical(dir.Path()).string() + "/out.bmp";
-            std::string temporary;
-            EndingCalls calls(fsyncError);
-            const int error = ReplaceOutput(old.path, [&](int descriptor) {
-                temporary = std::filesystem::canonical(PathOf(descriptor)).string();
-                return WriteText(descriptor, "new picture");
-            });
-            EXPECT_EQ(error, fsyncError);
-            std::vector<std::string> expected = {"fsync " + temporary, "close " + temporary};
-            if (fsyncError == 0) expected.push_back("rename " + temporary + " " + target);
-            EXPECT_EQ(calls.calls, expected);
-            if (fsyncError == 0)
-                EXPECT_EQ(ReadText(old.path), "new picture");
-            else if (existing)
-                ExpectUntouched(dir, old);
-            else
-                EXPECT_FALSE(FileExists(old.path));
-            EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+    for (const Way way : {Way::kAsTheFolderAllows, Way::kNamed})
+        for (const bool existing : {false, true})
+            for (const auto& [fileError, folderError] : {std::pair{0, 0}, {EIO, 0}, {0, EIO}}) {
+                SCOPED_TRACE(::testing::Message()
+                             << NameOf(way) << ", " << (existing ? "over an old OUTPUT" : "a new OUTPUT") << ", flush "
+                             << (fileError != 0     ? "fails"
+                                 : folderError != 0 ? "of the folder fails"
+                                                    : "works"));
+                TempDir dir;
+                const OldOutput old = existing ? MakeOldOutput(dir) : OldOutput{dir.File("out.bmp"), "", {}};
+                const std::string folder = std::filesystem::canonical(dir.Path()).string();
+                const std::string target = folder + "/out.bmp";
+                const bool unnamed = way == Way::kAsTheFolderAllows && MakesUnnamedFiles(dir.Path());
+                std::string written;  // the new file, as the kernel names it
+                EndingCalls calls(way, fileError, folderError);
+                const int error = ReplaceOutput(old.path, [&](int descriptor) {
+                    written = PathOf(descriptor);
+                    if (!unnamed) written = std::filesystem::canonical(written).string();
+                    return WriteText(descriptor, "new picture");
+                });
+                EXPECT_EQ(error, fileError);
+                const std::string named = unnamed ? calls.named : written;
+                std::vector<std::string> expected = {"fsync " + written};
+                if (unnamed && fileError == 0) expected.push_back("link " + written + " " + named);
+                expected.push_back("close " + written);
+                if (fileError == 0) {
+                    EXPECT_EQ(FolderOf(named), folder);
+                    for (const std::string& call :
+                         {"rename " + named + " " + target, "fsync " + folder, "close " + folder})
+                        expected.push_back(call);
+                }
+                EXPECT_EQ(calls.calls, expected);
+                if (fileError == 0)
+                    EXPECT_EQ(ReadText(old.path), "new picture");
+                else if (existing)
+                    ExpectUntouched(dir, old);
+                else
+                    EXPECT_FALSE(FileExists(old.path));
+                EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+            }
+}
+
+// Where the file system refuses an unnamed file, or /proc is missing to name
+// one through, the new file is hidden and named from the start, as --verbose
+// says with the reason; the unnamed file opened meanwhile is closed.
+TEST(ReplaceOutput, FallsBackToAHiddenFileWhereNoUnnamedFileCanBeMade) {
+    struct Case {
+        const char* name;
+        int unnamedError, procError;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not supported by the file system", EOPNOTSUPP, 0, "(no unnamed file there: Operation not supported)"},
+        {"a kernel that does not know O_TMPFILE", EISDIR, 0, "(no unnamed file there: Is a directory)"},
+        {"refused as an invalid request", EINVAL, 0, "(no unnamed file there: Invalid argument)"},
+        {"no /proc", 0, ENOENT, "(no /proc/self/fd to name an unnamed file through: No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        if (c.procError != 0 && !MakesUnnamedFiles(dir.Path())) GTEST_SKIP() << "no unnamed files here at all";
+        const OldOutput old = MakeOldOutput(dir);
+        const auto descriptors = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+        const auto openBefore = descriptors();
+        ToldLines told;
+        std::string given;
+        {
+            UnnamedRefused refusal(c.unnamedError, c.procError);
+            EXPECT_EQ(ReplaceOutput(old.path, false, told.Teller(),
+                                    [&](int descriptor) {
+                                        given = std::filesystem::path(PathOf(descriptor)).filename().string();
+                                        EXPECT_EQ(HiddenFiles(dir).size(), 1u)
+                                            << "the hidden file, while it is written";
+                                        return WriteText(descriptor, "new picture");
+                                    }),
+                      0);
         }
+        EXPECT_EQ(given.rfind(".out.bmp.", 0), 0u) << given;
+        EXPECT_EQ(told.lines, std::vector<std::string>{old.path + ": written as " + given + " in its folder " +
+                                                       c.reason + ", then renamed over it"});
+        EXPECT_EQ(ReadText(old.path), "new picture");
+        EXPECT_EQ(StatOf(old.path).st_mode & 07777, 0640u);
+        EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+        EXPECT_EQ(descriptors(), openBefore);
+    }
+}
+
+// The folders of each file system at hand: the temporary folder's, a tmpfs
+// (/dev/shm) and the build's own. Each makes the new file the way it allows,
+// replaces OUTPUT with its mode kept, and leaves nothing beside it.
+TEST(ReplaceOutput, WorksOnEachFileSystemAtHand) {
+    std::vector<std::string> roots = {std::filesystem::temp_directory_path().string(), "/dev/shm",
+                                      std::filesystem::read_symlink("/proc/self/exe").parent_path().string()};
+    int tried = 0;
+    for (const std::string& root : roots) {
+        char pattern[PATH_MAX];
+        std::snprintf(pattern, sizeof pattern, "%s/orvane-test-XXXXXX", root.c_str());
+        if (mkdtemp(pattern) == nullptr) continue;  // (no /dev/shm, or not writable)
+        const std::string folder = pattern;
+        struct statfs system {};
+        statfs(folder.c_str(), &system);
+        SCOPED_TRACE(::testing::Message() << folder << ", file system 0x" << std::hex << system.f_type);
+        ++tried;
+        const std::string output = folder + "/out.tif";
+        WriteBytes(output, std::vector<unsigned char>(1000, 'o'));
+        ASSERT_EQ(chmod(output.c_str(), 0604), 0);
+        ToldLines told;
+        EXPECT_EQ(ReplaceOutput(output, true, told.Teller(),
+                                [](int descriptor) { return WriteText(descriptor, "new picture"); }),
+                  0);
+        EXPECT_EQ(ReadText(output), "new picture");
+        EXPECT_EQ(StatOf(output).st_mode & 07777, 0604u);
+        EXPECT_EQ(told.Has("written as an unnamed file"), MakesUnnamedFiles(folder)) << Joined(told.lines);
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().string());
+        EXPECT_EQ(left, std::vector<std::string>{output});
+        std::filesystem::remove_all(folder);
+    }
+    EXPECT_GE(tried, 2);
+}
+
+// Starts ReplaceOutput of `old` in a child that writes half a picture, then
+// waits to be killed: its pid, once the half is written.
+pid_t StartHalfWritten(const OldOutput& old, Way way) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        UnnamedRefused refusal(way);
+        ReplaceOutput(old.path, [&](int descriptor) {
+            WriteText(descriptor, std::string(100000, 'h'));
+            if (write(ready[1], "w", 1) != 1) _exit(254);
+            for (;;) pause();
+            return 0;
+        });
+        _exit(253);
+    }
+    close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    return child;
+}
+
+void KillOutright(pid_t child) {
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+}
+
+// Killed outright (kill -9, or the power cut) in the middle of the write, no
+// handler runs: the unnamed file goes with the process, and nothing is left.
+TEST(ReplaceOutput, AJobKilledOutrightLeavesNothing) {
+    TempDir dir;
+    if (!MakesUnnamedFiles(dir.Path())) GTEST_SKIP() << "the temporary folder's file system makes no unnamed file";
+    const OldOutput old = MakeOldOutput(dir);
+    KillOutright(StartHalfWritten(old, Way::kAsTheFolderAllows));
+    ExpectUntouched(dir, old);
+}
+
+// Where the new file is hidden from the start, a job killed outright leaves
+// it; the next job with --verbose names it (and only what its own pattern
+// could have made), and leaves it, since nothing says whose it is.
+TEST(ReplaceOutput, AHiddenFileLeftByAJobKilledOutrightIsToldOfAndKept) {
+    TempDir dir;
+    const OldOutput old = MakeOldOutput(dir);
+    KillOutright(StartHalfWritten(old, Way::kNamed));
+    const std::vector<std::string> left = HiddenFiles(dir);
+    ASSERT_EQ(left.size(), 1u);
+    // Files of other names, and one that is not a file, are none of its.
+    for (const char* name :
+         {".out.bmp.abc", ".out.bmp.abcdefg", ".out.bmp.ab-def", ".other.bmp.abcdef", "out.bmp.abcdef"})
+        MakeFile(dir.File(name), "another's", 0644);
+    MakeFolder(dir.File(".out.bmp.folder"), 0755);
+    ToldLines told;
+    EXPECT_EQ(ReplaceOutput(old.path, false, told.Teller(),
+                            [](int descriptor) { return WriteText(descriptor, "new picture"); }),
+              0);
+    ASSERT_GE(told.lines.size(), 1u);
+    EXPECT_EQ(told.lines[0],
+              old.path + ": " + left[0] + " may be the temporary file of a job that was killed; it is left as it is");
+    EXPECT_EQ(told.lines.size(), 2u) << Joined(told.lines);
+    EXPECT_EQ(ReadText(old.path), "new picture");
+    EXPECT_TRUE(FileExists(left[0]));
 }
 
 // OUTPUT may be INPUT: the old file stays readable, whole, until the rename.

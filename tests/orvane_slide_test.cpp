@@ -17,6 +17,7 @@
 #include <utility>
 #include <fcntl.h>
 #include <regex>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -867,9 +868,45 @@ TEST(OrvaneSlide, ManyThreadsUnderAnAddressSpaceLimitGiveThePicture) {
     }
 }
 
-// A job ended by SIGTERM while it writes: status 128 + 15 from a shell, the
-// temporary file gone, the old OUTPUT byte for byte.
-TEST(OrvaneSlide, KilledWhileWritingLeavesTheOldOutput) {
+// The bytes the new file of OUTPUT holds that the command `child` has open in
+// `dir` (a hidden temporary file, or an unnamed one, which the kernel calls
+// "#<inode> (deleted)"), or -1 while it has none open.
+long long NewFileBytes(pid_t child, const TempDir& dir) {
+    static const std::regex kTemporaryName(R"(\..+\.[A-Za-z0-9]{6})");
+    const std::string descriptors = "/proc/" + std::to_string(child) + "/fd";
+    std::error_code error;  // descriptors come and go while the command runs
+    for (auto it = std::filesystem::directory_iterator(descriptors, error); it != std::filesystem::directory_iterator();
+         it.increment(error)) {
+        const std::filesystem::path file = std::filesystem::read_symlink(it->path(), error);
+        if (error || file.parent_path() != dir.Path()) continue;
+        const std::string name = file.filename().string();
+        const bool unnamed = name[0] == '#' && name.find(" (deleted)") != std::string::npos;
+        if (!unnamed && !std::regex_match(name, kTemporaryName)) continue;
+        struct stat info {};
+        if (stat(it->path().c_str(), &info) == 0) return info.st_size;
+    }
+    return -1;
+}
+
+// The names in `dir`, but the command's output capture.
+std::set<std::string> NamesIn(const TempDir& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name != ".stdout" && name != ".stderr") names.insert(name);
+    }
+    return names;
+}
+
+class OrvaneSlideKilledBy : public ::testing::TestWithParam<int> {};
+
+// A job ended by a signal while it writes, caught (SIGTERM: status 128 + 15
+// from a shell, its temporary file removed) or not (SIGKILL, as kill -9 or
+// the system running out of memory end it: the new file, unnamed, goes with
+// it): the folder holds what it held, and the old OUTPUT is byte for byte.
+// The job is stopped once its new file holds bytes, looked at, then killed.
+TEST_P(OrvaneSlideKilledBy, WhileWritingLeavesTheOldOutputAndNothingElse) {
+    const int signalNumber = GetParam();
     TempDir dir;
     // A map big enough that its picture takes a while to write: 6000 x 3000
     // pixels, some 80 MB of output.
@@ -881,25 +918,121 @@ TEST(OrvaneSlide, KilledWhileWritingLeavesTheOldOutput) {
     WriteBytes(dir.File("big.bmp"), BmpWithPixelData(spec, pixels));
     WriteOld(dir.File("out.bmp"), 0640);
     const Bytes old = ReadBytes(dir.File("out.bmp"));
+    const std::set<std::string> before = NamesIn(dir);
 
     const std::string outPath = dir.File(".stdout"), errPath = dir.File(".stderr");
     const pid_t child = StartCommand(dir, {"big.bmp", "out.bmp"}, {}, outPath, errPath);
-    bool signalled = false;
-    for (int waited = 0; waited < 120000 && !signalled; ++waited) {
+    long long held = -1;
+    for (int waited = 0; waited < 240000 && held <= 0; ++waited) {
         siginfo_t ended{};
-        if (TemporaryFiles(dir) > 0)
-            signalled = kill(child, SIGTERM) == 0;
+        if ((held = NewFileBytes(child, dir)) > 0)
+            kill(child, SIGSTOP);
         else if (waitid(P_PID, child, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
-            break;  // ended before its temporary file was seen
+            break;  // ended before its new file was seen
         else
-            usleep(500);
+            usleep(250);
+    }
+    bool signalled = false;
+    if (held > 0) {
+        siginfo_t stopped{};
+        waitid(P_PID, child, &stopped, WSTOPPED);
+        held = NewFileBytes(child, dir);
+        signalled = kill(child, signalNumber) == 0;
+        kill(child, SIGCONT);  // a caught signal is handled once it runs again
     }
     const Finished run = Collect(child, outPath, errPath);
-    ASSERT_TRUE(signalled) << "no temporary file seen; the command ended with " << run.status << ": " << run.err;
+    ASSERT_TRUE(signalled) << "no new file seen; the command ended with " << run.status << ": " << run.err;
+    EXPECT_GT(held, 0) << "the new file, when stopped";
     ASSERT_NE(run.signal, 0) << "exited with " << run.status << " before the signal came";
-    EXPECT_EQ(run.signal, SIGTERM);  // which a shell shows as status 143
+    EXPECT_EQ(run.signal, signalNumber);  // which a shell shows as 128 + signalNumber
     EXPECT_TRUE(ReadBytes(dir.File("out.bmp")) == old) << "the old OUTPUT changed";
     EXPECT_EQ(TemporaryFiles(dir), 0);
+    EXPECT_EQ(NamesIn(dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, OrvaneSlideKilledBy, ::testing::Values(SIGTERM, SIGKILL),
+                         [](const auto& info) { return std::string(info.param == SIGTERM ? "TERM" : "KILL"); });
+
+// OUTPUT /dev/stdout, standard output a pipe (orvane-slide map /dev/stdout |
+// cat > x.png): the picture goes down the pipe, the same bytes as into a file,
+// in every format written in order (BMP as a whole picture); a TIFF, written
+// out of order, is refused with a line that names those formats.
+TEST(OrvaneSlide, WritesToStandardOutputAPipe) {
+    TempDir dir;
+    WriteBytes(dir.File("map.png"), Encoded("png", 40, 20, [](int x, int y) { return 0xFF000000u | x << 16 | y; }));
+    for (const char* format : {"png", "jpg", "bmp", "tif"}) {
+        SCOPED_TRACE(format);
+        const bool refused = std::string(format) == "tif";
+        ASSERT_EQ(RunCommand(dir, {"--format", format, "map.png", "file.out"}).status, 0);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        const std::string errPath = dir.File(".stderr");
+        const pid_t child = fork();
+        if (child == 0) {
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err < 0 || dup2(ends[1], 1) < 0 || dup2(err, 2) < 0 || chdir(dir.Path().c_str()) != 0) _exit(127);
+            close(ends[0]);
+            close(ends[1]);
+            execl(ORVANE_SLIDE_PATH, ORVANE_SLIDE_PATH, "-v", "--format", format, "map.png", "/dev/stdout",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        Bytes piped;
+        unsigned char chunk[65536];
+        for (ssize_t got; (got = read(ends[0], chunk, sizeof chunk)) > 0;)
+            piped.insert(piped.end(), chunk, chunk + got);
+        close(ends[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const Bytes errBytes = ReadBytes(errPath);
+        const std::string err(errBytes.begin(), errBytes.end());
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (refused) {
+            EXPECT_EQ(WEXITSTATUS(status), 4);
+            EXPECT_NE(err.find("Error writing to file /dev/stdout: a TIFF is written out of order, which a pipe "
+                               "cannot take; write it as .png, .bmp or .jpg instead\n"),
+                      std::string::npos)
+                << err;
+            EXPECT_TRUE(piped.empty());
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+            EXPECT_NE(err.find("orvane-slide: /dev/stdout: written in place (a pipe or FIFO)\n"), std::string::npos)
+                << err;
+            EXPECT_TRUE(piped == ReadBytes(dir.File("file.out"))) << "not the bytes written into a file";
+        }
+        EXPECT_EQ(TemporaryFiles(dir), 0);
+    }
+}
+
+// --verbose tells how OUTPUT is written, and names the hidden files beside
+// it that a job killed outright may have left, which stay.
+TEST(OrvaneSlide, VerboseTellsHowOutputIsWritten) {
+    TempDir dir;
+    WriteBytes(dir.File("map.png"), Encoded("png", 40, 20, [](int x, int y) { return 0xFF000000u | x << 16 | y; }));
+    const int probe = open(dir.Path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    const bool unnamed = probe >= 0;
+    if (probe >= 0) close(probe);
+    const std::string way = unnamed ? "orvane-slide: out.png: written as an unnamed file in its folder, then named "
+                                      "and renamed over it\n"
+                                    : "orvane-slide: out.png: written as .out.png.";
+    Finished run = RunCommand(dir, {"-v", "map.png", "out.png"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(way), std::string::npos) << run.err;
+
+    WriteBytes(dir.File(".out.png.Ab12Cd"), Bytes(1000, 'h'));
+    run = RunCommand(dir, {"-v", "map.png", "out.png"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("orvane-slide: out.png: .out.png.Ab12Cd may be the temporary file of a job that was "
+                           "killed; it is left as it is\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(way), std::string::npos) << run.err;
+    EXPECT_TRUE(FileExists(dir.File(".out.png.Ab12Cd")));
+
+    // Without --verbose, nothing.
+    run = RunCommand(dir, {"map.png", "out.png"});
+    EXPECT_EQ(run.err, "");
 }
 
 // Jobs of a batch often read one map at once: none may keep another out, and

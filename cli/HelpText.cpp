@@ -119,10 +119,11 @@ constexpr const char* kOutputReplacement =
     "A device is written in place.\n";
 #else
 constexpr const char* kOutputReplacement =
-    "OUTPUT is replaced only once the whole picture is written, through a hidden\n"
-    "temporary file beside it: a failed or interrupted job leaves it as it was.\n"
-    "A symbolic link keeps pointing at the file replaced; a device or a FIFO is\n"
-    "written in place.\n";
+    "OUTPUT is replaced only once the whole picture is written, through a new\n"
+    "file beside it, unnamed until then where the file system allows: a failed\n"
+    "or interrupted job, even by kill -9, leaves it as it was. A symbolic link\n"
+    "keeps pointing at the file replaced; a device, a FIFO or a pipe (such as\n"
+    "/dev/stdout) is written in place.\n";
 #endif
 // The one OUTPUT never written, on every platform (cli/OutputIsInput.h).
 constexpr const char* kOutputNotInput =

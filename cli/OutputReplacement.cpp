@@ -23,6 +23,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace orvane {
 
@@ -153,12 +154,24 @@ bool StickyFolderForbidsRename(const Target& target) {
     return (folder.st_mode & S_ISVTX) != 0 && me != 0 && target.info.st_uid != me && folder.st_uid != me;
 }
 
-// Puts each of the target's hidden patterns (cli/TemporaryNames.h) in
-// g_tempPath in turn and has `make` make a file of it, while the folder finds
-// the name too long: `make`'s answer, -1 with errno set on failure.
+// The new file a job writes: where it goes, found before anything is written
+// (so that nothing need be allocated once the picture is), and how it was
+// made, as --verbose tells it.
+struct NewFile {
+    explicit NewFile(const std::string& target) : folder(FolderOf(target)), patterns(HiddenPatterns(target)) {}
+    const std::string folder;
+    const std::vector<std::string> patterns;  // of its hidden name (cli/TemporaryNames.h)
+    int descriptor = -1;
+    bool unnamed = false;
+    std::string noUnnamed;  // for a named one, why it could not be unnamed
+};
+
+// Puts each of the new file's hidden patterns in g_tempPath in turn and has
+// `make` make a file of it, while the folder finds the name too long:
+// `make`'s answer, -1 with errno set on failure.
 template <typename Make>
-int AtHiddenName(const std::string& target, Make make) {
-    for (const std::string& pattern : HiddenPatterns(target)) {
+int AtHiddenName(const NewFile& file, Make make) {
+    for (const std::string& pattern : file.patterns) {
         if (pattern.size() >= sizeof g_tempPath) {
             errno = ENAMETOOLONG;
             continue;
@@ -170,20 +183,17 @@ int AtHiddenName(const std::string& target, Make make) {
     return -1;
 }
 
-// Makes the hidden, uniquely named temporary file beside `target`, its path
-// in g_tempPath: its descriptor, or -1 and errno.
-int MakeTempFile(const std::string& target) {
-    return AtHiddenName(target, [](std::size_t) { return ::mkostemp(g_tempPath, O_CLOEXEC); });
+// Makes the hidden, uniquely named temporary file, its path in g_tempPath:
+// its descriptor, or -1 and errno.
+int MakeTempFile(const NewFile& file) {
+    return AtHiddenName(file, [](std::size_t) { return ::mkostemp(g_tempPath, O_CLOEXEC); });
 }
 
-// The path through which the kernel reaches the file open at `descriptor`.
-std::string ProcPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
-
-// The new file a job writes, and how it was made, as --verbose tells it.
-struct NewFile {
-    int descriptor = -1;
-    bool unnamed = false;
-    std::string noUnnamed;  // for a named one, why it could not be unnamed
+// The path through which the kernel reaches the file open at `descriptor`,
+// made without allocating.
+struct ProcPath {
+    explicit ProcPath(int descriptor) { std::snprintf(text, sizeof text, "/proc/self/fd/%d", descriptor); }
+    char text[32];
 };
 
 // Opens an unnamed file in `folder`: only its descriptor reaches it until it
@@ -193,29 +203,30 @@ struct NewFile {
 // such file (EOPNOTSUPP; EISDIR from a kernel too old to know O_TMPFILE), a
 // folder that takes no new file, or no /proc, through which it is named.
 int OpenUnnamed(const std::string& folder, std::string& why) {
-    const int descriptor = Files().Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
+    File unnamed(Files().Open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!unnamed) {
         why = "no unnamed file there: " + platform::SystemErrorText(errno);
         return -1;
     }
-    const int reached = Files().Open(ProcPath(descriptor).c_str(), O_PATH | O_CLOEXEC, 0);
+    const int reached = Files().Open(ProcPath(unnamed.Descriptor()).text, O_PATH | O_CLOEXEC, 0);
     if (reached < 0) {
-        why = "no /proc/self/fd to name an unnamed file through: " + platform::SystemErrorText(errno);
-        Files().Close(descriptor);
+        const int error = errno;
+        unnamed.Close();
+        why = "no /proc/self/fd to name an unnamed file through: " + platform::SystemErrorText(error);
         return -1;
     }
     ::close(reached);  // a descriptor of a path alone: nothing to flush or to tell
-    return descriptor;
+    return unnamed.Release();
 }
 
-// Gives the unnamed file open at `descriptor` a fresh hidden name beside
-// `target`, its path in g_tempPath: 0 or an errno.
-int NameUnnamed(int descriptor, const std::string& target) {
-    const std::string unnamed = ProcPath(descriptor);
-    const int named = AtHiddenName(target, [&](std::size_t length) {
+// Gives the unnamed file open at `descriptor` a fresh hidden name, its path
+// in g_tempPath: 0 or an errno.
+int NameUnnamed(int descriptor, const NewFile& file) {
+    const ProcPath unnamed(descriptor);
+    const int named = AtHiddenName(file, [&](std::size_t length) {
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
             FillLetters(g_tempPath, length);
-            if (Files().Link(unnamed.c_str(), g_tempPath) == 0) return 0;
+            if (Files().Link(unnamed.text, g_tempPath) == 0) return 0;
             if (errno != EEXIST) break;
         }
         return -1;
@@ -223,13 +234,13 @@ int NameUnnamed(int descriptor, const std::string& target) {
     return named == 0 ? 0 : errno;
 }
 
-// Flushes the folder of `target`, so that the rename is on the disk too. A
-// folder that cannot be flushed changes nothing: the new picture is in place
-// and on the disk, and a power cut before the folder reaches it finds the
-// old picture, whole.
-void SyncFolder(const std::string& target) {
-    const File folder(Files().Open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-    if (folder) (void)Files().Fsync(folder.Descriptor());
+// Flushes `folder`, so that the rename is on the disk too. A folder that
+// cannot be flushed changes nothing: the new picture is in place and on the
+// disk, and a power cut before the folder reaches it finds the old picture,
+// whole.
+void SyncFolder(const std::string& folder) {
+    const File opened(Files().Open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (opened) (void)Files().Fsync(opened.Descriptor());
 }
 
 // The mode a file made by creat(path, 0666) would get.
@@ -277,7 +288,7 @@ int WriteAndRename(const NewFile& file, const Target& target, const OutputWriter
         // leaves the new picture, whole, under this hidden name beside
         // OUTPUT, and OUTPUT as it was; at any other moment, nothing.
         SignalsHeld held;
-        error = NameUnnamed(descriptor, target.path);
+        error = NameUnnamed(descriptor, file);
         g_tempExists = error == 0;
     }
     if (Files().Close(descriptor) != 0 && error == 0) error = errno;
@@ -288,7 +299,7 @@ int WriteAndRename(const NewFile& file, const Target& target, const OutputWriter
         if (error != 0 && g_tempExists) ::unlink(g_tempPath);
         g_tempExists = 0;
     }
-    if (error == 0) SyncFolder(target.path);
+    if (error == 0) SyncFolder(file.folder);
     return error;
 }
 
@@ -363,14 +374,14 @@ int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tel
     }
     if (tell) TellLeftBehind(tell, output, target);
 
-    NewFile file;
+    NewFile file(target.path);
     int error = 0;
     {
         SignalsHeld held;
-        file.descriptor = OpenUnnamed(FolderOf(target.path), file.noUnnamed);
+        file.descriptor = OpenUnnamed(file.folder, file.noUnnamed);
         file.unnamed = file.descriptor >= 0;
         if (!file.unnamed) {
-            file.descriptor = MakeTempFile(target.path);
+            file.descriptor = MakeTempFile(file);
             error = errno;
             g_tempExists = file.descriptor >= 0;
         }

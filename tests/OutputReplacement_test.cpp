@@ -23,6 +23,8 @@
 #include <new>
 #include <pty.h>  // forkpty
 #include <string>
+#include <sched.h>  // unshare
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>  // statfs
@@ -825,6 +827,43 @@ TEST(ReplaceOutput, FallsBackToAHiddenFileWhereNoUnnamedFileCanBeMade) {
         EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
         EXPECT_EQ(descriptors(), openBefore);
     }
+}
+
+// The same on a system with no /proc at all (a tmpfs over it, in a mount
+// namespace of the child's own), where the system allows such a namespace.
+TEST(ReplaceOutput, WithoutProcTheNewFileIsHiddenFromTheStart) {
+    TempDir dir;
+    const OldOutput old = MakeOldOutput(dir);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        // Private first, so that nothing mounted here reaches the system's own namespace.
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", "/proc", "tmpfs", 0, nullptr) != 0)
+            _exit(200);
+        ToldLines told;
+        const int error = ReplaceOutput(old.path, false, told.Teller(),
+                                        [](int descriptor) { return WriteText(descriptor, "new picture"); });
+        const std::string text = Joined(told.lines);
+        const bool sent = write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        _exit(sent ? error : 254);
+    }
+    close(report[1]);
+    std::string told;
+    char chunk[512];
+    for (ssize_t got; (got = read(report[0], chunk, sizeof chunk)) > 0;) told.append(chunk, std::size_t(got));
+    close(report[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 200) GTEST_SKIP() << "no mount namespace of its own allowed here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(told.find(old.path + ": written as .out.bmp."), std::string::npos) << told;
+    EXPECT_NE(told.find(" in its folder (no "), std::string::npos) << told;
+    EXPECT_EQ(ReadText(old.path), "new picture");
+    EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
 }
 
 // The folders of each file system at hand: the temporary folder's, a tmpfs

@@ -148,6 +148,22 @@ std::vector<std::string> HiddenFiles(const TempDir& dir) {
     return found;
 }
 
+// In a child: sends `text` down `descriptor` and exits with `status` (254
+// when it cannot be sent).
+[[noreturn]] void SendAndExit(int descriptor, const std::string& text, int status) {
+    const bool sent = write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    _exit(sent ? status : 254);
+}
+
+// All that comes from `descriptor` until its other end is closed; closes it.
+std::string ReadAll(int descriptor) {
+    std::string text;
+    char chunk[512];
+    for (ssize_t got; (got = read(descriptor, chunk, sizeof chunk)) > 0;) text.append(chunk, std::size_t(got));
+    close(descriptor);
+    return text;
+}
+
 // What ReplaceOutput did: its answer, the path of the file the writer was
 // given (OUTPUT's as the replacement opened it, in place), and the lines told.
 struct Outcome {
@@ -176,15 +192,10 @@ Outcome Replace(const std::string& output, bool asOrdinaryUser, mode_t mask, Way
             return WriteText(descriptor, "new picture");
         });
         if (!opening.opened.empty()) given = opening.opened;
-        const std::string report = std::to_string(error) + "\n" + given + "\n" + Joined(told.lines);
-        const bool sent = write(pipeEnds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-        _exit(sent ? 0 : 254);
+        SendAndExit(pipeEnds[1], std::to_string(error) + "\n" + given + "\n" + Joined(told.lines), 0);
     }
     close(pipeEnds[1]);
-    std::string report;
-    char chunk[512];
-    for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;) report.append(chunk, std::size_t(got));
-    close(pipeEnds[0]);
+    const std::string report = ReadAll(pipeEnds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed, status " << status;
@@ -579,6 +590,35 @@ TEST(ReplaceOutput, AFileSizeLimitIsAnOrdinaryWriteError) {
     ExpectUntouched(dir, old);
 }
 
+// In a child: ReplaceOutput of `old`, the new file made `way`, by a writer
+// that writes part of a picture, says so on `ready`, then waits to be killed.
+[[noreturn]] void WriteHalfThenWait(const OldOutput& old, Way way, int ready) {
+    UnnamedRefused refusal(way);
+    ReplaceOutput(old.path, [&](int descriptor) {
+        WriteText(descriptor, std::string(100000, 'h'));
+        if (write(ready, "w", 1) != 1) _exit(254);
+        for (;;) pause();
+        return 0;
+    });
+    _exit(253);
+}
+
+// Starts WriteHalfThenWait in a child: its pid, once the part is written.
+pid_t StartHalfWritten(const OldOutput& old, Way way) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        WriteHalfThenWait(old, way, ready[1]);
+    }
+    close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    return child;
+}
+
 class ReplaceOutputKilledBy : public ::testing::TestWithParam<std::tuple<int, Way>> {};
 
 // A job stopped while the new file is being written ends as the signal says
@@ -589,24 +629,7 @@ TEST_P(ReplaceOutputKilledBy, RemovesTheTemporaryFile) {
     TempDir dir;
     const OldOutput old = MakeOldOutput(dir);
     const bool unnamed = way == Way::kAsTheFolderAllows && MakesUnnamedFiles(dir.Path());
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        UnnamedRefused refusal(way);
-        ReplaceOutput(old.path, [&](int descriptor) {
-            WriteText(descriptor, "half a pict");
-            if (write(ready[1], "w", 1) != 1) _exit(254);
-            for (;;) pause();
-            return 0;
-        });
-        _exit(253);
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
+    const pid_t child = StartHalfWritten(old, way);
     EXPECT_EQ(HiddenFiles(dir).size(), unnamed ? 0u : 1u) << "the temporary file, while it is written";
     kill(child, signalNumber);
     int status = 0;
@@ -629,16 +652,9 @@ TEST_P(ReplaceOutputKilledBy, ErasesTheProgressLine) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(ready[0]);
-        UnnamedRefused refusal(way);
         ProgressLine line(10, true, StandardErrorConsole(), std::chrono::milliseconds(0));
         line.Advance(5);
-        ReplaceOutput(old.path, [&](int descriptor) {
-            WriteText(descriptor, "half a pict");
-            if (write(ready[1], "w", 1) != 1) _exit(254);
-            for (;;) pause();
-            return 0;
-        });
-        _exit(253);
+        WriteHalfThenWait(old, way, ready[1]);
     }
     close(ready[1]);
     char byte = 0;
@@ -846,15 +862,10 @@ TEST(ReplaceOutput, WithoutProcTheNewFileIsHiddenFromTheStart) {
         ToldLines told;
         const int error = ReplaceOutput(old.path, false, told.Teller(),
                                         [](int descriptor) { return WriteText(descriptor, "new picture"); });
-        const std::string text = Joined(told.lines);
-        const bool sent = write(report[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        _exit(sent ? error : 254);
+        SendAndExit(report[1], Joined(told.lines), error);
     }
     close(report[1]);
-    std::string told;
-    char chunk[512];
-    for (ssize_t got; (got = read(report[0], chunk, sizeof chunk)) > 0;) told.append(chunk, std::size_t(got));
-    close(report[0]);
+    const std::string told = ReadAll(report[0]);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -898,30 +909,6 @@ TEST(ReplaceOutput, WorksOnEachFileSystemAtHand) {
         std::filesystem::remove_all(folder);
     }
     EXPECT_GE(tried, 2);
-}
-
-// Starts ReplaceOutput of `old` in a child that writes half a picture, then
-// waits to be killed: its pid, once the half is written.
-pid_t StartHalfWritten(const OldOutput& old, Way way) {
-    int ready[2];
-    EXPECT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        UnnamedRefused refusal(way);
-        ReplaceOutput(old.path, [&](int descriptor) {
-            WriteText(descriptor, std::string(100000, 'h'));
-            if (write(ready[1], "w", 1) != 1) _exit(254);
-            for (;;) pause();
-            return 0;
-        });
-        _exit(253);
-    }
-    close(ready[1]);
-    char byte = 0;
-    EXPECT_EQ(read(ready[0], &byte, 1), 1);
-    close(ready[0]);
-    return child;
 }
 
 void KillOutright(pid_t child) {

@@ -33,6 +33,15 @@ void Unpremultiply(T* pixel, int colours, std::int64_t full) {
 // An integer type's full scale: its largest value.
 std::int64_t FullScale(SampleType type) { return static_cast<std::int64_t>(FactsOf(type).highest); }
 
+// A pixel of 16-bit samples of type T, wherever it lies, made straight.
+template <typename T>
+void UnpremultiplyWide(unsigned char* pixel, SampleFormat format, int colours) {
+    T p[4];
+    std::memcpy(p, pixel, std::size_t(format.PixelBytes()));
+    Unpremultiply(p, colours, FullScale(format.type));
+    std::memcpy(pixel, p, std::size_t(format.PixelBytes()));
+}
+
 void UnpremultiplyFloat(float* pixel, int colours) {
     const float a = pixel[colours];
     for (int c = 0; c < colours; ++c) pixel[c] = a != 0 ? pixel[c] / a : 0.0f;
@@ -181,20 +190,8 @@ void TiffSampleBands::Finish(std::uint32_t rows, unsigned char* band) const {
         unsigned char* pixel = band + i * std::size_t(format.PixelBytes());
         switch (format.type) {
             case SampleType::U8: Unpremultiply(pixel, colours, FullScale(format.type)); break;
-            case SampleType::U16: {
-                std::uint16_t p[4];
-                std::memcpy(p, pixel, std::size_t(format.PixelBytes()));
-                Unpremultiply(p, colours, FullScale(format.type));
-                std::memcpy(pixel, p, std::size_t(format.PixelBytes()));
-                break;
-            }
-            case SampleType::I16: {
-                std::int16_t p[4];
-                std::memcpy(p, pixel, std::size_t(format.PixelBytes()));
-                Unpremultiply(p, colours, FullScale(format.type));
-                std::memcpy(pixel, p, std::size_t(format.PixelBytes()));
-                break;
-            }
+            case SampleType::U16: UnpremultiplyWide<std::uint16_t>(pixel, format, colours); break;
+            case SampleType::I16: UnpremultiplyWide<std::int16_t>(pixel, format, colours); break;
             case SampleType::F32: {
                 float p[4];
                 std::memcpy(p, pixel, std::size_t(format.PixelBytes()));

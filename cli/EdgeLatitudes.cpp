@@ -3,10 +3,10 @@
 // the slide is the one those latitudes typed would give.
 #include "cli/EdgeLatitudes.h"
 
+#include "base/NumberText.h"
 #include "cli/CommandLine.h"
 #include "cli/SlideJob.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -16,19 +16,32 @@ namespace {
 // A latitude this close beyond a pole is the pole, missed by rounding (a
 // world file's centre and half a row seldom add up exactly).
 constexpr double kPoleSlack = 1e-9;
-
-// The shortest text that reads back as `value`.
-std::string Degrees(double value) {
-    char text[32];
-    const std::to_chars_result result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
+// Rows thinner than a billionth of a degree (a tenth of a millimetre on the
+// Earth) are no map's: a height so small (1e-300) is a file's mistake, and
+// gives a band of no height once added to a latitude.
+constexpr double kFinestRowDegrees = 1e-9;
 
 // `latitude` within the poles, or false when beyond them by more than rounding.
 bool OnTheGlobe(double& latitude) {
     if (!std::isfinite(latitude) || std::fabs(latitude) > 90.0 + kPoleSlack) return false;
     latitude = std::fmax(-90.0, std::fmin(90.0, latitude));
     return true;
+}
+
+// Why the band `file` gives INPUT's `height` rows is no usable one; empty
+// when it is, with `top` and `bottom` its edges, a pole missed by rounding
+// made the pole.
+std::string BandProblem(const FileLatitudes& file, int height, double& top, double& bottom) {
+    top = file.rows.top;
+    bottom = file.rows.BottomOf(height);
+    const std::string band = "the latitudes from " + file.source + " run from " + NumberText(top) + " to " +
+                             NumberText(bottom) + " degrees over its " + std::to_string(height) + " rows";
+    if (!std::isfinite(top) || !std::isfinite(bottom)) return band + ", which are not finite numbers";
+    if (!OnTheGlobe(top) || !OnTheGlobe(bottom)) return band + ", beyond a pole";
+    if (!(std::fabs(file.rows.rowDegrees) >= kFinestRowDegrees))
+        return band + ", rows of " + NumberText(std::fabs(file.rows.rowDegrees)) +
+               " degrees, too thin for a map (less than " + NumberText(kFinestRowDegrees) + ")";
+    return "";
 }
 
 std::string Origin(bool typed, bool fromFile, const FileLatitudes& file) {
@@ -45,21 +58,21 @@ std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const 
                                              Latitudes& latitudes) {
     latitudes = job.latitudes;
     const FileLatitudes& file = job.fromFile;
-    if (file.top) latitudes.top = file.rows.top;
-    if (file.bottom) latitudes.bottom = file.rows.BottomOf(height);
-    if ((file.top && !OnTheGlobe(latitudes.top)) || (file.bottom && !OnTheGlobe(latitudes.bottom))) {
-        return SlideOutcome{kExitUsage, GeoreferenceRefusal(options, "the latitudes from " + file.source +
-                                                                         " run from " + Degrees(file.rows.top) +
-                                                                         " to " + Degrees(file.rows.BottomOf(height)) +
-                                                                         " degrees over its " + std::to_string(height) +
-                                                                         " rows, beyond a pole")};
+    // The file's band is judged whole when one edge is typed too: the other
+    // is only as sound as the band it comes from.
+    if (file.top || file.bottom) {
+        double top = 0, bottom = 0;
+        const std::string problem = BandProblem(file, height, top, bottom);
+        if (!problem.empty()) return SlideOutcome{kExitUsage, GeoreferenceRefusal(options, problem)};
+        if (file.top) latitudes.top = top;
+        if (file.bottom) latitudes.bottom = bottom;
     }
     if (job.verbose)
         std::fprintf(stderr, "%s%s: top edge at %s degrees (%s), bottom edge at %s (%s), moved to %s\n", kLineStart,
-                     options.input.c_str(), Degrees(latitudes.top).c_str(),
-                     Origin(options.latTop.has_value(), file.top, file).c_str(), Degrees(latitudes.bottom).c_str(),
+                     options.input.c_str(), NumberText(latitudes.top).c_str(),
+                     Origin(options.latTop.has_value(), file.top, file).c_str(), NumberText(latitudes.bottom).c_str(),
                      Origin(options.latBottom.has_value(), file.bottom, file).c_str(),
-                     Degrees(latitudes.outTop).c_str());
+                     NumberText(latitudes.outTop).c_str());
     return std::nullopt;
 }
 

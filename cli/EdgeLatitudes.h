@@ -29,7 +29,8 @@ struct FileLatitudes {
 std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, SlideJob& job, SlideSource& source);
 
 // The latitudes of the slide of an INPUT of `height` rows; a failure when
-// those from its file lie beyond a pole. With --verbose, one line on standard
+// the band its file gives is not a usable one (beyond a pole, not finite, or
+// of rows too thin), even when one edge is typed over it. With --verbose, one line on standard
 // error says what they are and where they came from.
 std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const SlideJob& job, int height,
                                              Latitudes& latitudes);

@@ -200,6 +200,41 @@ const Refused kRefused[] = {
      WithWorldFile("png", "map.png", "map.pgw", "1.5\n0\n0\n-5\n-179.25\n89.5\n"),
      {},
      "from 92 to -28 degrees over its 24 rows, beyond a pole"},
+    // The other edge comes from the file only when the file's band is sound.
+    {"the top typed over a band beyond the north pole",
+     WithWorldFile("png", "map.png", "map.pgw", "1.5\n0\n0\n-5\n-179.25\n89.5\n"),
+     {"--lat-top", "50"},
+     "from 92 to -28 degrees over its 24 rows, beyond a pole"},
+    {"the bottom typed over a band beyond the south pole",
+     GeoTiff({1.5, 10, 0}, kCorner, {}, Geographic(kRasterPixelIsArea)),
+     {"--lat-bottom", "-10"},
+     "from 60 to -180 degrees over its 24 rows, beyond a pole"},
+    // More than rounding beyond a pole: a ten-thousandth of a degree, and two
+    // billionths.
+    {"a band a ten-thousandth of a degree beyond the north pole",
+     WithWorldFile("png", "map.png", "map.pgw", "1.5\n0\n0\n-5\n-179.25\n87.5001\n"),
+     {},
+     "run from 90.0001 to "},
+    {"a band two billionths of a degree beyond the south pole",
+     GeoTiff(kScale, {0, 0, 0, -180, 29.999999998, 0}, {}, Geographic(kRasterPixelIsArea)),
+     {},
+     "beyond a pole"},
+    {"rows 1e-300 degrees tall",
+     GeoTiff({1.5, 1e-300, 0}, kCorner, {}, Geographic(kRasterPixelIsArea)),
+     {},
+     "from 60 to 60 degrees over its 24 rows, rows of 1e-300 degrees, too thin for a map (less than 1e-09)"},
+    {"rows 1e-300 degrees tall, the bottom typed",
+     WithWorldFile("png", "map.png", "map.pgw", "1.5\n0\n0\n-1e-300\n-179.25\n57.5\n"),
+     {"--lat-bottom", "-60"},
+     "rows of 1e-300 degrees, too thin for a map"},
+    {"rows just thinner than a billionth of a degree",
+     WithWorldFile("png", "map.png", "map.pgw", "1.5\n0\n0\n9.99e-10\n-179.25\n-10\n"),
+     {},
+     "rows of 9.99e-10 degrees, too thin for a map"},
+    {"a band of no finite height",
+     GeoTiff({1.5, 1e307, 0}, kCorner, {}, Geographic(kRasterPixelIsArea)),
+     {"--lat-top", "50"},
+     "from 60 to -inf degrees over its 24 rows, which are not finite numbers"},
 };
 
 TEST(EdgeLatitudes, AGeoreferenceThatGivesNoLatitudesIsRefused) {
@@ -215,6 +250,24 @@ TEST(EdgeLatitudes, AGeoreferenceThatGivesNoLatitudesIsRefused) {
         EXPECT_NE(run.message.find(c.reason), std::string::npos) << run.message;
         EXPECT_NE(run.message.find("give --lat-top and --lat-bottom"), std::string::npos) << run.message;
         EXPECT_TRUE(run.output.empty());
+    }
+}
+
+// The finest rows a file may give, and the slack a pole is given: both
+// edges of what the file may say.
+TEST(EdgeLatitudes, RowsOfABillionthOfADegreeAndAPoleMissedByRoundingAreSound) {
+    const std::string worlds[] = {
+        "1.5\n0\n0\n1e-9\n-179.25\n-10\n",
+        "1.5\n0\n0\n-1e-9\n-179.25\n-10\n",
+        "1.5\n0\n0\n-5\n-179.25\n87.5000000009\n",
+        "1.5\n0\n0\n-5\n-179.25\n27.4999999991\n",
+    };
+    for (const std::string& world : worlds) {
+        SCOPED_TRACE(world);
+        TempDir dir;
+        const std::string input = WithWorldFile("png", "map.png", "map.pgw", world)(dir);
+        const Finished run = RunArguments({"--out-lat-top", "20", input, dir.File("out.bmp")});
+        EXPECT_EQ(run.code, 0) << run.message;
     }
 }
 

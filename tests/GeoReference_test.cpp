@@ -219,6 +219,106 @@ const GeoTiffCase kGeoTiffCases[] = {
      0,
      0,
      "cannot be read"},
+    {"columns turned into latitude",
+     {16, 8, {}, {}, {1.5, 0, 0, -180, 0.25, -5, 0, 60, 0, 0, 0, 0, 0, 0, 0, 1}, Geographic(0)},
+     GeoProblem::Rotated,
+     0,
+     0,
+     "do not run along parallels"},
+    {"a projected system beside a geographic model",
+     {16,
+      8,
+      {1.5, 5, 0},
+      {0, 0, 0, -180, 60, 0},
+      {},
+      GeoKeys({{kGTModelTypeGeoKey, kModelTypeGeographic},
+               {kGeographicTypeGeoKey, 4326},
+               {kProjectedCSTypeGeoKey, 32633}})},
+     GeoProblem::NotGeographic,
+     0,
+     0,
+     "projected"},
+    {"a key given twice alike",
+     {16,
+      8,
+      {1.5, 5, 0},
+      {0, 0, 0, -180, 60, 0},
+      {},
+      GeoKeys({{kGTModelTypeGeoKey, 2}, {kGTModelTypeGeoKey, 2}, {kGeographicTypeGeoKey, 4326}})},
+     GeoProblem::None,
+     60,
+     5,
+     ""},
+    {"a key given twice, differently",
+     {16,
+      8,
+      {1.5, 5, 0},
+      {0, 0, 0, -180, 60, 0},
+      {},
+      GeoKeys({{kGTModelTypeGeoKey, 2}, {kGeographicTypeGeoKey, 4326}, {kGeographicTypeGeoKey, 4269}})},
+     GeoProblem::Malformed,
+     0,
+     0,
+     "give the GeoKey 2048 twice, with different values"},
+    {"a key not read here given twice, differently",
+     {16,
+      8,
+      {1.5, 5, 0},
+      {0, 0, 0, -180, 60, 0},
+      {},
+      {1,    1,     0, 4, kGTModelTypeGeoKey,    0, 1, 2,   2049, 34737, 7, 0,
+       2049, 34737, 7, 7, kGeographicTypeGeoKey, 0, 1, 4326}},
+     GeoProblem::Malformed,
+     0,
+     0,
+     "give the GeoKey 2049 twice"},
+    {"a transformation and a tiepoint that agree",
+     {16, 8, {}, {4, 2, 0, -174, 50, 0}, Transformation(60, 5), Geographic(0)},
+     GeoProblem::None,
+     60,
+     5,
+     ""},
+    {"a transformation and a tiepoint that disagree in latitude",
+     {16, 8, {}, {0, 0, 0, -180, 50, 0}, Transformation(60, 5), Geographic(0)},
+     GeoProblem::Malformed,
+     0,
+     0,
+     "its ModelTransformation would put raster (0, 0) at (-180, 60), tiepoint 1 at (-180, 50)"},
+    {"a transformation and a second tiepoint that disagree in longitude",
+     {16, 8, {}, {0, 0, 0, -180, 60, 0, 16, 8, 0, 0, 20, 0}, Transformation(60, 5), Geographic(0)},
+     GeoProblem::Malformed,
+     0,
+     0,
+     "tiepoint 2 at (0, 20)"},
+    {"a transformation and a short tiepoint",
+     {16, 8, {}, {0, 0, 0, -180}, Transformation(60, 5), Geographic(0)},
+     GeoProblem::Malformed,
+     0,
+     0,
+     "of 4 numbers"},
+    {"a second tiepoint on the scale, but for rounding",
+     {16, 8, {0.1, 0.1, 0}, {0, 0, 0, -180, 60, 0, 16, 8, 0, -178.4, 59.2, 0}, {}, Geographic(0)},
+     GeoProblem::None,
+     60,
+     0.1,
+     ""},
+    {"a second tiepoint off the scale in latitude",
+     {16, 8, {1.5, 5, 0}, {0, 0, 0, -180, 60, 0, 16, 8, 0, -156, 21, 0}, {}, Geographic(0)},
+     GeoProblem::Malformed,
+     0,
+     0,
+     "the first tiepoint and the scale would put raster (16, 8) at (-156, 20), tiepoint 2 at (-156, 21)"},
+    {"a third tiepoint off the scale in longitude",
+     {16, 8, {1.5, 5, 0}, {0, 0, 0, -180, 60, 0, 16, 8, 0, -156, 20, 0, 2, 2, 0, -170, 50, 0}, {}, Geographic(0)},
+     GeoProblem::Malformed,
+     0,
+     0,
+     "tiepoint 3 at (-170, 50)"},
+    // The directory is read again in the file's own layout: a misreading
+    // would find the tags libtiff gives missing.
+    {"big-endian", {16, 8, {1.5, 5, 0}, {0, 0, 0, -180, 60, 0}, {}, Geographic(0), "wb"}, GeoProblem::None, 60, 5, ""},
+    {"BigTIFF", {16, 8, {1.5, 5, 0}, {0, 0, 0, -180, 60, 0}, {}, Geographic(0), "w8"}, GeoProblem::None, 60, 5, ""},
+    {"BigTIFF, big-endian", {16, 8, {}, {}, Transformation(60, 5), Geographic(0), "w8b"}, GeoProblem::None, 60, 5, ""},
 };
 
 void ExpectReference(const GeoReference& reference, GeoProblem problem, double top, double rowDegrees,
@@ -251,6 +351,82 @@ TEST(ReadGeoTiffTags, FindsNothingInWhatIsNoTiff) {
     }
 }
 
+// Entries libtiff drops (or keeps one of) and then answers as if absent.
+RawTiffEntry PointingAt(RawTiffEntry entry, std::uint32_t offset) {
+    entry.offset = offset;
+    return entry;
+}
+
+RawTiffEntry Counting(RawTiffEntry entry, std::uint32_t count) {
+    entry.count = count;
+    return entry;
+}
+
+RawTiffEntry OfType(RawTiffEntry entry, std::uint16_t type) {
+    entry.type = type;
+    return entry;
+}
+
+const RawTiffEntry kScaleEntry = DoublesEntry(kModelPixelScaleTag, {1.5, 5, 0});
+const RawTiffEntry kTiepointEntry = DoublesEntry(kModelTiepointTag, {0, 0, 0, -180, 60, 0});
+const RawTiffEntry kTransformationEntry = DoublesEntry(kModelTransformationTag, Transformation(60, 5));
+const RawTiffEntry kKeysEntry = ShortsEntry(kGeoKeyDirectoryTag, Geographic(0));
+
+struct RawCase {
+    const char* name;
+    std::vector<RawTiffEntry> entries;
+    GeoProblem problem;
+    const char* reason;
+};
+
+const RawCase kRawCases[] = {
+    {"written here as libtiff writes it", {kScaleEntry, kTiepointEntry, kKeysEntry}, GeoProblem::None, ""},
+    {"a transformation, as libtiff writes it", {kTransformationEntry, kKeysEntry}, GeoProblem::None, ""},
+    {"no GeoTIFF tags", {}, GeoProblem::Absent, ""},
+    {"a tiepoint of a count larger than the file",
+     {kScaleEntry, Counting(kTiepointEntry, 0x40000000), kKeysEntry},
+     GeoProblem::Malformed,
+     "hold a ModelTiepoint tag that cannot be read"},
+    {"a tiepoint beyond the end of the file",
+     {kScaleEntry, PointingAt(kTiepointEntry, 1000000), kKeysEntry},
+     GeoProblem::Malformed,
+     "hold a ModelTiepoint tag that cannot be read"},
+    {"a tiepoint of no type libtiff knows",
+     {kScaleEntry, OfType(kTiepointEntry, 99), kKeysEntry},
+     GeoProblem::Malformed,
+     "not a list of doubles"},
+    {"a transformation beyond the end of the file",
+     {PointingAt(kTransformationEntry, 1000000), kKeysEntry},
+     GeoProblem::Malformed,
+     "hold a ModelTransformation tag that cannot be read"},
+    {"a scale beyond the end of the file",
+     {PointingAt(kScaleEntry, 1000000), kTiepointEntry, kKeysEntry},
+     GeoProblem::Malformed,
+     "hold a ModelPixelScale tag that cannot be read"},
+    {"a key directory beyond the end of the file",
+     {kScaleEntry, kTiepointEntry, PointingAt(kKeysEntry, 1000000)},
+     GeoProblem::Malformed,
+     "hold a GeoKeyDirectory tag that cannot be read"},
+    {"a key directory beyond the end of the file, and no placement",
+     {PointingAt(kKeysEntry, 1000000)},
+     GeoProblem::Malformed,
+     "hold a GeoKeyDirectory tag that cannot be read"},
+    {"a tiepoint twice",
+     {kScaleEntry, kTiepointEntry, DoublesEntry(kModelTiepointTag, {0, 0, 0, -180, 50, 0}), kKeysEntry},
+     GeoProblem::Malformed,
+     "hold the ModelTiepoint tag 2 times"},
+};
+
+TEST(ReadGeoTiffTags, RefusesTagsInTheDirectoryThatLibtiffDoesNotGive) {
+    TempDir dir;
+    for (const RawCase& c : kRawCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("raw.tif");
+        WriteBytes(path, RawGeoTiff(16, 8, c.entries));
+        ExpectReference(ReadGeoTiffTags(path), c.problem, 60, 5, c.reason);
+    }
+}
+
 struct WorldFileCase {
     const char* name;
     std::string text;
@@ -279,6 +455,15 @@ const WorldFileCase kWorldFileCases[] = {
     {"rows of no height", "1.5\n0\n0\n0\n-179.25\n57.5\n", GeoProblem::Malformed, 0, 0, "no width or no height"},
     {"too long", std::string(5000, ' ') + "1.5\n0\n0\n-5\n-179.25\n57.5\n", GeoProblem::Malformed, 0, 0,
      "more than six numbers take"},
+    // The limit is 4096 bytes: a file of exactly that is read, one more is not.
+    {"of the most bytes", std::string(4096 - 24, ' ') + "1.5\n0\n0\n-5\n-179.25\n57.5\n", GeoProblem::None, 60, 5, ""},
+    {"a byte too long", std::string(4097 - 24, ' ') + "1.5\n0\n0\n-5\n-179.25\n57.5\n", GeoProblem::Malformed, 0, 0,
+     "is 4097 bytes long"},
+    {"a sign after a plus", "1.5\n0\n0\n-5\n-179.25\n+-57.5\n", GeoProblem::Malformed, 0, 0, "'+-57.5' on line 6"},
+    {"a control character", std::string("1.5\n0\n0\n-5\n-179.25\n\x1b[2J\0\x9b\\\n", 27), GeoProblem::Malformed, 0, 0,
+     "has '\\x1b[2J\\0\\x9b\\\\' on line 6"},
+    {"a long word", "1.5\n0\n0\n-5\n-179.25\n" + std::string(100, '7') + "x\n", GeoProblem::Malformed, 0, 0,
+     "has '7777777777777777777777777777777777777777...' on line 6"},
 };
 
 TEST(ReadWorldFile, ReadsSixNumbersAsDegrees) {
@@ -297,6 +482,68 @@ TEST(ReadWorldFile, RefusesWhatIsNoRegularFile) {
     TempDir dir;
     std::filesystem::create_directory(dir.File("map.pgw"));
     ExpectReference(ReadWorldFileOf(dir.File("map.png")), GeoProblem::Malformed, 0, 0, "is not a regular file");
+}
+
+TEST(ReadWorldFile, ReadsNumbersWrittenInDecimalsOnly) {
+    struct Case {
+        const char* word;
+        bool number;
+        double value;
+    };
+    const Case cases[] = {
+        {"57.5", true, 57.5},  {"+57.5", true, 57.5},   {"-57.5", true, -57.5}, {".5", true, 0.5},
+        {"5.", true, 5},       {"+.5e+1", true, 5},     {"575E-1", true, 57.5}, {"0057.50", true, 57.5},
+        {"+-57.5", false, 0},  {"-+57.5", false, 0},    {"++57.5", false, 0},   {"--57.5", false, 0},
+        {"+", false, 0},       {"-", false, 0},         {".", false, 0},        {"+.", false, 0},
+        {"-.e1", false, 0},    {"5e", false, 0},        {"5e+", false, 0},      {"e5", false, 0},
+        {"5e1.5", false, 0},   {"5.7.5", false, 0},     {"0x39", false, 0},     {"0x1p4", false, 0},
+        {"inf", false, 0},     {"+infinity", false, 0}, {"-INF", false, 0},     {"nan", false, 0},
+        {"+nan(1)", false, 0}, {"1e400", false, 0},     {"-1e400", false, 0},   {"57,5", false, 0},
+        {"57.5.", false, 0},   {"5_7", false, 0},       {"\xd9\xa5", false, 0},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        const std::string text = std::string("1.5\n0\n0\n-5\n-179.25\n") + c.word + "\n";
+        WriteBytes(dir.File("map.pgw"), Bytes(text.begin(), text.end()));
+        const GeoReference reference = ReadWorldFile(dir.File("map.pgw"));
+        if (c.number) {
+            EXPECT_EQ(reference.problem, GeoProblem::None) << reference.reason;
+            EXPECT_EQ(reference.rows.top, c.value + 2.5);
+        } else {
+            EXPECT_EQ(reference.problem, GeoProblem::Malformed);
+            EXPECT_NE(reference.reason.find("on line 6, where a number belongs"), std::string::npos)
+                << reference.reason;
+        }
+    }
+}
+
+TEST(ReadWorldFile, RefusesOneThatIsThereButCannotBeRead) {
+    TempDir dir;
+    const std::string world = "1.5\n0\n0\n-5\n-179.25\n57.5\n";
+    WriteBytes(dir.File("file.pgw"), Bytes(world.begin(), world.end()));
+    std::filesystem::create_symlink("nowhere.pgw", dir.File("dangling.pgw"));
+    std::filesystem::create_symlink("loop.pgw", dir.File("loop.pgw"));
+    std::filesystem::create_symlink("file.pgw", dir.File("link.pgw"));
+    std::filesystem::create_directory(dir.File("folder.pngw"));
+    std::filesystem::create_symlink("nowhere.pgw", dir.File("folder.pgw"));
+    struct Case {
+        const char* picture;
+        GeoProblem problem;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"dangling.png", GeoProblem::Malformed, "dangling.pgw' is a symbolic link to a file that does not exist"},
+        {"loop.png", GeoProblem::Malformed, "loop.pgw' is a loop of symbolic links"},
+        {"link.png", GeoProblem::None, ""},
+        // The first name there is the one read, even when it reads as nothing.
+        {"folder.png", GeoProblem::Malformed, "folder.pgw' is a symbolic link to a file that does not exist"},
+        {"none.png", GeoProblem::Absent, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        ExpectReference(ReadWorldFileOf(dir.File(c.picture)), c.problem, 60, 5, c.reason);
+    }
 }
 
 struct NamesCase {

@@ -4,6 +4,9 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace orvane::test {
 
 namespace {
@@ -14,6 +17,31 @@ const TIFFFieldInfo kGeoTiffFields[] = {
     {34264, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelTransformation")},
     {34735, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_SHORT, FIELD_CUSTOM, 1, 1, const_cast<char*>("GeoKeyDirectory")},
 };
+
+// The pattern of every picture here: it changes along both axes, so that a
+// slide of other latitudes gives other bytes.
+void PatternRow(int width, int height, int y, unsigned char* row) {
+    for (int x = 0; x < width; ++x) {
+        row[x * 3] = static_cast<unsigned char>(x * 255 / width);
+        row[x * 3 + 1] = static_cast<unsigned char>(y * 255 / height);
+        row[x * 3 + 2] = static_cast<unsigned char>((x * 7 + y * 13) & 0xFF);
+    }
+}
+
+void Put(std::vector<unsigned char>& bytes, std::size_t at, std::uint64_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+void Append(std::vector<unsigned char>& bytes, std::uint64_t value, int size) {
+    bytes.resize(bytes.size() + size);
+    Put(bytes, bytes.size() - size, value, size);
+}
+
+RawTiffEntry Entry(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint64_t value, int size) {
+    RawTiffEntry entry{tag, type, count, {}, 0};
+    for (std::uint32_t i = 0; i < count; ++i) Append(entry.values, value, size);
+    return entry;
+}
 
 template <typename Value>
 bool SetIfAny(TIFF* tiff, std::uint32_t tag, const std::vector<Value>& values) {
@@ -28,7 +56,7 @@ std::vector<std::uint16_t> GeoKeys(const std::vector<std::pair<std::uint16_t, st
 }
 
 bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& spec) {
-    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    TIFF* tiff = TIFFOpen(path.c_str(), spec.mode);
     if (tiff == nullptr) return false;
     bool written = TIFFMergeFieldInfo(tiff, kGeoTiffFields, 4) == 0;
     written = written && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.width) == 1 &&
@@ -40,19 +68,83 @@ bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& spec) {
               TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4) == 1;
     written = written && SetIfAny(tiff, 33550, spec.pixelScale) && SetIfAny(tiff, 33922, spec.tiepoints) &&
               SetIfAny(tiff, 34264, spec.transformation) && SetIfAny(tiff, 34735, spec.keyDirectory);
-    // A pattern that changes along both axes, so that a slide of other
-    // latitudes gives other bytes.
     std::vector<unsigned char> row(static_cast<std::size_t>(spec.width) * 3);
     for (int y = 0; written && y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
-            row[x * 3] = static_cast<unsigned char>(x * 255 / spec.width);
-            row[x * 3 + 1] = static_cast<unsigned char>(y * 255 / spec.height);
-            row[x * 3 + 2] = static_cast<unsigned char>((x * 7 + y * 13) & 0xFF);
-        }
+        PatternRow(spec.width, spec.height, y, row.data());
         written = TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
     }
     TIFFClose(tiff);
     return written;
+}
+
+RawTiffEntry DoublesEntry(std::uint16_t tag, const std::vector<double>& values) {
+    RawTiffEntry entry{tag, TIFF_DOUBLE, static_cast<std::uint32_t>(values.size()), {}, 0};
+    for (double value : values) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Append(entry.values, bits, 8);
+    }
+    return entry;
+}
+
+RawTiffEntry ShortsEntry(std::uint16_t tag, const std::vector<std::uint16_t>& values) {
+    RawTiffEntry entry{tag, TIFF_SHORT, static_cast<std::uint32_t>(values.size()), {}, 0};
+    for (std::uint16_t value : values) Append(entry.values, value, 2);
+    return entry;
+}
+
+std::vector<unsigned char> RawGeoTiff(int width, int height, const std::vector<RawTiffEntry>& entries) {
+    const std::uint32_t stripBytes = static_cast<std::uint32_t>(width) * height * 3;
+    // Header, then the strip, then the directory, then the values that do not
+    // fit in their entries.
+    constexpr std::uint32_t kStripAt = 8;
+    std::vector<RawTiffEntry> all = {
+        Entry(TIFFTAG_IMAGEWIDTH, TIFF_LONG, 1, static_cast<std::uint32_t>(width), 4),
+        Entry(TIFFTAG_IMAGELENGTH, TIFF_LONG, 1, static_cast<std::uint32_t>(height), 4),
+        Entry(TIFFTAG_BITSPERSAMPLE, TIFF_SHORT, 3, 8, 2),
+        Entry(TIFFTAG_COMPRESSION, TIFF_SHORT, 1, COMPRESSION_NONE, 2),
+        Entry(TIFFTAG_PHOTOMETRIC, TIFF_SHORT, 1, PHOTOMETRIC_RGB, 2),
+        Entry(TIFFTAG_STRIPOFFSETS, TIFF_LONG, 1, kStripAt, 4),
+        Entry(TIFFTAG_SAMPLESPERPIXEL, TIFF_SHORT, 1, 3, 2),
+        Entry(TIFFTAG_ROWSPERSTRIP, TIFF_LONG, 1, static_cast<std::uint32_t>(height), 4),
+        Entry(TIFFTAG_STRIPBYTECOUNTS, TIFF_LONG, 1, stripBytes, 4),
+        Entry(TIFFTAG_PLANARCONFIG, TIFF_SHORT, 1, PLANARCONFIG_CONTIG, 2),
+    };
+    all.insert(all.end(), entries.begin(), entries.end());
+    std::stable_sort(all.begin(), all.end(),
+                     [](const RawTiffEntry& a, const RawTiffEntry& b) { return a.tag < b.tag; });
+
+    std::vector<unsigned char> bytes = {'I', 'I', 42, 0};
+    const std::uint32_t directoryAt = kStripAt + stripBytes + (stripBytes & 1);
+    Append(bytes, directoryAt, 4);
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        PatternRow(width, height, y, row.data());
+        bytes.insert(bytes.end(), row.begin(), row.end());
+    }
+    bytes.resize(directoryAt);
+    Append(bytes, all.size(), 2);
+    std::size_t valuesAt = directoryAt + 2 + all.size() * 12 + 4;
+    std::vector<unsigned char> values;
+    for (const RawTiffEntry& entry : all) {
+        Append(bytes, entry.tag, 2);
+        Append(bytes, entry.type, 2);
+        Append(bytes, entry.count, 4);
+        std::vector<unsigned char> field(4, 0);
+        if (entry.offset != 0) {
+            Put(field, 0, entry.offset, 4);
+        } else if (entry.values.size() <= 4) {
+            std::copy(entry.values.begin(), entry.values.end(), field.begin());
+        } else {
+            Put(field, 0, valuesAt + values.size(), 4);
+            values.insert(values.end(), entry.values.begin(), entry.values.end());
+            if (values.size() % 2 != 0) values.push_back(0);  // each value starts on a word
+        }
+        bytes.insert(bytes.end(), field.begin(), field.end());
+    }
+    Append(bytes, 0, 4);  // no next directory
+    bytes.insert(bytes.end(), values.begin(), values.end());
+    return bytes;
 }
 
 }  // namespace orvane::test

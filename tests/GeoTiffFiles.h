@@ -1,5 +1,8 @@
 // GeoTIFFs made on the spot for the georeference tests: an RGB picture with
-// whichever GeoTIFF tags a case asks for, written with libtiff.
+// whichever GeoTIFF tags a case asks for, written with libtiff; and, for the
+// tags libtiff would never write (a count larger than the file, values
+// beyond its end, a tag twice), one whose directory is written here byte by
+// byte.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +20,8 @@ struct GeoTiffSpec {
     std::vector<double> tiepoints;
     std::vector<double> transformation;
     std::vector<std::uint16_t> keyDirectory;
+    // libtiff's mode: "w" little-endian, "wb" big-endian, "w8" BigTIFF.
+    const char* mode = "w";
 };
 
 // A version 1 GeoKey directory holding `keys`, each (key, short value) in the
@@ -25,5 +30,25 @@ std::vector<std::uint16_t> GeoKeys(const std::vector<std::pair<std::uint16_t, st
 
 // The picture written to `path`; false when libtiff could not write it.
 bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& spec);
+
+// One entry of a directory written byte by byte: its tag, type and count, and
+// the values' bytes, kept in the entry when they fit in its four bytes and
+// after the directory otherwise, unless `offset` says where the entry points
+// instead.
+struct RawTiffEntry {
+    std::uint16_t tag = 0;
+    std::uint16_t type = 0;
+    std::uint32_t count = 0;
+    std::vector<unsigned char> values;
+    std::uint32_t offset = 0;  // 0: where the values are written
+};
+// An entry of `values` as DOUBLEs (type 12), or as SHORTs (type 3).
+RawTiffEntry DoublesEntry(std::uint16_t tag, const std::vector<double>& values);
+RawTiffEntry ShortsEntry(std::uint16_t tag, const std::vector<std::uint16_t>& values);
+
+// A little-endian TIFF of an 8-bit RGB picture in one strip, as WriteGeoTiff
+// writes it, with `entries` among the picture's own, in the order of their
+// tags (those of one tag in the order given).
+std::vector<unsigned char> RawGeoTiff(int width, int height, const std::vector<RawTiffEntry>& entries);
 
 }  // namespace orvane::test

@@ -2,6 +2,7 @@
 #include "app/OrvaneDlg.h"
 
 #include "DamagedPictures.h"
+#include "GeoTiffFiles.h"
 #include "PictureFiles.h"
 #include "TestSupport.h"
 
@@ -674,6 +675,60 @@ const ErrorCase kErrorCases[] = {
      [](const TempDir& dir) {
          MakeFile(dir, "a map.png", Encoded("png", 8, 4, [](int, int) { return 0xFF808080u; }));
          MakeFile(dir, "a map.pgw", Bytes{'1', '\n', '2', '\n'});
+     }},
+    // A file's bytes reach the terminal escaped: this one would retitle its
+    // window and clear its screen.
+    {"world_file_escape_sequences",
+     {"map.png", "out.bmp"},
+     2,
+     "orvane-slide: map.png: the world file 'map.pgw' has '\\x1b]0;owned\\x07\\x1b[2J\\0' on line 6, where a number "
+     "belongs; give --lat-top and --lat-bottom to slide it all the same\n",
+     true,
+     [](const TempDir& dir) {
+         const std::string world("1\n0\n0\n-1\n0\n\x1b]0;owned\x07\x1b[2J\0\n", 27);
+         MakeFile(dir, "map.pgw", Bytes(world.begin(), world.end()));
+     }},
+    {"world_file_a_link_to_nothing",
+     {"map.png", "out.bmp"},
+     2,
+     "orvane-slide: map.png: the world file 'map.pgw' is a symbolic link to a file that does not exist; give "
+     "--lat-top and --lat-bottom to slide it all the same\n",
+     true,
+     [](const TempDir& dir) { std::filesystem::create_symlink("gone.pgw", dir.File("map.pgw")); }},
+    {"world_file_a_loop_of_links",
+     {"map.png", "out.bmp"},
+     2,
+     "orvane-slide: map.png: the world file 'map.pgw' is a loop of symbolic links; give --lat-top and --lat-bottom "
+     "to slide it all the same\n",
+     true,
+     [](const TempDir& dir) {
+         std::filesystem::create_symlink("map.wld", dir.File("map.pgw"));
+         std::filesystem::create_symlink("map.pgw", dir.File("map.wld"));
+     }},
+    {"world_file_not_readable",
+     {"map.png", "out.bmp"},
+     2,
+     "orvane-slide: map.png: the world file 'map.pgw' cannot be read: Permission denied; give --lat-top and "
+     "--lat-bottom to slide it all the same\n",
+     true,
+     [](const TempDir& dir) {
+         MakeFile(dir, "map.pgw", Bytes{'1', '\n'});
+         chmod(dir.File("map.pgw").c_str(), 0);
+     },
+     {{}, true}},
+    {"geotiff_tiepoint_beyond_the_end",
+     {"map.tif", "out.bmp"},
+     2,
+     "orvane-slide: map.tif: its GeoTIFF tags hold a ModelTiepoint tag that cannot be read: its count, its type or "
+     "where its values lie is wrong; give --lat-top and --lat-bottom to slide it all the same\n",
+     true,
+     [](const TempDir& dir) {
+         RawTiffEntry tiepoint = DoublesEntry(33922, {0, 0, 0, -180, 60, 0});
+         tiepoint.offset = 1000000;
+         MakeFile(dir, "map.tif",
+                  RawGeoTiff(4, 4,
+                             {DoublesEntry(33550, {90, 45, 0}), tiepoint,
+                              ShortsEntry(34735, GeoKeys({{1024, 2}, {1025, 1}, {2048, 4326}}))}));
      }},
 };
 

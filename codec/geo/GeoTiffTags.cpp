@@ -3,8 +3,11 @@
 // directory in them is a flat list of shorts, four a key, read here.
 #include "codec/geo/GeoTiffTags.h"
 
+#include "base/NumberText.h"
 #include "codec/InputPicture.h"
+#include "codec/geo/TiffDirectoryEntries.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -44,29 +47,37 @@ Tag ReadTag(TIFF* tiff, std::uint32_t tag, TIFFDataType type, std::vector<Value>
     return Tag::Read;
 }
 
-// The directory's keys read here, each with its value; false when the
-// directory is no version 1 directory, holds fewer keys than its header
-// counts, or keeps one of those keys anywhere but in its entry (location 0),
-// where GeoTIFF keeps every short.
-bool ReadKeys(const std::vector<std::uint16_t>& directory, std::map<std::uint16_t, int>& keys) {
-    if (directory.size() < 4 || directory[0] != 1) return false;
+// Why the directory cannot be read as its keys, each with its value, into
+// `keys`; empty when it can. It cannot when it is no version 1 directory,
+// holds fewer keys than its header counts, names one key twice with
+// different entries, or keeps one of the keys read here anywhere but in its
+// entry (location 0), where GeoTIFF keeps every short.
+std::string KeysProblem(const std::vector<std::uint16_t>& directory, std::map<std::uint16_t, int>& keys) {
+    const std::string unreadable = "hold a GeoKey directory that cannot be read";
+    if (directory.size() < 4 || directory[0] != 1) return unreadable;
     const std::size_t count = directory[3];
-    if (4 + 4 * count > directory.size()) return false;
+    if (4 + 4 * count > directory.size()) return unreadable;
+    // Each key's entry: its location, count and value or offset.
+    std::map<std::uint16_t, std::array<std::uint16_t, 3>> entries;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint16_t* key = directory.data() + 4 + 4 * i;
+        const std::array<std::uint16_t, 3> entry = {key[1], key[2], key[3]};
+        const auto [known, first] = entries.emplace(key[0], entry);
+        if (!first && known->second != entry)
+            return "give the GeoKey " + std::to_string(key[0]) + " twice, with different values";
         switch (key[0]) {
             case kGTModelTypeGeoKey:
             case kGTRasterTypeGeoKey:
             case kGeographicTypeGeoKey:
             case kGeogAngularUnitsGeoKey:
             case kProjectedCSTypeGeoKey:
-                if (key[1] != 0 || key[2] != 1) return false;
+                if (key[1] != 0 || key[2] != 1) return unreadable;
                 keys[key[0]] = key[3];
                 break;
             default: break;  // citations, datums, ellipsoids: not needed for the latitudes
         }
     }
-    return true;
+    return "";
 }
 
 // Why the keys do not say the page is in latitude and longitude, in degrees;
@@ -90,6 +101,58 @@ bool AllFinite(const std::vector<double>& values) {
         if (!std::isfinite(value)) return false;
     return true;
 }
+
+// The tags read, in this order, with the names the messages give them.
+constexpr std::size_t kPlacementTags = 4;
+const std::uint32_t kTagNumbers[kPlacementTags] = {kModelPixelScaleTag, kModelTiepointTag, kModelTransformationTag,
+                                                   kGeoKeyDirectoryTag};
+const char* const kTagNames[kPlacementTags] = {"ModelPixelScale", "ModelTiepoint", "ModelTransformation",
+                                               "GeoKeyDirectory"};
+
+// Why the page's directory and libtiff's answers `read` disagree: a tag
+// stored that libtiff did not give (it drops what it cannot read), or one
+// stored twice, of which libtiff gives one; empty when they agree.
+std::string TagsInDoubt(TIFF* tiff, const Tag (&read)[kPlacementTags]) {
+    int entries[kPlacementTags];
+    if (!CountDirectoryEntries(tiff, kTagNumbers, kPlacementTags, entries))
+        return "lie in a directory that cannot be read again";
+    for (std::size_t t = 0; t < kPlacementTags; ++t) {
+        if (entries[t] > 1)
+            return "hold the " + std::string(kTagNames[t]) + " tag " + std::to_string(entries[t]) + " times";
+        if (entries[t] == 1 && read[t] == Tag::Absent)
+            return "hold a " + std::string(kTagNames[t]) +
+                   " tag that cannot be read: its count, its type or where its values lie is wrong";
+    }
+    return "";
+}
+
+// Where a placement puts raster (i, j): longitude x0 + xi i + xj j,
+// latitude y0 + yi i + yj j.
+struct Placement {
+    double x0, xi, xj, y0, yi, yj;
+};
+
+// Two coordinates that differ by rounding alone: by less than a millionth of
+// a pixel, or than the last digits of their own size.
+bool Agree(double a, double b, double pixel) {
+    return std::fabs(a - b) <= 1e-6 * pixel + 1e-12 * std::fmax(std::fabs(a), std::fabs(b));
+}
+
+// Why the tiepoints from the `first` (numbered from 1) disagree with
+// `placement` (named by `how`), which puts each tiepoint's pixel elsewhere;
+// empty when they all agree.
+std::string TiepointsOff(const std::vector<double>& tiepoints, std::size_t first, const Placement& p,
+                         const std::string& how) {
+    for (std::size_t n = first; n * 6 <= tiepoints.size(); ++n) {
+        const double* t = tiepoints.data() + (n - 1) * 6;
+        const double x = p.x0 + p.xi * t[0] + p.xj * t[1], y = p.y0 + p.yi * t[0] + p.yj * t[1];
+        if (!Agree(x, t[3], std::fabs(p.xi) + std::fabs(p.xj)) || !Agree(y, t[4], std::fabs(p.yi) + std::fabs(p.yj)))
+            return how + " put raster (" + NumberText(t[0]) + ", " + NumberText(t[1]) + ") at (" + NumberText(x) +
+                   ", " + NumberText(y) + "), tiepoint " + std::to_string(n) + " at (" + NumberText(t[3]) + ", " +
+                   NumberText(t[4]) + ")";
+    }
+    return "";
+}
 }  // namespace
 
 GeoReference ReadGeoTiffTags(const std::string& path) {
@@ -106,6 +169,8 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
     const Tag tiepointTag = ReadTag(tiff, kModelTiepointTag, TIFF_DOUBLE, tiepoints);
     const Tag transformationTag = ReadTag(tiff, kModelTransformationTag, TIFF_DOUBLE, transformation);
     const Tag keyTag = ReadTag(tiff, kGeoKeyDirectoryTag, TIFF_SHORT, directory);
+    const std::string inDoubt = TagsInDoubt(tiff, {scaleTag, tiepointTag, transformationTag, keyTag});
+    if (!inDoubt.empty()) return Refused(GeoProblem::Malformed, inDoubt);
     if (tiepointTag == Tag::Absent && transformationTag == Tag::Absent) return GeoReference{};
     if (scaleTag == Tag::OtherType || tiepointTag == Tag::OtherType || transformationTag == Tag::OtherType)
         return Refused(GeoProblem::Malformed, "hold a placement that is not a list of doubles");
@@ -116,8 +181,9 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
         return Refused(GeoProblem::NotGeographic,
                        "have no GeoKey directory, so their coordinates are of no known kind");
     std::map<std::uint16_t, int> keys;
-    if (keyTag == Tag::OtherType || !ReadKeys(directory, keys))
-        return Refused(GeoProblem::Malformed, "hold a GeoKey directory that cannot be read");
+    if (keyTag == Tag::OtherType) return Refused(GeoProblem::Malformed, "hold a GeoKey directory that cannot be read");
+    const std::string keysProblem = KeysProblem(directory, keys);
+    if (!keysProblem.empty()) return Refused(GeoProblem::Malformed, keysProblem);
     const std::string notGeographic = NotGeographic(keys);
     if (!notGeographic.empty()) return Refused(GeoProblem::NotGeographic, notGeographic);
     const auto raster = keys.find(kGTRasterTypeGeoKey);
@@ -128,6 +194,10 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
     // Pixel-is-point places the centres of pixels: the first row's top edge is
     // then half a row above the place its pixels' coordinates name.
     const double halfRow = rasterType == kRasterPixelIsPoint ? 0.5 : 0.0;
+
+    if (tiepointTag == Tag::Read && (tiepoints.size() < 6 || tiepoints.size() % 6 != 0))
+        return Refused(GeoProblem::Malformed, "hold a ModelTiepoint of " + std::to_string(tiepoints.size()) +
+                                                  " numbers, not six for each tiepoint");
 
     GeoReference reference;
     reference.problem = GeoProblem::None;
@@ -145,13 +215,13 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
                            "turn the picture (its ModelTransformation mixes rows and columns): its rows do not run "
                            "along parallels");
         if (m[0] == 0.0 || m[5] == 0.0) return Refused(GeoProblem::Malformed, "give its pixels no width or no height");
+        const std::string off = TiepointsOff(tiepoints, 1, {m[3], m[0], m[1], m[7], m[4], m[5]},
+                                             "place it twice, differently: its ModelTransformation would");
+        if (!off.empty()) return Refused(GeoProblem::Malformed, off);
         reference.rows.rowDegrees = -m[5];
         reference.rows.top = m[7] - halfRow * m[5];
         return reference;
     }
-    if (tiepoints.size() < 6 || tiepoints.size() % 6 != 0)
-        return Refused(GeoProblem::Malformed, "hold a ModelTiepoint of " + std::to_string(tiepoints.size()) +
-                                                  " numbers, not six for each tiepoint");
     if (scaleTag == Tag::Absent) {
         if (tiepoints.size() > 6)
             return Refused(
@@ -163,7 +233,11 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
         return Refused(GeoProblem::Malformed, "hold a ModelPixelScale that gives its pixels no width or no height");
     // The first tiepoint: raster (I, J) is at latitude Y, and latitude falls
     // by the scale's second number with every row down.
-    const double j = tiepoints[1], y = tiepoints[4], rowDegrees = scale[1];
+    const double i = tiepoints[0], j = tiepoints[1], x = tiepoints[3], y = tiepoints[4], rowDegrees = scale[1];
+    const std::string off =
+        TiepointsOff(tiepoints, 2, {x - i * scale[0], scale[0], 0, y + j * rowDegrees, 0, -rowDegrees},
+                     "place it by tiepoints off its ModelPixelScale: the first tiepoint and the scale would");
+    if (!off.empty()) return Refused(GeoProblem::Malformed, off);
     reference.rows.rowDegrees = rowDegrees;
     reference.rows.top = y + (j + halfRow) * rowDegrees;
     return reference;

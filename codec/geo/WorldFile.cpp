@@ -1,9 +1,12 @@
 // ReadWorldFile: six numbers in the C locale's form, one a line, whatever the
 // process's locale (std::from_chars); the file is refused before it is read
-// when it is larger than six numbers can be.
+// when it is larger than six numbers can be. A world file that is there but
+// cannot be read (a link to nothing, a loop of links, a file closed to the
+// user) is refused as such, never passed over for the defaults.
 #include "codec/geo/WorldFile.h"
 
 #include "base/FileNames.h"
+#include "base/PrintableText.h"
 #include "codec/RowFile.h"
 
 #include <sys/stat.h>
@@ -30,27 +33,71 @@ GeoReference Refused(GeoProblem problem, const std::string& path, const std::str
     return reference;
 }
 
-// The number that is the whole of `token`, a leading '+' allowed; finite.
+// The digits from `at` on, passed over; how many.
+std::size_t SkipDigits(const std::string& token, std::size_t& at) {
+    const std::size_t start = at;
+    while (at < token.size() && token[at] >= '0' && token[at] <= '9') ++at;
+    return at - start;
+}
+
+// Whether `token` is written as a decimal number: a sign, digits with at most
+// one point among or around them, and an exponent of digits with a sign of
+// its own. std::from_chars alone would also take "inf" and "nan", and after
+// a '+' passed over here, a second sign ("+-1").
+bool WrittenAsNumber(const std::string& token) {
+    std::size_t at = 0;
+    if (at < token.size() && (token[at] == '+' || token[at] == '-')) ++at;
+    std::size_t digits = SkipDigits(token, at);
+    if (at < token.size() && token[at] == '.') digits += SkipDigits(token, ++at);
+    if (digits == 0) return false;
+    if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
+        ++at;
+        if (at < token.size() && (token[at] == '+' || token[at] == '-')) ++at;
+        if (SkipDigits(token, at) == 0) return false;
+    }
+    return at == token.size();
+}
+
+// The number that is the whole of `token`, a leading '+' allowed; finite,
+// and within a double's range.
 bool ReadNumber(const std::string& token, double& value) {
+    if (!WrittenAsNumber(token)) return false;
     const char* first = token.data();
     const char* last = first + token.size();
-    if (first != last && *first == '+') ++first;
+    if (*first == '+') ++first;
     const std::from_chars_result result = std::from_chars(first, last, value);
     return result.ec == std::errc() && result.ptr == last && std::isfinite(value);
+}
+
+std::string CannotBeRead(int error) { return std::string("cannot be read: ") + std::strerror(error); }
+
+// Why `path`, named in its folder but not a file stat() reaches, cannot be
+// read: a symbolic link that leads to no file, or a loop of them.
+std::string Unreachable(const std::string& path, int error) {
+    struct stat link;
+    if (error == ELOOP) return "is a loop of symbolic links";
+    if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+        return "is a symbolic link to a file that does not exist";
+    return CannotBeRead(error);
 }
 
 // The file's words, separated by white space; false when it cannot be read
 // whole, with `why` saying so.
 bool ReadWords(const std::string& path, std::vector<std::string>& words, std::string& why) {
-    // Asked before opening: a FIFO would keep the open waiting for a writer.
+    // Asked before opening: a FIFO would keep the open waiting for a writer,
+    // and a link that leads nowhere is told apart from a file closed to us.
     struct stat named;
-    if (::stat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    if (::stat(path.c_str(), &named) != 0) {
+        why = Unreachable(path, errno);
+        return false;
+    }
+    if (!S_ISREG(named.st_mode)) {
         why = "is not a regular file";
         return false;
     }
     RowFile file(std::fopen(path.c_str(), "rb"));
     if (file == nullptr) {
-        why = std::string("cannot be read: ") + std::strerror(errno);
+        why = CannotBeRead(errno);
         return false;
     }
     struct stat info;
@@ -122,7 +169,8 @@ GeoReference ReadWorldFile(const std::string& path) {
     for (int i = 0; i < 6; ++i)
         if (!ReadNumber(words[i], value[i]))
             return Refused(GeoProblem::Malformed, path,
-                           "has '" + words[i] + "' on line " + std::to_string(i + 1) + ", where a number belongs");
+                           "has '" + PrintableText(words[i]) + "' on line " + std::to_string(i + 1) +
+                               ", where a number belongs");
     const double a = value[0], d = value[1], b = value[2], e = value[3], f = value[5];
     if (d != 0.0 || b != 0.0)
         return Refused(GeoProblem::Rotated, path,
@@ -141,8 +189,15 @@ GeoReference ReadWorldFile(const std::string& path) {
 
 GeoReference ReadWorldFileOf(const std::string& path) {
     for (const std::string& name : WorldFileNames(path)) {
+        // Whatever bears the name, a link to nothing too, is the world file.
         struct stat info;
-        if (::stat(name.c_str(), &info) == 0) return ReadWorldFile(name);
+        if (::lstat(name.c_str(), &info) == 0) return ReadWorldFile(name);
+        // A name the folder cannot hold (one longer than the system allows)
+        // is no world file; anything else that keeps the folder from saying
+        // leaves the georeference in doubt.
+        const int error = errno;
+        if (error != ENOENT && error != ENOTDIR && error != ENAMETOOLONG)
+            return Refused(GeoProblem::Malformed, name, CannotBeRead(error));
     }
     return GeoReference{};
 }

@@ -4,10 +4,13 @@
 
 #include "GeoTiffFiles.h"
 #include "TestSupport.h"
+#include "codec/InputPicture.h"
 #include "codec/geo/GeoTiffTags.h"
 #include "codec/geo/WorldFile.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
@@ -30,6 +33,12 @@ std::vector<std::uint16_t> Geographic(std::uint16_t rasterType) {
 // rows and columns.
 std::vector<double> Transformation(double top, double rowDegrees, double turn = 0.0) {
     return {1.5, turn, 0, -180, 0, -rowDegrees, 0, top, 0, 0, 0, 0, 0, 0, 0, 1};
+}
+
+// `value` moved by `bits` of its last place.
+double BitsAway(double value, int bits) {
+    for (int i = 0; i < bits; ++i) value = std::nextafter(value, 1000.0);
+    return value;
 }
 
 struct GeoTiffCase {
@@ -302,6 +311,20 @@ const GeoTiffCase kGeoTiffCases[] = {
      60,
      0.1,
      ""},
+    // Pixels of 1e-12 degrees at 180: a millionth of one is less than the
+    // last bit of the longitude, which rounding may move by a few.
+    {"a second tiepoint on the finest scale, but for the last bits",
+     {16, 8, {1e-12, 5, 0}, {0, 0, 0, -180, 60, 0, 16, 8, 0, BitsAway(-180 + 1e-12 * 16, 4), 20, 0}, {}, Geographic(0)},
+     GeoProblem::None,
+     60,
+     5,
+     ""},
+    {"a second tiepoint a pixel off the finest scale",
+     {16, 8, {1e-12, 5, 0}, {0, 0, 0, -180, 60, 0, 16, 8, 0, -180 + 1e-12 * 17, 20, 0}, {}, Geographic(0)},
+     GeoProblem::Malformed,
+     0,
+     0,
+     "tiepoint 2 at (-179.999999999983"},
     {"a second tiepoint off the scale in latitude",
      {16, 8, {1.5, 5, 0}, {0, 0, 0, -180, 60, 0, 16, 8, 0, -156, 21, 0}, {}, Geographic(0)},
      GeoProblem::Malformed,
@@ -425,6 +448,21 @@ TEST(ReadGeoTiffTags, RefusesTagsInTheDirectoryThatLibtiffDoesNotGive) {
         WriteBytes(path, RawGeoTiff(16, 8, c.entries));
         ExpectReference(ReadGeoTiffTags(path), c.problem, 60, 5, c.reason);
     }
+}
+
+// The directory is read again through libtiff's own file calls; a codec
+// that reads on from where libtiff left the file finds it there still.
+TEST(ReadGeoTiffTags, LeavesTheFileWhereLibtiffLeftIt) {
+    TempDir dir;
+    const std::string path = dir.File("map.tif");
+    ASSERT_TRUE(WriteGeoTiff(path, {16, 8, {1.5, 5, 0}, {0, 0, 0, -180, 60, 0}, {}, Geographic(0)}));
+    InputPicture input(path);
+    TIFF* tiff = input.Tiff();
+    ASSERT_NE(tiff, nullptr);
+    const thandle_t handle = TIFFClientdata(tiff);
+    ASSERT_EQ(TIFFGetSeekProc(tiff)(handle, 37, SEEK_SET), 37u);
+    ExpectReference(ReadGeoTiffTags(tiff), GeoProblem::None, 60, 5, "");
+    EXPECT_EQ(TIFFGetSeekProc(tiff)(handle, 0, SEEK_CUR), 37u);
 }
 
 struct WorldFileCase {

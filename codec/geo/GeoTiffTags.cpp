@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -113,15 +114,18 @@ const char* const kTagNames[kPlacementTags] = {"ModelPixelScale", "ModelTiepoint
 // stored that libtiff did not give (it drops what it cannot read), or one
 // stored twice, of which libtiff gives one; empty when they agree.
 std::string TagsInDoubt(TIFF* tiff, const Tag (&read)[kPlacementTags]) {
+    const std::string unread = "lie in a directory that cannot be read again";
     int entries[kPlacementTags];
-    if (!CountDirectoryEntries(tiff, kTagNumbers, kPlacementTags, entries))
-        return "lie in a directory that cannot be read again";
+    if (!CountDirectoryEntries(tiff, kTagNumbers, kPlacementTags, entries)) return unread;
     for (std::size_t t = 0; t < kPlacementTags; ++t) {
         if (entries[t] > 1)
             return "hold the " + std::string(kTagNames[t]) + " tag " + std::to_string(entries[t]) + " times";
         if (entries[t] == 1 && read[t] == Tag::Absent)
             return "hold a " + std::string(kTagNames[t]) +
                    " tag that cannot be read: its count, its type or where its values lie is wrong";
+        // libtiff gives only what the directory holds: a tag it gives that
+        // is not found there means the directory was not read as it was.
+        if (entries[t] == 0 && read[t] != Tag::Absent) return unread;
     }
     return "";
 }
@@ -133,9 +137,11 @@ struct Placement {
 };
 
 // Two coordinates that differ by rounding alone: by less than a millionth of
-// a pixel, or than the last digits of their own size.
+// a pixel, or than the last few bits of their own size (which the finest
+// pixels come near: a pixel of 1e-10 degrees at 180 is 2 million of them).
 bool Agree(double a, double b, double pixel) {
-    return std::fabs(a - b) <= 1e-6 * pixel + 1e-12 * std::fmax(std::fabs(a), std::fabs(b));
+    constexpr double kLastBits = 16 * std::numeric_limits<double>::epsilon();
+    return std::fabs(a - b) <= 1e-6 * pixel + kLastBits * std::fmax(std::fabs(a), std::fabs(b));
 }
 
 // Why the tiepoints from the `first` (numbered from 1) disagree with

@@ -37,6 +37,10 @@ constexpr std::uint16_t kAngularDegree = 9102;
 // Absent for a file that is no TIFF libtiff opens, or whose first page has no
 // ModelTiepoint and no ModelTransformation. With pixel-is-area (the default)
 // a tiepoint names the corner of its pixel; with pixel-is-point its centre.
+// Malformed, never absent, for tags in doubt: one the page's directory holds
+// that libtiff cannot read, or holds twice (codec/geo/TiffDirectoryEntries.h);
+// a GeoKey given twice with different values; a ModelTransformation that puts
+// a tiepoint's pixel elsewhere, or a tiepoint off the first one's scale.
 GeoReference ReadGeoTiffTags(const std::string& path);
 // The same from the current page of `tiff`, opened already (by a job's input,
 // codec/InputPicture.h); absent for null.

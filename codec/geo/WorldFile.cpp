@@ -33,38 +33,17 @@ GeoReference Refused(GeoProblem problem, const std::string& path, const std::str
     return reference;
 }
 
-// The digits from `at` on, passed over; how many.
-std::size_t SkipDigits(const std::string& token, std::size_t& at) {
-    const std::size_t start = at;
-    while (at < token.size() && token[at] >= '0' && token[at] <= '9') ++at;
-    return at - start;
-}
-
-// Whether `token` is written as a decimal number: a sign, digits with at most
-// one point among or around them, and an exponent of digits with a sign of
-// its own. std::from_chars alone would also take "inf" and "nan", and after
-// a '+' passed over here, a second sign ("+-1").
-bool WrittenAsNumber(const std::string& token) {
-    std::size_t at = 0;
-    if (at < token.size() && (token[at] == '+' || token[at] == '-')) ++at;
-    std::size_t digits = SkipDigits(token, at);
-    if (at < token.size() && token[at] == '.') digits += SkipDigits(token, ++at);
-    if (digits == 0) return false;
-    if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
-        ++at;
-        if (at < token.size() && (token[at] == '+' || token[at] == '-')) ++at;
-        if (SkipDigits(token, at) == 0) return false;
-    }
-    return at == token.size();
-}
-
-// The number that is the whole of `token`, a leading '+' allowed; finite,
-// and within a double's range.
+// The number that is the whole of `token`, one leading '+' allowed; finite,
+// and within a double's range. std::from_chars takes no '+' but takes "inf"
+// and "nan" (not finite, so refused), and would take the "-1" after the '+'
+// of "+-1".
 bool ReadNumber(const std::string& token, double& value) {
-    if (!WrittenAsNumber(token)) return false;
     const char* first = token.data();
     const char* last = first + token.size();
-    if (*first == '+') ++first;
+    if (first != last && *first == '+') {
+        ++first;
+        if (first != last && *first == '-') return false;
+    }
     const std::from_chars_result result = std::from_chars(first, last, value);
     return result.ec == std::errc() && result.ptr == last && std::isfinite(value);
 }

@@ -2,6 +2,7 @@
 #include "app/OrvaneDlg.h"
 
 #include "DamagedPictures.h"
+#include "DenseFiles.h"
 #include "GeoTiffFiles.h"
 #include "PictureFiles.h"
 #include "TestSupport.h"
@@ -243,6 +244,24 @@ TEST(OrvaneSlide, VerboseCountsTheRowsLeftEmptyNearThePoles) {
                       std::string::npos)
                 << told.err;
             EXPECT_TRUE(ReadBytes(dir.File(output)) == written);
+        }
+}
+
+// Files far denser than deflate can be, an 8192 x 4096 grey ZSTD TIFF of about
+// 1.2 KB in one strip and an arithmetic-coded JPEG of a few hundred bytes,
+// slide to each road's format, as their codings allow.
+TEST(OrvaneSlide, SlidesFilesDenserThanDeflateCouldBe) {
+    TempDir dir;
+    const Bytes tiff = DenseTiff({COMPRESSION_ZSTD, 8, 1}, 8192, 4096, 4096);
+    ASSERT_LT(tiff.size(), 1536u);
+    WriteBytes(dir.File("zstd.tif"), tiff);
+    const Bytes jpeg = ArithmeticGreyJpeg(8192, 4096, false);
+    ASSERT_LT(jpeg.size(), 512u);
+    WriteBytes(dir.File("arithmetic.jpg"), jpeg);
+    for (const char* input : {"zstd.tif", "arithmetic.jpg"})
+        for (const char* output : {"out.png", "out.bmp"}) {
+            const Finished run = RunCommand(dir, {"--out-lat-top", "30", input, output});
+            EXPECT_EQ(run.status, 0) << input << " to " << output << ": " << run.err;
         }
 }
 

@@ -69,6 +69,8 @@ public:
         return jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(&m_info));
     }
 
+    bool Arithmetic() const override { return m_info.arith_code != 0; }
+
     RowsStatus Start() override {
         if (m_failed.problem != RowsProblem::None) return m_failed;
         if (setjmp(m_errors.failed) != 0) return Failed();
@@ -129,7 +131,7 @@ std::unique_ptr<PictureRows> OpenJpegRows(RowFile file, std::uint64_t size, Rows
     }
     // A header claims what it likes: decoding sets rows aside only for a
     // picture the file's bytes can describe.
-    if (!CostBounded(jpeg->Width(), jpeg->Height(), size, kJpegPixelsPerByte)) {
+    if (!CostBounded(jpeg->Width(), jpeg->Height(), size, JpegDensity(jpeg->Arithmetic()))) {
         status = Problem(RowsProblem::Damaged);
         return nullptr;
     }

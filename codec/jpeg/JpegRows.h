@@ -22,13 +22,16 @@ public:
 
     // True for a progressive file, whose rows come only once it is all read.
     virtual bool MultipleScans() const = 0;
+    // True for arithmetic coding, false for Huffman codes: how densely the
+    // file's data can hold its picture (codec/DecodeLimits.h).
+    virtual bool Arithmetic() const = 0;
     // Decoding started, once the caller has judged the size; the rows follow.
     virtual RowsStatus Start() = 0;
 };
 
 // The rows of a sequential JPEG of `size` bytes, decoding started; Whole for
 // a progressive one, Damaged when the header claims more pixels than the
-// file can describe.
+// file can describe in its coding.
 std::unique_ptr<PictureRows> OpenJpegRows(RowFile file, std::uint64_t size, RowsStatus& status);
 
 }  // namespace orvane::codec

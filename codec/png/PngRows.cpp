@@ -210,7 +210,7 @@ std::unique_ptr<PngDecoder> OpenPngRowByRow(RowFile file, std::uint64_t size, Ro
     }
     // A header claims what it likes: rows are set aside only for a picture
     // the file's bytes can describe.
-    if (!CostBounded(png->Width(), png->Height(), size, kDeflatePixelsPerByte)) {
+    if (!CostBounded(png->Width(), png->Height(), size, kDeflateDensity)) {
         status = Problem(RowsProblem::Damaged);
         return nullptr;
     }

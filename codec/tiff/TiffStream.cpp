@@ -5,6 +5,7 @@
 
 #include "codec/DecodeLimits.h"
 #include "codec/PictureFormat.h"
+#include "codec/tiff/TiffDensity.h"
 
 #include <sys/types.h>
 
@@ -17,8 +18,9 @@ namespace orvane::codec {
 namespace {
 // The rows a band holds, or 0 with `status` set when the page's layout is
 // refused: strips or tiles of sizes no reader takes, more than the file can
-// describe, or one band for the whole picture when that is to be left whole.
-std::uint32_t BandRowsOf(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint64_t fileSize,
+// describe in its coding, or one band for the whole picture when that is to be
+// left whole.
+std::uint32_t BandRowsOf(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint64_t fileSize, Density density,
                          bool oneBandIsWhole, RowsStatus& status) {
     std::uint32_t rows = 0;
     if (TIFFIsTiled(tiff)) {
@@ -33,7 +35,7 @@ std::uint32_t BandRowsOf(TIFF* tiff, std::uint32_t width, std::uint32_t height, 
             status.problem = RowsProblem::TooLarge;
             return 0;
         }
-        if (!CostBounded(tileWidth, tileLength, fileSize, kDeflatePixelsPerByte)) {
+        if (!CostBounded(tileWidth, tileLength, fileSize, density)) {
             status.problem = RowsProblem::Damaged;
             return 0;
         }
@@ -97,10 +99,11 @@ bool TiffStream::Open(bool forColourWords, RowsStatus& status) {
         TIFFGetField(m_tiff.get(), TIFFTAG_IMAGELENGTH, &m_height) != 1 || m_width == 0 || m_height == 0)
         return Refuse(status, Problem(RowsProblem::Damaged));
     if (m_width > INT_MAX || m_height > INT_MAX) return Refuse(status, Problem(RowsProblem::TooLarge));
-    if (!CostBounded(m_width, m_height, static_cast<std::size_t>(m_size), kDeflatePixelsPerByte))
+    const Density density = TiffDensity(m_tiff.get());
+    if (!CostBounded(m_width, m_height, static_cast<std::size_t>(m_size), density))
         return Refuse(status, Problem(RowsProblem::Damaged));
     if (forColourWords && !m_layout.colourWords) return Refuse(status, NotAPictureHolding(m_layout.holds));
-    m_bandRows = BandRowsOf(m_tiff.get(), m_width, m_height, m_size, forColourWords, status);
+    m_bandRows = BandRowsOf(m_tiff.get(), m_width, m_height, m_size, density, forColourWords, status);
     if (m_bandRows == 0) return false;
     m_bands = (m_height + m_bandRows - 1) / m_bandRows;
     return true;

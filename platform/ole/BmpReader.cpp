@@ -62,7 +62,7 @@ bool ReadRuns(const BmpLayout& l, const BYTE* d, PixelPicture& picture) {
 // The pixels of a run-coded layout, at `pixels`; the size is judged before
 // they are allocated.
 std::unique_ptr<PixelPicture> ReadRunPixels(const BmpLayout& l, const BYTE* pixels) {
-    if (!CostBounded(l.width, l.height, l.pixelBytes, kRlePixelsPerByte)) return nullptr;
+    if (!CostBounded(l.width, l.height, l.pixelBytes, kRleDensity)) return nullptr;
     std::unique_ptr<PixelPicture> picture = PixelPicture::Make(static_cast<int>(l.width), static_cast<int>(l.height));
     if (picture == nullptr || !ReadRuns(l, pixels, *picture)) return nullptr;
     return picture;

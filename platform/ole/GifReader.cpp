@@ -58,7 +58,7 @@ std::unique_ptr<DecodedPicture> ReadGif(const BYTE* bytes, std::size_t size) {
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&input, ReadInput, &error));
     if (gif == nullptr) return nullptr;
     const int width = gif->SWidth, height = gif->SHeight;
-    if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kLzwPixelsPerByte)) return nullptr;
+    if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kGifLzwDensity)) return nullptr;
 
     int transparent = -1;
     if (!SkipToFrame(gif.get(), transparent) || DGifGetImageDesc(gif.get()) == GIF_ERROR) return nullptr;

@@ -16,7 +16,8 @@ std::unique_ptr<DecodedPicture> ReadJpeg(const BYTE* bytes, std::size_t size) {
         return nullptr;
     }
     const long width = jpeg->Width(), height = jpeg->Height();
-    if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kJpegPixelsPerByte)) return nullptr;
+    if (!SizeAccepted(width, height) || !CostBounded(width, height, size, JpegDensity(jpeg->Arithmetic())))
+        return nullptr;
     if (!Succeeded(jpeg->Start())) return nullptr;
     return Drained(*jpeg);
 }

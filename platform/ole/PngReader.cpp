@@ -17,7 +17,7 @@ std::unique_ptr<DecodedPicture> ReadPng(const BYTE* bytes, std::size_t size) {
         return nullptr;
     }
     const std::int64_t width = png->Width(), height = png->Height();
-    if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kDeflatePixelsPerByte)) return nullptr;
+    if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kDeflateDensity)) return nullptr;
     if (!Succeeded(png->Start())) return nullptr;
     if (!png->Interlaced()) return Drained(*png);
     std::unique_ptr<PixelPicture> picture = PixelPicture::Make(png->Width(), png->Height());

@@ -116,7 +116,8 @@ std::unique_ptr<DecodedPicture> ReadTga(const BYTE* bytes, std::size_t size) {
     const int kind = static_cast<int>(h.imageType & 7);
     const bool runs = (h.imageType & 8) != 0;
     if ((h.imageType & ~std::uint32_t(11)) != 0 || !Supported(h, kind) || (bytes[17] & 0xC0) != 0) return nullptr;
-    if (!SizeAccepted(h.width, h.height) || !CostBounded(h.width, h.height, size, runs ? kRlePixelsPerByte : 1))
+    if (!SizeAccepted(h.width, h.height) ||
+        !CostBounded(h.width, h.height, size, runs ? kRleDensity : kStoredBytesDensity))
         return nullptr;
 
     // Alpha as the header's alpha bits say, unless the extension area says otherwise.

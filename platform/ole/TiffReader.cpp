@@ -4,6 +4,7 @@
 // (codec/tiff/TiffLayout.h, codec/tiff/TiffWords.h).
 #include "platform/ole/TiffReader.h"
 
+#include "codec/tiff/TiffDensity.h"
 #include "codec/tiff/TiffIo.h"
 #include "codec/tiff/TiffLayout.h"
 #include "codec/tiff/TiffWords.h"
@@ -34,7 +35,8 @@ std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size) {
     if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
         TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1)
         return nullptr;
-    if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kDeflatePixelsPerByte)) return nullptr;
+    if (!SizeAccepted(width, height) || !CostBounded(width, height, size, orvane::codec::TiffDensity(tiff.get())))
+        return nullptr;
 
     orvane::codec::TiffWords words;
     orvane::codec::RowsStatus status;

@@ -38,7 +38,7 @@ std::unique_ptr<DecodedPicture> ReadWebP(const BYTE* bytes, std::size_t size) {
     if (demux == nullptr) return nullptr;
     const std::int64_t width = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH);
     const std::int64_t height = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT);
-    if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kWebPPixelsPerByte)) return nullptr;
+    if (!SizeAccepted(width, height) || !CostBounded(width, height, size, kWebPDensity)) return nullptr;
 
     const FirstFrame frame(demux.get());
     if (!frame.Found()) return nullptr;

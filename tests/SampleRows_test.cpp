@@ -7,6 +7,7 @@
 #include "codec/SampleRows.h"
 
 #include "codec/AlphaAddedRows.h"
+#include "base/SampleDepth.h"
 
 #include "codec/PictureRows.h"
 #include "platform/ole/PictureDecoder.h"
@@ -197,7 +198,8 @@ png_color PaletteColour(std::size_t i) {
 std::size_t PaletteAlphas(int depth) { return ((std::size_t(1) << depth) + 1) / 2; }
 png_byte PaletteAlpha(std::size_t i) { return static_cast<png_byte>(i * 71); }
 
-Bytes WritePng(const PngCase& c) {
+// Written row after row, or interlaced (Adam7) when `interlaced`.
+Bytes WritePng(const PngCase& c, bool interlaced = false) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -207,7 +209,8 @@ Bytes WritePng(const PngCase& c) {
     }
     png_set_write_fn(png, &out, Collect, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(c.width), static_cast<png_uint_32>(c.height), c.depth,
-                 c.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 c.colourType, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     if (c.colourType == PNG_COLOR_TYPE_PALETTE) {
         std::vector<png_color> palette(std::size_t(1) << c.depth);
         for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = PaletteColour(i);
@@ -223,10 +226,13 @@ Bytes WritePng(const PngCase& c) {
         png_set_tRNS(png, info, nullptr, 0, &key);
     }
     png_write_info(png, info);
+    // libpng takes whole rows once for each pass and picks out the pass's pixels.
+    const int passes = interlaced ? png_set_interlace_handling(png) : 1;
     const int channels = PngChannels(c.colourType);
     const std::size_t rowBytes = (static_cast<std::size_t>(c.width) * channels * c.depth + 7) / 8;
     Bytes row(rowBytes);
-    for (int y = 0; y < c.height; ++y) {
+    for (int written = 0; written < c.height * passes; ++written) {
+        const int y = written % c.height;
         std::fill(row.begin(), row.end(), 0);
         for (int x = 0; x < c.width; ++x)
             for (int ch = 0; ch < channels; ++ch) {
@@ -304,19 +310,69 @@ const PngCase kPngCases[] = {
 
 const int kBands[] = {1, 3, kHeight};
 
+// Stored row after row or interlaced: an interlaced file is read whole, at
+// its depth, and gives the same samples.
 TEST(SampleRows, PngGivesEveryColourTypeAndDepthAsWritten) {
+    TempDir dir;
+    for (const PngCase& c : kPngCases)
+        for (bool interlaced : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (interlaced ? ", interlaced" : ""));
+            const std::string path = dir.File(std::string(c.name) + ".png");
+            orvane::test::WriteBytes(path, WritePng(c, interlaced));
+            const Samples expected = ExpectedPng(c);
+            for (int band : kBands) {
+                SCOPED_TRACE("bands of " + std::to_string(band));
+                Samples got(0, 0, SampleFormat{});
+                ASSERT_TRUE(ReadSamples(path, band, got));
+                EXPECT_TRUE(SameSamples(expected, got));
+            }
+        }
+}
+
+// The colour words of every colour type and depth, tRNS or not, are the same
+// from a file stored row after row (the row reader and the whole-picture
+// decoder) and from the same picture interlaced (the whole-picture decoder),
+// and are the file's samples brought to 8 bits by the one rounding rule.
+TEST(SampleRows, PngColourWordsAreRoundedAlikeInterlacedOrNot) {
     TempDir dir;
     for (const PngCase& c : kPngCases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.File(std::string(c.name) + ".png");
-        orvane::test::WriteBytes(path, WritePng(c));
-        const Samples expected = ExpectedPng(c);
-        for (int band : kBands) {
-            SCOPED_TRACE("bands of " + std::to_string(band));
-            Samples got(0, 0, SampleFormat{});
-            ASSERT_TRUE(ReadSamples(path, band, got));
-            EXPECT_TRUE(SameSamples(expected, got));
-        }
+        const Samples samples = ExpectedPng(c);
+        const bool sixteen = samples.format.type == SampleType::U16;
+        const auto to8 = [&](int x, int y, int channel) {
+            const std::uint32_t v = samples.Bits(x, y, channel);
+            return sixteen ? std::uint32_t{Sample16To8(v)} : v;
+        };
+        const bool grey = samples.format.channels <= 2;
+        const int colours = grey ? 1 : 3;
+        const Bytes plain = WritePng(c), interlaced = WritePng(c, true);
+        HRESULT result = E_FAIL;
+        const std::unique_ptr<DecodedPicture> wholePlain = DecodePicture(plain.data(), plain.size(), &result);
+        const std::unique_ptr<DecodedPicture> wholeInterlaced =
+            DecodePicture(interlaced.data(), interlaced.size(), &result);
+        ASSERT_NE(wholePlain, nullptr);
+        ASSERT_NE(wholeInterlaced, nullptr);
+        const std::string path = dir.File("plain.png");
+        orvane::test::WriteBytes(path, plain);
+        RowsStatus status;
+        const std::unique_ptr<PictureRows> rows = OpenPictureRows(path.c_str(), status);
+        ASSERT_NE(rows, nullptr) << Named(status.problem);
+        std::vector<std::uint32_t> words(static_cast<std::size_t>(c.width) * c.height);
+        ASSERT_EQ(rows->Read(words.data(), c.width, c.height).problem, RowsProblem::None);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width && wrong < 3; ++x) {
+                const std::uint32_t r = to8(x, y, 0), g = to8(x, y, grey ? 0 : 1), b = to8(x, y, grey ? 0 : 2);
+                const std::uint32_t a = samples.format.HasAlpha() ? to8(x, y, colours) : 255;
+                const std::uint32_t want = a << 24 | r << 16 | g << 8 | b;
+                const std::uint32_t got[] = {words[static_cast<std::size_t>(y) * c.width + x], wholePlain->Row(y)[x],
+                                             wholeInterlaced->Row(y)[x]};
+                for (const std::uint32_t word : got)
+                    if (word != want && wrong++ < 3)
+                        ADD_FAILURE() << "pixel (" << x << ", " << y << "): row reader " << orvane::test::Hex(got[0])
+                                      << ", whole " << orvane::test::Hex(got[1]) << ", interlaced "
+                                      << orvane::test::Hex(got[2]) << ", rounded " << orvane::test::Hex(want);
+            }
     }
 }
 

@@ -149,13 +149,13 @@ public:
         return RowsStatus{};
     }
 
-    RowsStatus ReadInterlaced(std::uint32_t* rows, std::ptrdiff_t stride) override {
+    RowsStatus ReadInterlaced(void* rows, std::ptrdiff_t strideBytes) override {
         if (m_failed.problem != RowsProblem::None) return m_failed;
         if (!m_started || m_next != 0) return m_failed = Problem(RowsProblem::Damaged);
         if (setjmp(png_jmpbuf(m_png)) != 0) return Failed();
         for (int pass = 0; pass < m_passes; ++pass)
             for (png_uint_32 y = 0; y < m_height; ++y)
-                png_read_row(m_png, reinterpret_cast<png_bytep>(rows + static_cast<std::ptrdiff_t>(y) * stride),
+                png_read_row(m_png, static_cast<png_bytep>(rows) + static_cast<std::ptrdiff_t>(y) * strideBytes,
                              nullptr);
         m_next = m_height;
         png_read_end(m_png, nullptr);
@@ -201,25 +201,30 @@ std::unique_ptr<PngDecoder> PngDecoder::Open(RowFile file, RowsStatus& status) {
     return png;
 }
 
-std::unique_ptr<PngDecoder> OpenPngRowByRow(RowFile file, std::uint64_t size, RowsStatus& status) {
+namespace {
+// A header claims what it likes: rows are set aside only for a picture the
+// file's bytes can describe.
+bool SizeJudged(const PngDecoder& png, std::uint64_t size, RowsStatus& status) {
+    if (CostBounded(png.Width(), png.Height(), size, kDeflateDensity)) return true;
+    status = Problem(RowsProblem::Damaged);
+    return false;
+}
+}  // namespace
+
+std::unique_ptr<PngDecoder> OpenPngJudged(RowFile file, std::uint64_t size, RowsStatus& status) {
+    std::unique_ptr<PngDecoder> png = PngDecoder::Open(std::move(file), status);
+    if (png == nullptr || !SizeJudged(*png, size, status)) return nullptr;
+    return png;
+}
+
+std::unique_ptr<PictureRows> OpenPngRows(RowFile file, std::uint64_t size, RowsStatus& status) {
     std::unique_ptr<PngDecoder> png = PngDecoder::Open(std::move(file), status);
     if (png == nullptr) return nullptr;
     if (png->Interlaced()) {
         status = Problem(RowsProblem::Whole);
         return nullptr;
     }
-    // A header claims what it likes: rows are set aside only for a picture
-    // the file's bytes can describe.
-    if (!CostBounded(png->Width(), png->Height(), size, kDeflateDensity)) {
-        status = Problem(RowsProblem::Damaged);
-        return nullptr;
-    }
-    return png;
-}
-
-std::unique_ptr<PictureRows> OpenPngRows(RowFile file, std::uint64_t size, RowsStatus& status) {
-    std::unique_ptr<PngDecoder> png = OpenPngRowByRow(std::move(file), size, status);
-    if (png == nullptr) return nullptr;
+    if (!SizeJudged(*png, size, status)) return nullptr;
     status = png->Start();
     if (status.problem != RowsProblem::None) return nullptr;
     return png;

@@ -34,9 +34,10 @@ public:
     // The next `count` rows as Start or StartSamples set them, the first at
     // `rows`, each `strideBytes` bytes after the one before.
     virtual RowsStatus ReadBytes(void* rows, std::ptrdiff_t strideBytes, int count) = 0;
-    // Every pass of an interlaced picture into all its rows, the first at
-    // `rows`, each `stride` words after the one before.
-    virtual RowsStatus ReadInterlaced(std::uint32_t* rows, std::ptrdiff_t stride) = 0;
+    // Every pass of an interlaced picture into all its rows, as Start or
+    // StartSamples set them, the first at `rows`, each `strideBytes` bytes
+    // after the one before.
+    virtual RowsStatus ReadInterlaced(void* rows, std::ptrdiff_t strideBytes) = 0;
 };
 
 // The rows of a PNG stored row after row, in a file of `size` bytes; Whole
@@ -44,7 +45,9 @@ public:
 // file can describe.
 std::unique_ptr<PictureRows> OpenPngRows(RowFile file, std::uint64_t size, RowsStatus& status);
 
-// The same judged, nothing started: the caller starts it either way.
-std::unique_ptr<PngDecoder> OpenPngRowByRow(RowFile file, std::uint64_t size, RowsStatus& status);
+// The header read and its size judged against the file (Damaged when it
+// claims more pixels than the file can describe), nothing started: the caller
+// starts it either way, and reads an interlaced one whole.
+std::unique_ptr<PngDecoder> OpenPngJudged(RowFile file, std::uint64_t size, RowsStatus& status);
 
 }  // namespace orvane::codec

@@ -12,10 +12,11 @@
 
 namespace orvane::codec {
 
-// The samples of a PNG stored row after row, in a file of `size` bytes: grey,
-// grey + alpha, RGB or RGBA of 8 or 16 bits, palettes as RGB (RGBA with
-// tRNS), grey below 8 bits as 8. Whole for an interlaced file, Damaged when
-// the header claims more pixels than the file can describe.
+// The samples of a PNG in a file of `size` bytes: grey, grey + alpha, RGB or
+// RGBA of 8 or 16 bits, palettes as RGB (RGBA with tRNS), grey below 8 bits
+// as 8. Damaged when the header claims more pixels than the file can
+// describe. An interlaced file is decoded whole here, at its depth, when the
+// whole-picture decoders would take its pixels (Whole beyond that).
 std::unique_ptr<SampleRows> OpenPngSampleRows(RowFile file, std::uint64_t size, RowsStatus& status);
 
 }  // namespace orvane::codec

@@ -21,6 +21,7 @@ std::unique_ptr<DecodedPicture> ReadPng(const BYTE* bytes, std::size_t size) {
     if (!Succeeded(png->Start())) return nullptr;
     if (!png->Interlaced()) return Drained(*png);
     std::unique_ptr<PixelPicture> picture = PixelPicture::Make(png->Width(), png->Height());
-    if (picture == nullptr || !Succeeded(png->ReadInterlaced(picture->MutableRow(0), png->Width()))) return nullptr;
+    if (picture == nullptr || !Succeeded(png->ReadInterlaced(picture->MutableRow(0), std::ptrdiff_t{png->Width()} * 4)))
+        return nullptr;
     return picture;
 }

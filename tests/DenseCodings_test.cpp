@@ -186,8 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The codings whose data bounds no size (JBIG's and JPEG's arithmetic coding)
 // are judged by their data: a small picture's data under a large claim is
-// refused as damaged by both roads once the data ends, quickly.
-TEST(ClaimBeyondTheData, OfAnArithmeticCodingIsRefusedAsDamagedOnceTheDataEnds) {
+// refused as damaged by both roads, quickly: JBIG's by its stream's header,
+// which gives another size, JPEG's once its data ends.
+TEST(ClaimBeyondTheData, OfAnArithmeticCodingIsRefusedAsDamagedQuickly) {
     const Bytes jbig =
         orvane::test::TiffClaiming(kJbig, kWidth, kHeight,
                                    orvane::test::FirstStripOf(orvane::test::DenseTiff(kJbig, 64, 64, 64)));
@@ -203,10 +204,8 @@ TEST(ClaimBeyondTheData, OfAnArithmeticCodingIsRefusedAsDamagedOnceTheDataEnds) 
             std::vector<std::uint32_t> band(static_cast<std::size_t>(rows->Width()) * 16);
             for (int y = 0; y < rows->Height() && status.problem == RowsProblem::None; y += 16)
                 status = rows->Read(band.data(), rows->Width(), std::min(16, rows->Height() - y));
-            EXPECT_STREQ(Named(status.problem), "damaged");
-        } else {
-            EXPECT_STREQ(Named(status.problem), "whole");
         }
+        EXPECT_STREQ(Named(status.problem), "damaged");
         HRESULT result = S_OK;
         EXPECT_EQ(DecodePicture(file->data(), file->size(), &result), nullptr);
         EXPECT_LT(SecondsSince(start), 1.0);

@@ -99,11 +99,9 @@ bool TiffStream::Open(bool forColourWords, RowsStatus& status) {
         TIFFGetField(m_tiff.get(), TIFFTAG_IMAGELENGTH, &m_height) != 1 || m_width == 0 || m_height == 0)
         return Refuse(status, Problem(RowsProblem::Damaged));
     if (m_width > INT_MAX || m_height > INT_MAX) return Refuse(status, Problem(RowsProblem::TooLarge));
-    const Density density = TiffDensity(m_tiff.get());
-    if (!CostBounded(m_width, m_height, static_cast<std::size_t>(m_size), density))
-        return Refuse(status, Problem(RowsProblem::Damaged));
+    if (!TiffSizeBounded(m_tiff.get(), m_width, m_height, m_size)) return Refuse(status, Problem(RowsProblem::Damaged));
     if (forColourWords && !m_layout.colourWords) return Refuse(status, NotAPictureHolding(m_layout.holds));
-    m_bandRows = BandRowsOf(m_tiff.get(), m_width, m_height, m_size, density, forColourWords, status);
+    m_bandRows = BandRowsOf(m_tiff.get(), m_width, m_height, m_size, TiffDensity(m_tiff.get()), forColourWords, status);
     if (m_bandRows == 0) return false;
     m_bands = (m_height + m_bandRows - 1) / m_bandRows;
     return true;

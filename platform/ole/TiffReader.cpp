@@ -35,7 +35,7 @@ std::unique_ptr<DecodedPicture> ReadTiff(const BYTE* bytes, std::size_t size) {
     if (TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
         TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) != 1)
         return nullptr;
-    if (!SizeAccepted(width, height) || !CostBounded(width, height, size, orvane::codec::TiffDensity(tiff.get())))
+    if (!SizeAccepted(width, height) || !orvane::codec::TiffSizeBounded(tiff.get(), width, height, size))
         return nullptr;
 
     orvane::codec::TiffWords words;

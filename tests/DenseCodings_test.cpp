@@ -212,4 +212,18 @@ TEST(ClaimBeyondTheData, OfAnArithmeticCodingIsRefusedAsDamagedQuickly) {
     }
 }
 
+// A fax-coded strip bounds its rows, not their width: 10,000 rows of 40,000
+// pixels claimed, of which the data (padded to the bound) holds 64. The
+// dialog's decoder stops after the piece of rows where the data ends rather
+// than colour all 400,000,000 pixels first.
+TEST(ClaimBeyondTheData, OfAWideFaxStripStopsWhereTheDataEnds) {
+    Bytes strip = orvane::test::FirstStripOf(orvane::test::DenseTiff(kGroup4, 40000, 64, 64));
+    strip.resize(strip.size() + 700, 0);
+    const Bytes file = orvane::test::TiffClaiming(kGroup4, 40000, 10000, strip);
+    const auto start = std::chrono::steady_clock::now();
+    HRESULT result = S_OK;
+    EXPECT_EQ(DecodePicture(file.data(), file.size(), &result), nullptr);
+    EXPECT_LT(SecondsSince(start), 0.5);
+}
+
 }  // namespace

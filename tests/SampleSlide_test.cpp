@@ -91,7 +91,8 @@ Samples Made(SampleFormat format, int width, int height) {
 
 // ---- files written and read with the formats' own libraries ----
 
-void WritePng(const std::string& path, const Samples& s) {
+// Stored row after row, or interlaced (Adam7) when `interlaced`.
+void WritePng(const std::string& path, const Samples& s, bool interlaced = false) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -100,11 +101,15 @@ void WritePng(const std::string& path, const Samples& s) {
     static const int kTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
                                  PNG_COLOR_TYPE_RGB_ALPHA};
     const int depth = s.format.type == SampleType::U8 ? 8 : 16;
-    png_set_IHDR(png, info, s.width, s.height, depth, kTypes[s.format.channels - 1], PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, s.width, s.height, depth, kTypes[s.format.channels - 1],
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    // libpng takes whole rows once for each pass and picks out the pass's pixels.
+    const int passes = interlaced ? png_set_interlace_handling(png) : 1;
     std::vector<unsigned char> row(static_cast<std::size_t>(s.width) * s.format.channels * (depth / 8));
-    for (int y = 0; y < s.height; ++y) {
+    for (int written = 0; written < s.height * passes; ++written) {
+        const int y = written % s.height;
         for (int i = 0; i < s.width * s.format.channels; ++i) {
             const auto v =
                 static_cast<unsigned>(s.values[static_cast<std::size_t>(y) * s.width * s.format.channels + i]);
@@ -349,6 +354,7 @@ struct Case {
     SampleFormat format;
     const char* input;  // "png" or "tif"
     const char* output;
+    bool interlaced = false;  // a PNG input
 };
 
 const Case kCases[] = {
@@ -358,6 +364,9 @@ const Case kCases[] = {
     {"png_rgba8_to_png", {4, SampleType::U8}, "png", "png"},
     {"png_rgba16_to_png", {4, SampleType::U16}, "png", "png"},
     {"png_rgba16_to_tif", {4, SampleType::U16}, "png", "tif"},
+    {"png_rgba16_interlaced_to_png", {4, SampleType::U16}, "png", "png", true},
+    {"png_grey16_interlaced_to_tif", {1, SampleType::U16}, "png", "tif", true},
+    {"png_rgb8_interlaced_to_png", {3, SampleType::U8}, "png", "png", true},
     {"tif_grey8_to_tif", {1, SampleType::U8}, "tif", "tif"},
     {"tif_grey16_to_png", {1, SampleType::U16}, "tif", "png"},
     {"tif_grey_alpha8_to_png", {2, SampleType::U8}, "tif", "png"},
@@ -386,7 +395,7 @@ TEST_P(SampleSlide, KeepsTheSamplesAndMatchesTheReference) {
     const Samples input = Made(c.format, 41, 19);
     const std::string inPath = dir.File(std::string("in.") + c.input);
     if (std::string(c.input) == "png")
-        WritePng(inPath, input);
+        WritePng(inPath, input, c.interlaced);
     else
         WriteTiff(inPath, input);
     if (HasFatalFailure()) return;

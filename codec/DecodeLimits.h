@@ -18,12 +18,14 @@ struct Density {
     std::uint64_t rows = 0;
 };
 
-// The densest coding of each kind of data, derived from how it codes. Each was
+// The densest coding of each kind of data, derived from how it codes, and
 // checked against the densest file its own library writes (all zero, 1-bit
-// where the coding takes it, at the largest strip libtiff writes); where the
-// derivation rests on the coder's arithmetic rather than on a plain count of
-// bytes, the bound doubles it, to be safe. Measured figures are pixels a byte
-// of the data. Pixels stored as they are take at least a bit each;
+// where the coding takes it, in the largest strip libtiff writes): the
+// figures measured are pixels a byte of the data. A plain count of codes
+// (stored, PackBits, deflate, LZW) stands as derived; where the derivation
+// leans on how a decoder reads its format (ZSTD's blocks, LZMA's range coder,
+// a fax row's one bit), the bound doubles it, to be safe. Pixels stored as
+// they are take at least a bit each;
 constexpr Density kStoredDensity{8, 0};
 // stored without run coding in a TGA, at least a byte each;
 constexpr Density kStoredBytesDensity{1, 0};

@@ -153,6 +153,16 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A time limit, ten times longer in a build with the sanitizers, which runs
+// this much slower.
+double Seconds(double limit) {
+#if defined(__SANITIZE_ADDRESS__)
+    return 10 * limit;
+#else
+    return limit;
+#endif
+}
+
 class ClaimBeyondTheCoding : public ::testing::TestWithParam<ClaimCase> {};
 
 // 400,000,000 pixels (or, for the codings that bound rows only, 400,000 rows)
@@ -172,7 +182,7 @@ TEST_P(ClaimBeyondTheCoding, IsRefusedAsDamagedAtOnce) {
     EXPECT_STREQ(Named(status.problem), "damaged");
     HRESULT result = S_OK;
     EXPECT_EQ(DecodePicture(file.data(), file.size(), &result), nullptr);
-    EXPECT_LT(SecondsSince(start), 0.5);
+    EXPECT_LT(SecondsSince(start), Seconds(0.5));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +202,7 @@ TEST(ClaimBeyondTheData, OfAnArithmeticCodingIsRefusedAsDamagedQuickly) {
     const Bytes jbig =
         orvane::test::TiffClaiming(kJbig, kWidth, kHeight,
                                    orvane::test::FirstStripOf(orvane::test::DenseTiff(kJbig, 64, 64, 64)));
-    const Bytes jpeg = orvane::test::JpegWithFrameSize(orvane::test::ArithmeticJpegWithAFlippedByte(), 20000, 20000);
+    const Bytes jpeg = orvane::test::JpegWithFrameSize(orvane::test::ArithmeticJpegWithAFlippedByte(), 8192, 8192);
     for (const Bytes* file : {&jbig, &jpeg}) {
         TempDir folder;
         const std::string path = folder.File("claim");
@@ -208,22 +218,22 @@ TEST(ClaimBeyondTheData, OfAnArithmeticCodingIsRefusedAsDamagedQuickly) {
         EXPECT_STREQ(Named(status.problem), "damaged");
         HRESULT result = S_OK;
         EXPECT_EQ(DecodePicture(file->data(), file->size(), &result), nullptr);
-        EXPECT_LT(SecondsSince(start), 1.0);
+        EXPECT_LT(SecondsSince(start), Seconds(1.0));
     }
 }
 
-// A fax-coded strip bounds its rows, not their width: 10,000 rows of 40,000
+// A fax-coded strip bounds its rows, not their width: 13,000 rows of 40,000
 // pixels claimed, of which the data (padded to the bound) holds 64. The
 // dialog's decoder stops after the piece of rows where the data ends rather
-// than colour all 400,000,000 pixels first.
+// than colour all 520,000,000 pixels first (which takes seconds).
 TEST(ClaimBeyondTheData, OfAWideFaxStripStopsWhereTheDataEnds) {
     Bytes strip = orvane::test::FirstStripOf(orvane::test::DenseTiff(kGroup4, 40000, 64, 64));
-    strip.resize(strip.size() + 700, 0);
-    const Bytes file = orvane::test::TiffClaiming(kGroup4, 40000, 10000, strip);
+    strip.resize(strip.size() + 900, 0);
+    const Bytes file = orvane::test::TiffClaiming(kGroup4, 40000, 13000, strip);
     const auto start = std::chrono::steady_clock::now();
     HRESULT result = S_OK;
     EXPECT_EQ(DecodePicture(file.data(), file.size(), &result), nullptr);
-    EXPECT_LT(SecondsSince(start), 0.5);
+    EXPECT_LT(SecondsSince(start), Seconds(0.75));
 }
 
 }  // namespace

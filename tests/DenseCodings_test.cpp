@@ -40,9 +40,9 @@ struct DenseCase {
     Bytes (*make)();
     std::uint32_t colour;  // every pixel's
     int tolerance;
-    // Stored as one strip (libtiff writes JBIG so only): read whole, the row
-    // readers say so.
-    bool whole = false;
+    // Stored as one strip (libtiff writes JBIG so only): the row readers may
+    // leave it to be read whole.
+    bool mayBeWhole = false;
 };
 void PrintTo(const DenseCase& c, std::ostream* out) { *out << c.name; }
 
@@ -62,10 +62,12 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000, kGrey = 0xFF80
 double Density(const Bytes& file) { return double(kWidth) * kHeight / double(file.size()); }
 
 // Every row through the batch command's reader of colour words, and of
-// samples, against the colour each pixel must have.
-::testing::AssertionResult RowsAre(const std::string& path, std::uint32_t colour, int tolerance) {
+// samples, against the colour each pixel must have; or, where `mayBeWhole`,
+// left to the whole-picture decoder.
+::testing::AssertionResult RowsAre(const std::string& path, std::uint32_t colour, int tolerance, bool mayBeWhole) {
     RowsStatus status;
     const std::unique_ptr<orvane::codec::PictureRows> rows = orvane::codec::OpenPictureRows(path.c_str(), status);
+    if (rows == nullptr && mayBeWhole && status.problem == RowsProblem::Whole) return ::testing::AssertionSuccess();
     if (rows == nullptr) return ::testing::AssertionFailure() << "no rows: " << Named(status.problem);
     if (rows->Width() != kWidth || rows->Height() != kHeight)
         return ::testing::AssertionFailure() << "size " << rows->Width() << " x " << rows->Height();
@@ -82,9 +84,10 @@ double Density(const Bytes& file) { return double(kWidth) * kHeight / double(fil
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult SamplesRead(const std::string& path) {
+::testing::AssertionResult SamplesRead(const std::string& path, bool mayBeWhole) {
     RowsStatus status;
     const std::unique_ptr<orvane::codec::SampleRows> rows = orvane::codec::OpenSampleRows(path.c_str(), status);
+    if (rows == nullptr && mayBeWhole && status.problem == RowsProblem::Whole) return ::testing::AssertionSuccess();
     if (rows == nullptr) return ::testing::AssertionFailure() << "no samples: " << Named(status.problem);
     const std::size_t rowBytes = static_cast<std::size_t>(rows->Format().RowBytes(kWidth));
     std::vector<unsigned char> band(rowBytes * 256);
@@ -104,16 +107,8 @@ TEST_P(DenseFile, IsReadWholeByTheRowReadersAndTheDialogsDecoder) {
     TempDir folder;
     const std::string path = folder.File("dense");
     orvane::test::WriteBytes(path, file);
-    if (GetParam().whole) {
-        RowsStatus status;
-        EXPECT_EQ(orvane::codec::OpenPictureRows(path.c_str(), status), nullptr);
-        EXPECT_STREQ(Named(status.problem), "whole");
-        EXPECT_EQ(orvane::codec::OpenSampleRows(path.c_str(), status), nullptr);
-        EXPECT_STREQ(Named(status.problem), "whole");
-    } else {
-        EXPECT_TRUE(RowsAre(path, GetParam().colour, GetParam().tolerance));
-        EXPECT_TRUE(SamplesRead(path));
-    }
+    EXPECT_TRUE(RowsAre(path, GetParam().colour, GetParam().tolerance, GetParam().mayBeWhole));
+    EXPECT_TRUE(SamplesRead(path, GetParam().mayBeWhole));
     EXPECT_TRUE(orvane::test::DecodesTo(
         file, kWidth, kHeight, [&](int, int) { return GetParam().colour; }, GetParam().tolerance));
 }

@@ -192,13 +192,15 @@ INSTANTIATE_TEST_SUITE_P(
 // The codings whose data bounds no size (JBIG's and JPEG's arithmetic coding)
 // are judged by their data: a small picture's data under a large claim is
 // refused as damaged by both roads, quickly: JBIG's by its stream's header,
-// which gives another size, JPEG's once its data ends.
+// which gives another size (smaller than the page's, or 100,000,000 rows where
+// the page claims 64), JPEG's once its data ends.
 TEST(ClaimBeyondTheData, OfAnArithmeticCodingIsRefusedAsDamagedQuickly) {
-    const Bytes jbig =
-        orvane::test::TiffClaiming(kJbig, kWidth, kHeight,
-                                   orvane::test::FirstStripOf(orvane::test::DenseTiff(kJbig, 64, 64, 64)));
+    const Bytes jbigStrip = orvane::test::FirstStripOf(orvane::test::DenseTiff(kJbig, 64, 64, 64));
+    const Bytes jbig = orvane::test::TiffClaiming(kJbig, kWidth, kHeight, jbigStrip);
+    const Bytes jbigStream =
+        orvane::test::TiffClaiming(kJbig, 64, 64, orvane::test::JbigStripClaiming(jbigStrip, 64, 100000000));
     const Bytes jpeg = orvane::test::JpegWithFrameSize(orvane::test::ArithmeticJpegWithAFlippedByte(), 8192, 8192);
-    for (const Bytes* file : {&jbig, &jpeg}) {
+    for (const Bytes* file : {&jbig, &jbigStream, &jpeg}) {
         TempDir folder;
         const std::string path = folder.File("claim");
         orvane::test::WriteBytes(path, *file);

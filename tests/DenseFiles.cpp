@@ -101,6 +101,21 @@ Bytes FirstStripOf(const Bytes& tiff) {
     return strip;
 }
 
+Bytes JbigStripClaiming(Bytes strip, std::uint32_t width, std::uint32_t height) {
+    // The header: width at 4, height at 8, rows a stripe at 12, most
+    // significant byte first.
+    if (strip.size() < 20) throw std::runtime_error("no JBIG header");
+    TIFFReverseBits(strip.data(), 20);
+    for (int i = 0; i < 4; ++i) {
+        const int shift = 24 - 8 * i;
+        strip[4 + i] = static_cast<unsigned char>(width >> shift);
+        strip[8 + i] = static_cast<unsigned char>(height >> shift);
+        strip[12 + i] = static_cast<unsigned char>(height >> shift);
+    }
+    TIFFReverseBits(strip.data(), 20);
+    return strip;
+}
+
 Bytes ArithmeticGreyJpeg(int width, int height, bool progressive) {
     return LibjpegWritten(
         width, height, 1,

@@ -31,6 +31,10 @@ Bytes TiffClaiming(const TiffCoding& coding, std::uint32_t width, std::uint32_t 
 // The bytes of the first strip of `tiff`, as they are stored.
 Bytes FirstStripOf(const Bytes& tiff);
 
+// A JBIG strip as libtiff stores it (each byte's bits reversed) with its
+// stream's header claiming `width` x `height` pixels in one stripe.
+Bytes JbigStripClaiming(Bytes strip, std::uint32_t width, std::uint32_t height);
+
 // A width x height JPEG of mid grey (128), arithmetic-coded, sequential or
 // progressive, as libjpeg writes it.
 Bytes ArithmeticGreyJpeg(int width, int height, bool progressive);

@@ -23,7 +23,9 @@ bool JbigBitsReversed(TIFF* tiff) {
 }
 
 // Every strip (or tile) of the page holds a JBIG stream whose header gives the
-// strip's width and at least its rows.
+// strip's own width and rows: libjbig sets aside and decodes the picture its
+// header gives, which may be far larger than the strip (its data may end early,
+// the rest decoded from zeros), and libtiff finds the difference only after.
 bool JbigStreamsGiveTheirStrips(TIFF* tiff, std::uint32_t width, std::uint32_t height) {
     const bool tiled = TIFFIsTiled(tiff) != 0;
     std::uint32_t chunkWidth = width, chunkRows = 0;
@@ -47,7 +49,7 @@ bool JbigStreamsGiveTheirStrips(TIFF* tiff, std::uint32_t width, std::uint32_t h
         // A strip's rows: the last one down holds what is left of the height.
         const std::uint32_t top = chunk % stripsDown * chunkRows;
         const std::uint32_t rows = tiled || height - top >= chunkRows ? chunkRows : height - top;
-        if (BigEndian32(header + 4) != chunkWidth || BigEndian32(header + 8) < rows) return false;
+        if (BigEndian32(header + 4) != chunkWidth || BigEndian32(header + 8) != rows) return false;
     }
     return true;
 }

@@ -17,12 +17,11 @@ Density TiffDensity(TIFF* tiff);
 
 // Whether the current page's `width` x `height` pixels can be what its data
 // describes: no more than its coding packs into the file's `fileBytes`. A
-// JBIG page's coding bounds nothing, but libjbig decodes each strip by the
-// size its stream's own header gives and fails when the data does not make
-// that picture: each strip's stream must give the strip's own size, so that
-// the data proves what the page claims before anything is set aside for it
-// (libtiff only warns of a stream of fewer rows, and turns the strip's every
-// row into colours all the same).
+// JBIG page's coding bounds nothing, and libjbig decodes each strip by the
+// size its stream's own header gives: each strip's stream must give the
+// strip's own size, so that what is decoded is what the page claims (libtiff
+// tells of a stream of another size only once it is decoded, and of a smaller
+// one only by a warning).
 bool TiffSizeBounded(TIFF* tiff, std::uint32_t width, std::uint32_t height, std::uint64_t fileBytes);
 
 }  // namespace orvane::codec

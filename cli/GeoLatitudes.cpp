@@ -13,14 +13,22 @@
 namespace orvane {
 
 std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, SlideJob& job, SlideSource& source) {
-    // Typed latitudes win: the file is not even read when both are given.
-    if (options.latTop && options.latBottom) return std::nullopt;
+    const bool typed = options.latTop && options.latBottom;
+    // Typed latitudes win: the file is not even read when both are given,
+    // unless it is to place OUTPUT.
+    if (typed && !options.georeference) return std::nullopt;
     codec::GeoReference reference;
     try {
         reference = codec::ReadGeoReference(*source.file);
     } catch (const std::bad_alloc&) {
         // The tags' values and the world file's words are held in memory.
         return ReadFailed(options.input, {ReadProblem::OutOfMemory});
+    }
+    // Under typed latitudes, a georeference that gives none places nothing
+    // either, and is no reason to refuse what was typed.
+    if (typed) {
+        if (reference.problem == codec::GeoProblem::None) job.georeference = std::move(reference);
+        return std::nullopt;
     }
     switch (reference.problem) {
         case codec::GeoProblem::Absent: return std::nullopt;  // the defaults, as without georeferences
@@ -31,6 +39,7 @@ std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, Slide
     job.fromFile.bottom = !options.latBottom;
     job.fromFile.rows = reference.rows;
     job.fromFile.source = reference.source;
+    if (options.georeference) job.georeference = std::move(reference);
     return std::nullopt;
 }
 

@@ -80,6 +80,7 @@ constexpr const char* kFormatOption =
     "  --fill VALUE        where the slide leaves no picture, in a PNG or TIFF\n"
     "                      without alpha: a value INPUT's samples hold (default:\n"
     "                      0 unsigned, -32768 signed 16-bit, nan for float)\n"
+    "  --no-georeference   write no georeference for OUTPUT (below)\n"
     "  -q, --quiet         no progress line\n";
 constexpr const char* kProgress =
     "On a terminal, a job that runs longer than a second tells how many rows are\n"
@@ -103,7 +104,15 @@ constexpr const char* kGeoreference =
     "latitudes typed would give. A typed latitude always wins. A georeference that\n"
     "is projected, rotated, unreadable or reaches beyond a pole is refused (status\n"
     "2) unless both latitudes are typed; without a georeference the defaults\n"
-    "apply. OUTPUT carries no georeference: its rows no longer share one scale.\n"
+    "apply. OUTPUT of a georeferenced INPUT is georeferenced too: each pixel keeps\n"
+    "INPUT's size and the same west edge, and the top edge lies at --out-lat-top\n"
+    "(with typed latitudes, rows of their height); a TIFF in its GeoTIFF tags\n"
+    "(INPUT's coordinate system, WGS 84 for a world file, pixel-is-area), a PNG,\n"
+    "JPEG or BMP in a world file beside it (out.pgw, out.jgw, out.bpw), replaced\n"
+    "with OUTPUT; --no-georeference writes none, and none is made up for an INPUT\n"
+    "without one. A GeoTIFF DEM slid so is hillshaded as it is:\n"
+    "  orvane-slide --out-lat-top 45 dem.tif dem-north.tif\n"
+    "  gdaldem hillshade dem-north.tif shade.tif\n"
     "\n";
 constexpr const char* kHeightMapExample =
     "A float elevation raster in a GeoTIFF, its latitudes from its tags, kept as\n"

@@ -16,12 +16,15 @@
 #include "codec/AlphaAddedRows.h"
 #include "codec/InputPicture.h"
 #include "codec/OutputFormats.h"
+#include "cli/GeoSidecars.h"
+#include "codec/geo/SlidGeoReference.h"
 #include "codec/tiff/TiffWriter.h"  // GdalNoDataText: the fill as the TIFF names it
 #include "slide/SlideBand.h"        // kMostBandedRows
 #endif
 
 #include <sys/stat.h>
 #include <cstdio>
+#include <new>
 
 namespace orvane {
 
@@ -56,6 +59,24 @@ void ReadOptions(const SlideOptions& options, SlideJob& job) {
     job.verbose = options.verbose;
 }
 
+#ifndef _WIN32
+// Where OUTPUT lies, from INPUT's georeference and the latitudes the slide
+// uses (typed ones too): GeoTIFF tags in a TIFF, a world file beside the
+// other formats. Nothing for an INPUT of no known place.
+std::optional<SlideOutcome> PlaceOutput(const SlideOptions& options, SlideJob& job, int height) {
+    if (!job.georeference) return std::nullopt;
+    const Latitudes& used = job.latitudes;
+    const codec::SlidBand band{used.top, used.bottom, used.outTop, height, job.fromFile.top && job.fromFile.bottom};
+    try {
+        job.writer.georeference = codec::SlidGeoReference(*job.georeference, band);
+        job.sidecars = GeoSidecars(job.output, job.writer.format, *job.writer.georeference);
+    } catch (const std::bad_alloc&) {
+        return ReadFailed(options.input, {ReadProblem::OutOfMemory});
+    }
+    return std::nullopt;
+}
+#endif
+
 // The latitudes of the slide of a width x height INPUT, once its height is
 // known. With --verbose, also how many rows the slide leaves empty near the
 // poles, as the dialog does: the plan's own rows beyond its latitude limit.
@@ -63,6 +84,9 @@ std::optional<SlideOutcome> SettleLatitudes(const SlideOptions& options, SlideJo
     Latitudes latitudes;
     if (std::optional<SlideOutcome> refused = EdgeLatitudesFor(options, job, height, latitudes)) return refused;
     job.latitudes = latitudes;
+#ifndef _WIN32
+    if (std::optional<SlideOutcome> failed = PlaceOutput(options, job, height)) return failed;
+#endif
     if (!job.verbose) return std::nullopt;
     const int empty = SlidePlan(width, height, latitudes.top, latitudes.bottom, latitudes.outTop).RowsBeyondLimit();
     if (empty > 0)

@@ -20,8 +20,10 @@
 #include <cstring>
 #include <fcntl.h>    // faccessat, AT_EACCESS, O_CLOEXEC, O_TMPFILE, O_PATH
 #include <pthread.h>  // pthread_sigmask
+#include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/uio.h>  // iovec
 #include <unistd.h>
 #include <vector>
 
@@ -34,6 +36,10 @@ namespace {
 // file has no path until just before its rename).
 char g_tempPath[PATH_MAX];
 volatile std::sig_atomic_t g_tempExists = 0;
+// The same for each sidecar's new file, and, once it is exchanged with the
+// sidecar it replaces, for the old one, kept until OUTPUT is renamed.
+char g_sidecarPaths[kMostSidecars][PATH_MAX];
+volatile std::sig_atomic_t g_sidecarExists[kMostSidecars] = {};
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kSignalCount = sizeof kCleanupSignals / sizeof kCleanupSignals[0];
@@ -49,6 +55,8 @@ constexpr std::size_t kMostLeftTold = 10;
 
 void RemoveTempThenDie(int signal) {
     if (g_tempExists) ::unlink(g_tempPath);
+    for (std::size_t i = 0; i < kMostSidecars; ++i)
+        if (g_sidecarExists[i]) ::unlink(g_sidecarPaths[i]);
     // The shell's next line starts on a clean one.
     EraseProgressLineForSignal();
     // SA_RESETHAND has put back the default action: the signal raised again
@@ -166,27 +174,27 @@ struct NewFile {
     std::string noUnnamed;  // for a named one, why it could not be unnamed
 };
 
-// Puts each of the new file's hidden patterns in g_tempPath in turn and has
-// `make` make a file of it, while the folder finds the name too long:
-// `make`'s answer, -1 with errno set on failure.
+// Puts each of the new file's hidden patterns in `path` (g_tempPath or a
+// sidecar's) in turn and has `make` make a file of it, while the folder finds
+// the name too long: `make`'s answer, -1 with errno set on failure.
 template <typename Make>
-int AtHiddenName(const NewFile& file, Make make) {
+int AtHiddenName(const NewFile& file, char (&path)[PATH_MAX], Make make) {
     for (const std::string& pattern : file.patterns) {
-        if (pattern.size() >= sizeof g_tempPath) {
+        if (pattern.size() >= sizeof path) {
             errno = ENAMETOOLONG;
             continue;
         }
-        std::memcpy(g_tempPath, pattern.c_str(), pattern.size() + 1);
+        std::memcpy(path, pattern.c_str(), pattern.size() + 1);
         const int made = make(pattern.size());
         if (made >= 0 || errno != ENAMETOOLONG) return made;
     }
     return -1;
 }
 
-// Makes the hidden, uniquely named temporary file, its path in g_tempPath:
-// its descriptor, or -1 and errno.
-int MakeTempFile(const NewFile& file) {
-    return AtHiddenName(file, [](std::size_t) { return ::mkostemp(g_tempPath, O_CLOEXEC); });
+// Makes the hidden, uniquely named temporary file, its path in `path`: its
+// descriptor, or -1 and errno.
+int MakeTempFile(const NewFile& file, char (&path)[PATH_MAX] = g_tempPath) {
+    return AtHiddenName(file, path, [&](std::size_t) { return ::mkostemp(path, O_CLOEXEC); });
 }
 
 // The path through which the kernel reaches the file open at `descriptor`,
@@ -220,13 +228,13 @@ int OpenUnnamed(const std::string& folder, std::string& why) {
 }
 
 // Gives the unnamed file open at `descriptor` a fresh hidden name, its path
-// in g_tempPath: 0 or an errno.
-int NameUnnamed(int descriptor, const NewFile& file) {
+// in `path`: 0 or an errno.
+int NameUnnamed(int descriptor, const NewFile& file, char (&path)[PATH_MAX] = g_tempPath) {
     const ProcPath unnamed(descriptor);
-    const int named = AtHiddenName(file, [&](std::size_t length) {
+    const int named = AtHiddenName(file, path, [&](std::size_t length) {
         for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-            FillLetters(g_tempPath, length);
-            if (Files().Link(unnamed.text, g_tempPath) == 0) return 0;
+            FillLetters(path, length);
+            if (Files().Link(unnamed.text, path) == 0) return 0;
             if (errno != EEXIST) break;
         }
         return -1;
@@ -250,34 +258,170 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-// Writes the new file, gives it the replaced file's owner and mode, puts it
-// on the disk, names it if it is unnamed, and renames it over the target.
-// Returns 0 or an errno value; on failure no file of ours is left.
-int WriteAndRename(const NewFile& file, const Target& target, const OutputWriter& writeFile) {
+// Gives `descriptor`, a new file replacing `target`, the replaced file's
+// owner (as far as the system allows) and mode, or a new file's mode: 0 or
+// an errno.
+int TakeOverModes(int descriptor, const Target& target) {
+    if (target.exists) {
+        // Owner first: a change of owner may clear the set-user-ID bits
+        // that the mode then restores. Best effort: someone else's file
+        // becomes ours, but keeps its group if we are in it.
+        if (::fchown(descriptor, target.info.st_uid, target.info.st_gid) != 0 &&
+            ::fchown(descriptor, static_cast<uid_t>(-1), target.info.st_gid) != 0) {
+            // Neither is allowed: the new file has our own group.
+        }
+    }
+    const mode_t mode = target.exists ? target.info.st_mode & 07777 : NewFileMode();
+    return ::fchmod(descriptor, mode) != 0 ? errno : 0;
+}
+
+// A sidecar replaced with OUTPUT: where it goes, found before anything is
+// written, and its new file, whose path (once it has one) is in
+// g_sidecarPaths[slot].
+struct SidecarFile {
+    SidecarFile(const OutputSidecar& sidecar, std::size_t at) : text(sidecar.text), slot(at) {}
+    const std::string& text;
+    std::size_t slot;
+    Target target;
+    std::optional<NewFile> file;
+    int descriptor = -1;
+    bool unnamed = false;
+    bool exchanged = false;  // with the old sidecar, which is now at the hidden name
+    bool placed = false;     // renamed where no sidecar was, or plainly over one
+};
+
+// Each sidecar's target, which must be a regular file or none: 0 or an errno.
+int FindSidecars(const std::vector<OutputSidecar>& sidecars, std::vector<SidecarFile>& files) {
+    if (sidecars.size() > kMostSidecars) return EINVAL;
+    files.reserve(sidecars.size());
+    for (std::size_t i = 0; i < sidecars.size(); ++i) {
+        SidecarFile& file = files.emplace_back(sidecars[i], i);
+        if (const int error = FollowLinks(sidecars[i].path, file.target)) return error;
+        if (file.target.exists && !S_ISREG(file.target.info.st_mode))
+            return S_ISDIR(file.target.info.st_mode) ? EISDIR : EEXIST;
+        if (file.target.exists && ::faccessat(AT_FDCWD, file.target.path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+        file.file.emplace(file.target.path);
+    }
+    return 0;
+}
+
+// The text written whole into `descriptor`: 0 or an errno.
+int WriteText(int descriptor, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        iovec part{const_cast<char*>(text.data() + done), text.size() - done};
+        const ssize_t written = Files().Writev(descriptor, &part, 1);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return written < 0 ? errno : EIO;
+        done += static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+// Before the picture is written: the sidecar's text in its new file, with
+// the replaced file's modes, on the disk, and still unnamed where the system
+// allows, so that a job killed while it writes the picture leaves nothing.
+int StartSidecar(SidecarFile& sidecar) {
+    std::string why;
+    {
+        SignalsHeld held;
+        sidecar.descriptor = OpenUnnamed(sidecar.file->folder, why);
+        sidecar.unnamed = sidecar.descriptor >= 0;
+        if (!sidecar.unnamed) {
+            sidecar.descriptor = MakeTempFile(*sidecar.file, g_sidecarPaths[sidecar.slot]);
+            if (sidecar.descriptor < 0) return errno;
+            g_sidecarExists[sidecar.slot] = 1;
+        }
+    }
+    if (const int error = WriteText(sidecar.descriptor, sidecar.text)) return error;
+    if (const int error = TakeOverModes(sidecar.descriptor, sidecar.target)) return error;
+    return Files().Fsync(sidecar.descriptor) != 0 ? errno : 0;
+}
+
+// Once the picture is on the disk: the sidecar's new file named, if it is
+// unnamed, and closed: 0 or an errno.
+int NameSidecar(SidecarFile& sidecar) {
+    int error = 0;
+    if (sidecar.unnamed) {
+        SignalsHeld held;
+        error = NameUnnamed(sidecar.descriptor, *sidecar.file, g_sidecarPaths[sidecar.slot]);
+        g_sidecarExists[sidecar.slot] = error == 0;
+    }
+    const int descriptor = sidecar.descriptor;
+    sidecar.descriptor = -1;
+    if (Files().Close(descriptor) != 0 && error == 0) error = errno;
+    return error;
+}
+
+// Each sidecar's new file renamed over its target, exchanged with the old
+// one where there is one; the cleanup signals are held. 0 or an errno.
+int PlaceSidecars(std::vector<SidecarFile>& sidecars) {
+    for (SidecarFile& sidecar : sidecars) {
+        const char* from = g_sidecarPaths[sidecar.slot];
+        const char* to = sidecar.target.path.c_str();
+        if (sidecar.target.exists) {
+            if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) {
+                sidecar.exchanged = true;
+                continue;
+            }
+            // A file system that exchanges no names.
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+        }
+        if (Files().Rename(from, to) != 0) return errno;
+        sidecar.placed = true;
+        g_sidecarExists[sidecar.slot] = 0;
+    }
+    return 0;
+}
+
+// After a failure: each sidecar as it was (exchanged back, or the new one
+// removed where none was) and every file of ours removed; the cleanup
+// signals are held.
+void UndoSidecars(std::vector<SidecarFile>& sidecars) {
+    for (SidecarFile& sidecar : sidecars) {
+        const char* hidden = g_sidecarPaths[sidecar.slot];
+        if (sidecar.descriptor >= 0) ::close(sidecar.descriptor);
+        sidecar.descriptor = -1;
+        if (sidecar.exchanged &&
+            ::renameat2(AT_FDCWD, hidden, AT_FDCWD, sidecar.target.path.c_str(), RENAME_EXCHANGE) != 0) {
+            // The new sidecar stays in place, the old one at the hidden name is kept.
+            g_sidecarExists[sidecar.slot] = 0;
+        }
+        if (sidecar.placed && !sidecar.target.exists) ::unlink(sidecar.target.path.c_str());
+        if (g_sidecarExists[sidecar.slot]) ::unlink(hidden);
+        g_sidecarExists[sidecar.slot] = 0;
+    }
+}
+
+// After OUTPUT's rename: the old sidecars, at the hidden names, removed.
+void DropOldSidecars(std::vector<SidecarFile>& sidecars) {
+    for (SidecarFile& sidecar : sidecars) {
+        if (g_sidecarExists[sidecar.slot]) ::unlink(g_sidecarPaths[sidecar.slot]);
+        g_sidecarExists[sidecar.slot] = 0;
+    }
+}
+
+// Writes the sidecars' new files, then the picture's; gives it the replaced
+// file's owner and mode, puts it on the disk, names it if it is unnamed,
+// names the sidecars' and renames them and it over their targets, in the
+// order ReplaceOutput's header gives. Returns 0 or an errno value; on failure
+// no file of ours is left, and OUTPUT and its sidecars are as they were.
+int WriteAndRename(const NewFile& file, const Target& target, std::vector<SidecarFile>& sidecars,
+                   const OutputWriter& writeFile) {
     const int descriptor = file.descriptor;
-    int error;
+    int error = 0;
+    for (std::size_t i = 0; error == 0 && i < sidecars.size(); ++i) error = StartSidecar(sidecars[i]);
     try {
-        error = writeFile(descriptor);
+        if (error == 0) error = writeFile(descriptor);
     } catch (...) {
         SignalsHeld held;
         ::close(descriptor);
         if (g_tempExists) ::unlink(g_tempPath);
         g_tempExists = 0;
+        UndoSidecars(sidecars);
         throw;
     }
-    if (error == 0) {
-        if (target.exists) {
-            // Owner first: a change of owner may clear the set-user-ID bits
-            // that the mode then restores. Best effort: someone else's file
-            // becomes ours, but keeps its group if we are in it.
-            if (::fchown(descriptor, target.info.st_uid, target.info.st_gid) != 0 &&
-                ::fchown(descriptor, static_cast<uid_t>(-1), target.info.st_gid) != 0) {
-                // Neither is allowed: the new file has our own group.
-            }
-        }
-        const mode_t mode = target.exists ? target.info.st_mode & 07777 : NewFileMode();
-        if (::fchmod(descriptor, mode) != 0) error = errno;
-    }
+    if (error == 0) error = TakeOverModes(descriptor, target);
     // Data on the disk before the new name points at it: a crash soon after
     // the rename then finds the old picture or the new one, never an empty file.
     if (error == 0 && Files().Fsync(descriptor) != 0) error = errno;
@@ -292,14 +436,22 @@ int WriteAndRename(const NewFile& file, const Target& target, const OutputWriter
         g_tempExists = error == 0;
     }
     if (Files().Close(descriptor) != 0 && error == 0) error = errno;
+    for (std::size_t i = 0; error == 0 && i < sidecars.size(); ++i) error = NameSidecar(sidecars[i]);
 
     {
         SignalsHeld held;
+        if (error == 0) error = PlaceSidecars(sidecars);
         if (error == 0 && Files().Rename(g_tempPath, target.path.c_str()) != 0) error = errno;
         if (error != 0 && g_tempExists) ::unlink(g_tempPath);
         g_tempExists = 0;
+        if (error != 0)
+            UndoSidecars(sidecars);
+        else
+            DropOldSidecars(sidecars);
     }
     if (error == 0) SyncFolder(file.folder);
+    for (const SidecarFile& sidecar : sidecars)
+        if (error == 0 && sidecar.file->folder != file.folder) SyncFolder(sidecar.file->folder);
     return error;
 }
 
@@ -347,7 +499,8 @@ int WriteInPlace(const std::string& output, const OutputWriter& writeFile, bool 
 
 }  // namespace
 
-int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tell, const OutputWriter& writeFile) {
+int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tell,
+                  const std::vector<OutputSidecar>& sidecars, const OutputWriter& writeFile) {
     SignalScope signals;
     // A path ending in '/' names no file; opening it fails as creat does.
     if (output.empty() || output.back() == '/') return WriteInPlace(output, writeFile, seeks, tell, {});
@@ -373,6 +526,8 @@ int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tel
                                 "another's file in a sticky folder, not to be renamed over");
     }
     if (tell) TellLeftBehind(tell, output, target);
+    std::vector<SidecarFile> sidecarFiles;
+    if (const int error = FindSidecars(sidecars, sidecarFiles)) return error;
 
     NewFile file(target.path);
     int error = 0;
@@ -398,7 +553,7 @@ int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tel
         Tell(tell, output,
              "written as " + std::string(g_tempPath).substr(FolderPrefix(g_tempPath).size()) + " " +
                  Where(output, target) + " (" + file.noUnnamed + "), then renamed over it");
-    return WriteAndRename(file, target, writeFile);
+    return WriteAndRename(file, target, sidecarFiles, writeFile);
 }
 
 OutputTeller VerboseTeller(bool verbose, ProgressLine& progress) {

@@ -5,10 +5,19 @@
 // with MoveFileExA and gives the system's error codes instead of errno values.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orvane {
+
+// A small file written beside OUTPUT with it (its world file), whole, in the
+// same replacement: `text` at `path`.
+struct OutputSidecar {
+    std::string path;
+    std::string text;
+};
 
 #ifdef _WIN32
 // Writes a whole file at `path` (opening it as an ordinary creat would, closing it
@@ -60,7 +69,31 @@ int ReplaceOutput(const std::string& output, const OutputWriter& writeFile);
 using OutputTeller = std::function<void(const std::string& line)>;
 
 // With `tell` (which may be empty), the lines are told before `writeFile` is called.
-int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tell, const OutputWriter& writeFile);
+//
+// Each of `sidecars` (at most kMostSidecars) is replaced with OUTPUT, all or
+// nothing: once the picture is written and on the disk, each sidecar's text
+// goes to a new file of its own beside it (unnamed while written, where the
+// system allows, as OUTPUT's), flushed and named; then, with the cleanup
+// signals held, each is renamed over its path, exchanged with the old one
+// (renameat2's RENAME_EXCHANGE) where there is one, so that the old stays at
+// the hidden name, and only then OUTPUT is renamed. A failure before that
+// last rename (of the picture, of a sidecar's writing, of any rename) leaves
+// OUTPUT and every sidecar as they were: the sidecars renamed already are
+// exchanged back, or removed where none was. The sidecars go first because
+// their rename can be undone and OUTPUT's cannot: the old picture is gone
+// once the new one is renamed over it. A file system that exchanges no names
+// has the sidecar renamed plainly over the old one, which OUTPUT's rename
+// failing then cannot bring back. An OUTPUT written in place (a pipe, a
+// device, a folder that takes no new file) has no sidecar written: nothing
+// could be replaced with it whole.
+int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tell,
+                  const std::vector<OutputSidecar>& sidecars, const OutputWriter& writeFile);
+inline constexpr std::size_t kMostSidecars = 2;
+// The same with no sidecar.
+inline int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tell,
+                         const OutputWriter& writeFile) {
+    return ReplaceOutput(output, seeks, tell, {}, writeFile);
+}
 // The same, telling nothing.
 inline int ReplaceOutput(const std::string& output, bool seeks, const OutputWriter& writeFile) {
     return ReplaceOutput(output, seeks, nullptr, writeFile);

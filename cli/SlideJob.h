@@ -6,10 +6,13 @@
 #include "base/SampleFormat.h"
 #include "base/WorkerPool.h"
 #include "cli/EdgeLatitudes.h"
+#include "cli/OutputReplacement.h"  // OutputSidecar
 #include "codec/PictureWriter.h"
 #include "slide/Latitudes.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -42,6 +45,12 @@ struct SlideJob {
     // The format, its quality and threads; on the samples road also the
     // samples written and the value that stands for no picture.
     codec::WriterSettings writer;
+    // INPUT's own georeference (problem None), which places OUTPUT once the
+    // latitudes are settled; none without one, or with --no-georeference.
+    std::optional<codec::GeoReference> georeference;
+    // The files written beside OUTPUT with it, in the same replacement: its
+    // world file, for a format that holds no coordinates.
+    std::vector<OutputSidecar> sidecars;
     // The samples road's: INPUT's samples as read, and the value given where
     // the slide leaves no picture in a picture without alpha.
     SampleFormat read{4, SampleType::U8};

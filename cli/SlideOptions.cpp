@@ -23,6 +23,7 @@ enum OptionId : int {
     kFormat,
     kQuality,
     kFill,
+    kNoGeoreference,
     kHelp = 'h',
     kVersion = 'V',
     kQuiet = 'q',
@@ -38,6 +39,7 @@ const option kLongOptions[] = {
     {"quality", required_argument, nullptr, kQuality},
 #ifndef _WIN32
     {"fill", required_argument, nullptr, kFill},
+    {"no-georeference", no_argument, nullptr, kNoGeoreference},
 #endif
     {"quiet", no_argument, nullptr, kQuiet},
     {"verbose", no_argument, nullptr, kVerbose},
@@ -166,6 +168,7 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
                     return ParseOutcome::Invalid;
                 }
                 break;
+            case kNoGeoreference: options.georeference = false; break;
 #endif
             default: {
                 std::optional<double>& latitude = *LatitudeFor(id, options);

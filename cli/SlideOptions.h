@@ -31,6 +31,8 @@ struct SlideOptions {
     // (0 unsigned, -32768 signed) or NaN (float). Checked against INPUT's
     // sample type once it is known.
     std::optional<double> fill;
+    // False with --no-georeference: OUTPUT is not told where INPUT lies.
+    bool georeference = true;
 #endif
     // --quality, for a JPEG OUTPUT; other formats take no quality.
     int quality = codec::kDefaultJpegQuality;

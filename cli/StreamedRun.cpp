@@ -25,7 +25,7 @@ SlideOutcome WriteBands(const SlideJob& job, Run run) {
     ProgressLine progress(job.height, !job.quiet);
     BandFailure failure;
     const OutputTeller tell = VerboseTeller(job.verbose, progress);
-    const int replaced = ReplaceOutput(job.output, codec::NeedsSeeking(job.writer), tell, [&](int file) {
+    const int replaced = ReplaceOutput(job.output, codec::NeedsSeeking(job.writer), tell, job.sidecars, [&](int file) {
         int error = 0;
         std::unique_ptr<codec::PictureWriter> writer =
             codec::OpenPictureWriter(file, job.outWidth, job.height, job.writer, error);

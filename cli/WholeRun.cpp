@@ -57,7 +57,7 @@ SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output, Progress
     const std::string tooLarge = codec::OutputSizeProblem(job.writer.format, output.m_width, output.m_height);
     if (!tooLarge.empty()) return OutputTooLarge(path, tooLarge);
     const OutputTeller tell = VerboseTeller(job.verbose, progress);
-    const int replaced = ReplaceOutput(path, codec::NeedsSeeking(job.writer), tell, [&](int file) {
+    const int replaced = ReplaceOutput(path, codec::NeedsSeeking(job.writer), tell, job.sidecars, [&](int file) {
         int error = 0;
         std::unique_ptr<codec::PictureWriter> writer =
             codec::OpenPictureWriter(file, output.m_width, output.m_height, job.writer, error);

@@ -4,6 +4,7 @@
 
 #include "base/SampleFormat.h"
 #include "base/WorkerPool.h"
+#include "codec/geo/GeoReference.h"  // OutputGeoReference, header only
 
 #include <cerrno>
 #include <cstddef>
@@ -46,6 +47,10 @@ struct WriterSettings {
     // named in the file where the format has a place for it (TIFF's
     // GDAL_NODATA); none when the picture has alpha.
     std::optional<double> noData;
+    // Where the picture lies, written as GeoTIFF tags in a TIFF (the other
+    // formats get a world file beside them, cli/GeoSidecars.h); none for a
+    // picture of no known place.
+    std::optional<OutputGeoReference> georeference;
     // The picture comes whole, through WriteBottomUp, rather than a band at a
     // time: a format that stores its rows from the bottom then writes in
     // order, and needs no file that seeks.

@@ -4,7 +4,9 @@
 // takes its latitudes from it when none are typed.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orvane::codec {
 
@@ -27,14 +29,44 @@ enum class GeoProblem {
     Malformed,      // a georeference that cannot be read as one
 };
 
+// Where the pixels lie in the coordinate system's own units: the west edge
+// of the first column, the top edge of the first row, and a pixel's width
+// and height (positive southwards when north is up), whatever corner or
+// centre the file itself names.
+struct PixelPlacement {
+    double west = 0.0;
+    double top = 0.0;
+    double pixelWidth = 0.0;
+    double pixelHeight = 0.0;
+};
+
+// The coordinate system as a GeoTIFF states it: its GeoKey directory and the
+// double and ASCII values its keys point into, as the file holds them.
+struct GeoTiffSystem {
+    std::vector<std::uint16_t> keys;
+    std::vector<double> doubles;
+    std::string ascii;
+};
+
 struct GeoReference {
     GeoProblem problem = GeoProblem::Absent;
     RowLatitudes rows;
+    // With `rows`: the placement, and for a GeoTIFF its system (empty for a
+    // world file, whose coordinates are degrees of WGS 84).
+    PixelPlacement placement;
+    GeoTiffSystem system;
     // Where it came from, for a message: "its GeoTIFF tags" or the world
     // file's path.
     std::string source;
     // For a problem: why, in a phrase.
     std::string reason;
+};
+
+// Where a slid map lies, for its writer: its pixels' placement and its
+// system's GeoKeys, pixel-is-area, as a GeoTIFF's tags give them.
+struct OutputGeoReference {
+    PixelPlacement placement;
+    GeoTiffSystem system;
 };
 
 // The georeference of the picture file at `path`: a GeoTIFF's own tags first,

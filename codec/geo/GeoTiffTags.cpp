@@ -7,6 +7,7 @@
 #include "codec/InputPicture.h"
 #include "codec/geo/TiffDirectoryEntries.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -95,6 +96,25 @@ std::string NotGeographic(const std::map<std::uint16_t, int>& keys) {
     if (units != keys.end() && units->second != kAngularDegree)
         return "measure angles in unit " + std::to_string(units->second) + ", not in degrees (9102)";
     return "";
+}
+
+// The values the GeoKeys point into, kept as they are for a copy of the
+// system; the keys read here hold none of them, so they are not judged.
+void ReadSystemParameters(TIFF* tiff, GeoTiffSystem& system) {
+    ReadTag(tiff, kGeoDoubleParamsTag, TIFF_DOUBLE, system.doubles);
+    const TIFFField* field = TIFFFindField(tiff, kGeoAsciiParamsTag, TIFF_ANY);
+    if (field == nullptr || TIFFFieldDataType(field) != TIFF_ASCII) return;
+    // A tag libtiff does not know is read with its count; one registered
+    // beforehand (as a writer of GeoTIFFs does) as a plain string.
+    if (!TIFFFieldPassCount(field)) {
+        const char* text = nullptr;
+        if (TIFFGetField(tiff, kGeoAsciiParamsTag, &text) == 1 && text != nullptr) system.ascii = text;
+        return;
+    }
+    std::vector<char> text;
+    if (ReadTag(tiff, kGeoAsciiParamsTag, TIFF_ASCII, text) != Tag::Read) return;
+    // The text ends at its first NUL, which the count takes in.
+    system.ascii.assign(text.begin(), std::find(text.begin(), text.end(), '\0'));
 }
 
 bool AllFinite(const std::vector<double>& values) {
@@ -208,6 +228,9 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
     GeoReference reference;
     reference.problem = GeoProblem::None;
     reference.source = "its GeoTIFF tags";
+    reference.system.keys = directory;
+    ReadSystemParameters(tiff, reference.system);
+    const double halfColumn = halfRow;
     if (transformationTag == Tag::Read) {
         if (scaleTag == Tag::Read)
             return Refused(GeoProblem::Malformed, "place it twice, by ModelTransformation and by ModelPixelScale");
@@ -226,6 +249,7 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
         if (!off.empty()) return Refused(GeoProblem::Malformed, off);
         reference.rows.rowDegrees = -m[5];
         reference.rows.top = m[7] - halfRow * m[5];
+        reference.placement = {m[3] - halfColumn * m[0], reference.rows.top, m[0], reference.rows.rowDegrees};
         return reference;
     }
     if (scaleTag == Tag::Absent) {
@@ -246,6 +270,7 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
     if (!off.empty()) return Refused(GeoProblem::Malformed, off);
     reference.rows.rowDegrees = rowDegrees;
     reference.rows.top = y + (j + halfRow) * rowDegrees;
+    reference.placement = {x - (i + halfColumn) * scale[0], reference.rows.top, scale[0], rowDegrees};
     return reference;
 }
 

@@ -18,6 +18,8 @@ enum GeoTiffTag : std::uint32_t {
     kModelTiepointTag = 33922,
     kModelTransformationTag = 34264,
     kGeoKeyDirectoryTag = 34735,
+    kGeoDoubleParamsTag = 34736,
+    kGeoAsciiParamsTag = 34737,
 };
 
 // The keys read from the GeoKey directory, and the values meant here.
@@ -33,6 +35,7 @@ constexpr std::uint16_t kModelTypeGeographic = 2;
 constexpr std::uint16_t kRasterPixelIsArea = 1;
 constexpr std::uint16_t kRasterPixelIsPoint = 2;
 constexpr std::uint16_t kAngularDegree = 9102;
+constexpr std::uint16_t kGeographicWgs84 = 4326;
 
 // Absent for a file that is no TIFF libtiff opens, or whose first page has no
 // ModelTiepoint and no ModelTransformation. With pixel-is-area (the default)

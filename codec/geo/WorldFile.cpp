@@ -150,7 +150,7 @@ GeoReference ReadWorldFile(const std::string& path) {
             return Refused(GeoProblem::Malformed, path,
                            "has '" + PrintableText(words[i]) + "' on line " + std::to_string(i + 1) +
                                ", where a number belongs");
-    const double a = value[0], d = value[1], b = value[2], e = value[3], f = value[5];
+    const double a = value[0], d = value[1], b = value[2], e = value[3], c = value[4], f = value[5];
     if (d != 0.0 || b != 0.0)
         return Refused(GeoProblem::Rotated, path,
                        "turns the picture (its second and third lines are not 0): its rows do not run along parallels");
@@ -163,6 +163,7 @@ GeoReference ReadWorldFile(const std::string& path) {
     // F is the centre of the first row: its top edge is half a row higher.
     reference.rows.rowDegrees = -e;
     reference.rows.top = f - 0.5 * e;
+    reference.placement = {c - 0.5 * a, reference.rows.top, a, reference.rows.rowDegrees};
     return reference;
 }
 

@@ -15,6 +15,7 @@
 #include "codec/FormatWriter.h"
 #include "base/MemoryBudget.h"
 #include "codec/OrderedCompression.h"
+#include "codec/geo/GeoTiffTags.h"  // the tags' and keys' numbers
 #include "codec/tiff/TiffIo.h"
 #include "codec/tiff/TiffPredictor.h"
 #include "codec/tiff/TiffSampleFormat.h"
@@ -59,6 +60,37 @@ const TIFFFieldInfo kGdalNoDataField[] = {
     {TIFFTAG_GDAL_NODATA, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
      const_cast<char*>("GDALNoDataValue")},
 };
+
+// GeoTIFF's tags, which libtiff does not know, as libgeotiff registers them:
+// of any length, the count passed before the values.
+const TIFFFieldInfo kGeoTiffFields[] = {
+    {kModelPixelScaleTag, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
+     const_cast<char*>("ModelPixelScaleTag")},
+    {kModelTiepointTag, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
+     const_cast<char*>("ModelTiepointTag")},
+    {kGeoKeyDirectoryTag, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_SHORT, FIELD_CUSTOM, 1, 1,
+     const_cast<char*>("GeoKeyDirectoryTag")},
+    {kGeoDoubleParamsTag, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
+     const_cast<char*>("GeoDoubleParamsTag")},
+    {kGeoAsciiParamsTag, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
+     const_cast<char*>("GeoASCIIParamsTag")},
+};
+
+// The tags that place the picture: a tiepoint at the top-left corner of the
+// first pixel and the pixels' size, with the system's keys and their values.
+bool SetGeoTiffTags(TIFF* tiff, const OutputGeoReference& geo) {
+    if (TIFFMergeFieldInfo(tiff, kGeoTiffFields, sizeof kGeoTiffFields / sizeof kGeoTiffFields[0]) != 0) return false;
+    const PixelPlacement& p = geo.placement;
+    const double scale[3] = {p.pixelWidth, p.pixelHeight, 0.0};
+    const double tiepoint[6] = {0.0, 0.0, 0.0, p.west, p.top, 0.0};
+    const GeoTiffSystem& system = geo.system;
+    return TIFFSetField(tiff, kModelPixelScaleTag, 3, scale) == 1 &&
+           TIFFSetField(tiff, kModelTiepointTag, 6, tiepoint) == 1 &&
+           TIFFSetField(tiff, kGeoKeyDirectoryTag, static_cast<int>(system.keys.size()), system.keys.data()) == 1 &&
+           (system.doubles.empty() || TIFFSetField(tiff, kGeoDoubleParamsTag, static_cast<int>(system.doubles.size()),
+                                                   system.doubles.data()) == 1) &&
+           (system.ascii.empty() || TIFFSetField(tiff, kGeoAsciiParamsTag, system.ascii.c_str()) == 1);
+}
 
 // A strip: its rows' samples, and once compressed, its bytes.
 struct Strip {
@@ -124,6 +156,7 @@ public:
           m_width(width),
           m_samples(settings.samples),
           m_noData(settings.noData),
+          m_georeference(settings.georeference),
           m_rowBytes(m_samples.RowBytes(width)),
           m_stripRows(static_cast<int>(std::clamp<std::uint64_t>(kStripBytes / m_rowBytes, 1, height))),
           m_channel(TiffChannel::OverDescriptor(descriptor, &m_writeback)),
@@ -158,6 +191,7 @@ public:
         if (set && m_noData.has_value())
             set = TIFFMergeFieldInfo(tiff, kGdalNoDataField, 1) == 0 &&
                   TIFFSetField(tiff, TIFFTAG_GDAL_NODATA, GdalNoDataText(*m_noData).c_str()) == 1;
+        if (set && m_georeference.has_value()) set = SetGeoTiffTags(tiff, *m_georeference);
         return set ? 0 : Failed();
     }
 
@@ -241,6 +275,7 @@ private:
     const int m_width;
     const SampleFormat m_samples;
     const std::optional<double> m_noData;
+    const std::optional<OutputGeoReference> m_georeference;
     const std::size_t m_rowBytes;
     const int m_stripRows;
     std::uint32_t m_stripsTaken = 0;

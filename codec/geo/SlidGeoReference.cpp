@@ -1,0 +1,84 @@
+// SlidGeoReference: the output's placement worked out from the input's and the
+// latitudes the slide used, and the GeoKeys its TIFF is written with.
+#include "codec/geo/SlidGeoReference.h"
+
+#include "codec/geo/GeoTiffTags.h"
+#include "codec/geo/WorldFile.h"
+
+#include <array>
+#include <charconv>
+#include <map>
+
+namespace orvane::codec {
+
+namespace {
+// The shortest decimal that reads back as `value`, in the C locale's form.
+std::string Decimal(double value) {
+    char text[64];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
+}
+
+// The keys of `directory` (a version 1 GeoKey directory, read before) with
+// `key` given the short `value`, in the key order GeoTIFF asks for; the keys
+// that point into the double and ASCII values keep their places there.
+std::vector<std::uint16_t> WithKey(const std::vector<std::uint16_t>& directory, std::uint16_t key,
+                                   std::uint16_t value) {
+    std::map<std::uint16_t, std::array<std::uint16_t, 3>> entries;
+    const std::size_t count = directory.size() >= 4 ? directory[3] : 0;
+    for (std::size_t i = 0; i < count && 4 + 4 * i + 3 < directory.size(); ++i) {
+        const std::uint16_t* entry = directory.data() + 4 + 4 * i;
+        entries.emplace(entry[0], std::array<std::uint16_t, 3>{entry[1], entry[2], entry[3]});
+    }
+    entries[key] = {0, 1, value};
+    std::vector<std::uint16_t> keys = {1, directory.size() >= 4 ? directory[1] : std::uint16_t{1},
+                                       directory.size() >= 4 ? directory[2] : std::uint16_t{0},
+                                       static_cast<std::uint16_t>(entries.size())};
+    for (const auto& [number, entry] : entries) keys.insert(keys.end(), {number, entry[0], entry[1], entry[2]});
+    return keys;
+}
+}  // namespace
+
+double UnitsOfDegrees(const GeoReference& input, double degrees) {
+    (void)input;  // geographic in degrees: GeoTiffTags.cpp and WorldFile.cpp read no other unit
+    return degrees;
+}
+
+OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& band) {
+    OutputGeoReference output;
+    output.placement.west = input.placement.west;
+    output.placement.pixelWidth = input.placement.pixelWidth;
+    output.placement.top = UnitsOfDegrees(input, band.outTop);
+    // The rows' height the slide used: the file's own when it gave both edges
+    // (the band worked out from it would differ in the last bits), otherwise
+    // the typed band's over the rows.
+    output.placement.pixelHeight = band.fileRows ? input.placement.pixelHeight
+                                                 : UnitsOfDegrees(input, (band.top - band.bottom) / band.height);
+    if (input.system.keys.empty()) {
+        output.system.keys = WithKey({}, kGTModelTypeGeoKey, kModelTypeGeographic);
+        output.system.keys = WithKey(output.system.keys, kGeographicTypeGeoKey, kGeographicWgs84);
+        output.system.keys = WithKey(output.system.keys, kGeogAngularUnitsGeoKey, kAngularDegree);
+    } else {
+        output.system = input.system;
+    }
+    // The placement names the corners of pixels, whatever the input named.
+    output.system.keys = WithKey(output.system.keys, kGTRasterTypeGeoKey, kRasterPixelIsArea);
+    return output;
+}
+
+std::string WorldFileText(const PixelPlacement& placement) {
+    // C and F name the centre of the top-left pixel.
+    const double numbers[6] = {placement.pixelWidth,
+                               0.0,
+                               0.0,
+                               -placement.pixelHeight,
+                               placement.west + 0.5 * placement.pixelWidth,
+                               placement.top - 0.5 * placement.pixelHeight};
+    std::string text;
+    for (double number : numbers) text += Decimal(number + 0.0) + "\n";  // + 0.0: no "-0"
+    return text;
+}
+
+std::string WorldFileNameFor(const std::string& path) { return WorldFileNames(path).front(); }
+
+}  // namespace orvane::codec

@@ -1,0 +1,43 @@
+// Where a slid map lies: the rows keep their places in the band, each pixel
+// the input's size, and the band starts at the output's top latitude, from
+// the input's own west edge. Also the world file that says so beside a
+// picture whose format holds no coordinates.
+#pragma once
+
+#include "codec/geo/GeoReference.h"
+
+#include <string>
+
+namespace orvane::codec {
+
+// `degrees` of latitude in the units of `input`'s coordinate system: the one
+// place where the slide's degrees become the file's own numbers. Every
+// system read today is in degrees.
+double UnitsOfDegrees(const GeoReference& input, double degrees);
+
+// The latitudes a slide of `height` rows used, in degrees: the band's top and
+// bottom edges and the top's new latitude. `fileRows`: both edges were the
+// input file's, whose row height is then kept as the file states it.
+struct SlidBand {
+    double top = 0.0;
+    double bottom = 0.0;
+    double outTop = 0.0;
+    int height = 0;
+    bool fileRows = false;
+};
+
+// The slid map's georeference from `input`'s (problem None): west edge and
+// pixel width as the input's, top edge at band.outTop and rows of the band's
+// height over its rows, in the input's units; the input's GeoKeys with
+// pixel-is-area, or, for a world file's degrees, WGS 84 (EPSG:4326).
+OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& band);
+
+// The world file of `placement`: A, D, B, E, C, F, each the shortest decimal
+// that reads back as the same double, one a line.
+std::string WorldFileText(const PixelPlacement& placement);
+
+// The world file a picture at `path` is given: the first name a reader looks
+// for (codec/geo/WorldFile.h), "map.pgw" for "map.png", "MAP.JGW" for "MAP.JPG".
+std::string WorldFileNameFor(const std::string& path);
+
+}  // namespace orvane::codec

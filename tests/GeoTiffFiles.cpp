@@ -28,6 +28,15 @@ void PatternRow(int width, int height, int y, unsigned char* row) {
     }
 }
 
+// Heights of a slope rising to the east and falling to the south, below and
+// above sea level.
+void HeightRow(int width, int y, unsigned char* row) {
+    for (int x = 0; x < width; ++x) {
+        const auto height = static_cast<std::int16_t>(x * 40 - y * 25 - 100);
+        std::memcpy(row + 2 * x, &height, 2);
+    }
+}
+
 void Put(std::vector<unsigned char>& bytes, std::size_t at, std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
 }
@@ -61,16 +70,20 @@ bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& spec) {
     bool written = TIFFMergeFieldInfo(tiff, kGeoTiffFields, 4) == 0;
     written = written && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.width) == 1 &&
               TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, spec.height) == 1 &&
-              TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1 &&
-              TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) == 1 &&
-              TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1 &&
+              TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, spec.heights ? 16 : 8) == 1 &&
+              TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.heights ? 1 : 3) == 1 &&
+              TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.heights ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB) == 1 &&
+              (!spec.heights || TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_INT) == 1) &&
               TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
               TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4) == 1;
     written = written && SetIfAny(tiff, 33550, spec.pixelScale) && SetIfAny(tiff, 33922, spec.tiepoints) &&
               SetIfAny(tiff, 34264, spec.transformation) && SetIfAny(tiff, 34735, spec.keyDirectory);
     std::vector<unsigned char> row(static_cast<std::size_t>(spec.width) * 3);
     for (int y = 0; written && y < spec.height; ++y) {
-        PatternRow(spec.width, spec.height, y, row.data());
+        if (spec.heights)
+            HeightRow(spec.width, y, row.data());
+        else
+            PatternRow(spec.width, spec.height, y, row.data());
         written = TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
     }
     TIFFClose(tiff);

@@ -1,4 +1,5 @@
-// GeoTIFFs made on the spot for the georeference tests: an RGB picture with
+// GeoTIFFs made on the spot for the georeference tests: an RGB picture (or a
+// signed 16-bit elevation raster) with
 // whichever GeoTIFF tags a case asks for, written with libtiff; and, for the
 // tags libtiff would never write (a count larger than the file, values
 // beyond its end, a tag twice), one whose directory is written here byte by
@@ -22,6 +23,8 @@ struct GeoTiffSpec {
     std::vector<std::uint16_t> keyDirectory;
     // libtiff's mode: "w" little-endian, "wb" big-endian, "w8" BigTIFF.
     const char* mode = "w";
+    // Heights in signed 16-bit grey, as a DEM holds them, rather than colours.
+    bool heights = false;
 };
 
 // A version 1 GeoKey directory holding `keys`, each (key, short value) in the

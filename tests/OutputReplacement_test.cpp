@@ -969,4 +969,82 @@ TEST(ReplaceOutput, TheOldFileIsWholeWhileTheNewOneIsWritten) {
     EXPECT_EQ(ReadText(old.path), "new picture");
 }
 
+// The file calls with a rename failing: OUTPUT's (to a path ending in
+// "out.bmp") or a sidecar's (to one ending in "out.bpw").
+class RenameFails final : public UnnamedRefused {
+public:
+    RenameFails(Way way, const char* failingEnd) : UnnamedRefused(way), m_failingEnd(failingEnd) {}
+    int Rename(const char* from, const char* to) override {
+        const std::string target = to;
+        if (m_failingEnd != nullptr && target.size() >= std::strlen(m_failingEnd) &&
+            target.compare(target.size() - std::strlen(m_failingEnd), std::string::npos, m_failingEnd) == 0) {
+            errno = EXDEV;
+            return -1;
+        }
+        return FileCalls::Rename(from, to);
+    }
+
+private:
+    const char* const m_failingEnd;
+};
+
+// A sidecar is replaced with OUTPUT, all or nothing: each way of making the
+// new files, with an old sidecar or none, and a failure of the picture's
+// writing, of OUTPUT's rename (after the sidecar's) or of the sidecar's own
+// rename leaves OUTPUT and the sidecar as they were (an old sidecar
+// exchanged back, a new one removed) and no file of ours.
+TEST(ReplaceOutput, ReplacesASidecarWithOutputOrNeither) {
+    enum class Failure { kNone, kPicture, kOutputRename, kSidecarRename };
+    for (const Way way : {Way::kAsTheFolderAllows, Way::kNamed})
+        for (const bool oldSidecar : {false, true})
+            for (const Failure failure :
+                 {Failure::kNone, Failure::kPicture, Failure::kOutputRename, Failure::kSidecarRename}) {
+                // An old sidecar is exchanged, never renamed over.
+                if (failure == Failure::kSidecarRename && oldSidecar) continue;
+                SCOPED_TRACE(::testing::Message() << NameOf(way) << (oldSidecar ? ", over an old sidecar" : "")
+                                                  << ", failure " << static_cast<int>(failure));
+                TempDir dir;
+                const OldOutput old = MakeOldOutput(dir);
+                const std::string sidecar = dir.File("out.bpw");
+                if (oldSidecar) MakeFile(sidecar, "old world\n", 0604);
+                const char* failingEnd = failure == Failure::kOutputRename    ? "out.bmp"
+                                         : failure == Failure::kSidecarRename ? "out.bpw"
+                                                                              : nullptr;
+                RenameFails calls(way, failingEnd);
+                const int error =
+                    ReplaceOutput(old.path, false, nullptr, {{sidecar, "new world\n"}}, [&](int descriptor) {
+                        if (failure == Failure::kPicture) return ENOSPC;
+                        return WriteText(descriptor, "new picture");
+                    });
+                if (failure == Failure::kNone) {
+                    EXPECT_EQ(error, 0);
+                    EXPECT_EQ(ReadText(old.path), "new picture");
+                    EXPECT_EQ(ReadText(sidecar), "new world\n");
+                    const mode_t mask = umask(0);
+                    umask(mask);
+                    // An old sidecar's mode kept, a new one's as creat gives it.
+                    EXPECT_EQ(StatOf(sidecar).st_mode & 07777, oldSidecar ? 0604u : 0666u & ~mask);
+                    EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+                    continue;
+                }
+                EXPECT_EQ(error, failure == Failure::kPicture ? ENOSPC : EXDEV);
+                ExpectUntouched(dir, old);
+                if (oldSidecar)
+                    EXPECT_EQ(ReadText(sidecar), "old world\n");
+                else
+                    EXPECT_FALSE(std::filesystem::exists(sidecar)) << "a sidecar without its picture";
+            }
+}
+
+// An OUTPUT written in place (a device) has no sidecar: nothing beside it
+// could be replaced with it whole.
+TEST(ReplaceOutput, WritesNoSidecarBesideAnOutputWrittenInPlace) {
+    TempDir dir;
+    const std::string sidecar = dir.File("null.bpw");
+    const int error = ReplaceOutput("/dev/null", false, nullptr, {{sidecar, "new world\n"}},
+                                    [&](int descriptor) { return WriteText(descriptor, "new picture"); });
+    EXPECT_EQ(error, 0);
+    EXPECT_FALSE(std::filesystem::exists(sidecar));
+}
+
 }  // namespace

@@ -1187,6 +1187,182 @@ TEST(OrvaneSlide, TakesPathsOf300Characters) {
     EXPECT_TRUE(FileExists(output));
 }
 
+// OUTPUT's georeference, read back as a GIS reads it: a TIFF's GeoTIFF tags
+// (here by libtiff), another format's world file beside it.
+struct SlidTags {
+    std::vector<double> scale, tiepoint;
+    std::vector<std::uint16_t> keys;
+};
+
+// The values of `tag`, which libtiff does not know and reads with its count.
+template <typename Value>
+std::vector<Value> TagValues(TIFF* tiff, std::uint32_t tag) {
+    const TIFFField* field = TIFFFindField(tiff, tag, TIFF_ANY);
+    if (field == nullptr) return {};
+    const Value* data = nullptr;
+    std::uint32_t count = 0;
+    if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
+        if (TIFFGetField(tiff, tag, &count, &data) != 1) return {};
+    } else {
+        std::uint16_t shortCount = 0;
+        if (TIFFGetField(tiff, tag, &shortCount, &data) != 1) return {};
+        count = shortCount;
+    }
+    return data == nullptr ? std::vector<Value>() : std::vector<Value>(data, data + count);
+}
+
+SlidTags ReadSlidTags(const std::string& path) {
+    SlidTags tags;
+    TIFF* tiff = TIFFOpen(path.c_str(), "r");
+    if (tiff == nullptr) return tags;
+    tags.scale = TagValues<double>(tiff, 33550);
+    tags.tiepoint = TagValues<double>(tiff, 33922);
+    tags.keys = TagValues<std::uint16_t>(tiff, 34735);
+    TIFFClose(tiff);
+    return tags;
+}
+
+// A world file of a 40 x 20 map from 20 degrees west, 30 north, in pixels of
+// half a degree by one: C and F name the top-left pixel's centre.
+const char* const kMapWorld = "0.5\n0\n0\n-1\n-19.75\n29.5\n";
+
+void MakeWorldMap(const TempDir& dir, const char* picture, const char* world) {
+    WriteBytes(dir.File(picture), Encoded("png", 40, 20, [](int x, int y) { return 0xFF000000u | x << 16 | y; }));
+    if (world != nullptr) MakeFile(dir, world, Bytes(kMapWorld, kMapWorld + std::strlen(kMapWorld)));
+}
+
+// A 16 x 8 elevation raster (or with `heights` false, an RGB map) from 10
+// west, 40 north, in pixels of half a degree by 2.5 (to 20 north), placed by
+// a tiepoint at its corner (pixel-is-area) or at the first pixel's centre
+// (pixel-is-point), in WGS 84 (EPSG:4326).
+void MakeDem(const TempDir& dir, bool pointTiepoint, bool heights = true) {
+    GeoTiffSpec spec;
+    spec.heights = heights;
+    spec.pixelScale = {0.5, 2.5, 0};
+    spec.tiepoints = pointTiepoint ? std::vector<double>{0, 0, 0, -9.75, 38.75, 0} : std::vector<double>{0, 0, 0, -10, 40, 0};
+    spec.keyDirectory = GeoKeys({{1024, 2}, {1025, std::uint16_t(pointTiepoint ? 2 : 1)}, {2048, 4326}, {3076, 9001}});
+    ASSERT_TRUE(WriteGeoTiff(dir.File("dem.tif"), spec));
+}
+
+struct GeoOutput {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    std::vector<std::string> arguments;
+    // The world file beside OUTPUT, and its text; none expected when null.
+    const char* world;
+    const char* worldText;
+    // For a TIFF OUTPUT: its tags expected (none at all when empty).
+    SlidTags tags;
+};
+
+const std::vector<std::uint16_t> kDemKeys = GeoKeys({{1024, 2}, {1025, 1}, {2048, 4326}, {3076, 9001}});
+const std::vector<std::uint16_t> kWorldKeys = GeoKeys({{1024, 2}, {1025, 1}, {2048, 4326}, {2054, 9102}});
+
+const GeoOutput kGeoOutputs[] = {
+    {"geotiff_dem_to_tiff", [](const TempDir& d) { MakeDem(d, false); }, {"--out-lat-top", "60", "dem.tif", "out.tif"},
+     nullptr, nullptr, {{0.5, 2.5, 0}, {0, 0, 0, -10, 60, 0}, kDemKeys}},
+    // Its corner named by the first pixel's centre: the output names corners.
+    {"geotiff_pixel_is_point_to_tiff", [](const TempDir& d) { MakeDem(d, true); },
+     {"--out-lat-top", "60", "dem.tif", "out.tif"}, nullptr, nullptr, {{0.5, 2.5, 0}, {0, 0, 0, -10, 60, 0}, kDemKeys}},
+    {"geotiff_map_to_png", [](const TempDir& d) { MakeDem(d, false, false); },
+     {"--out-lat-top", "-10", "dem.tif", "out.png"},
+     "out.pgw", "0.5\n0\n0\n-2.5\n-9.75\n-11.25\n", {}},
+    {"world_file_png_to_png", [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },
+     {"--out-lat-top", "60", "map.png", "out.png"}, "out.pgw", "0.5\n0\n0\n-1\n-19.75\n59.5\n", {}},
+    {"world_file_png_to_jpeg", [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.wld"); },
+     {"--out-lat-top", "60", "map.png", "out.jpeg"}, "out.jgw", "0.5\n0\n0\n-1\n-19.75\n59.5\n", {}},
+    {"world_file_png_to_bmp", [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },
+     {"--out-lat-top", "60", "map.png", "out.bmp"}, "out.bpw", "0.5\n0\n0\n-1\n-19.75\n59.5\n", {}},
+    {"world_file_png_to_upper_case_png", [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },
+     {"--out-lat-top", "60", "map.png", "OUT.PNG"}, "OUT.PGW", "0.5\n0\n0\n-1\n-19.75\n59.5\n", {}},
+    // A world file's degrees are WGS 84's.
+    {"world_file_png_to_tiff", [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },
+     {"--out-lat-top", "60", "map.png", "out.tif"}, nullptr, nullptr, {{0.5, 1, 0}, {0, 0, 0, -20, 60, 0}, kWorldKeys}},
+    // Typed latitudes over the file's: rows of the typed band's height.
+    {"typed_latitudes_over_a_world_file", [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },
+     {"--lat-top", "40", "--lat-bottom", "-10", "--out-lat-top", "50", "map.png", "out.png"}, "out.pgw",
+     "0.5\n0\n0\n-2.5\n-19.75\n48.75\n", {}},
+    {"no_georeference_to_png", [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },
+     {"--no-georeference", "map.png", "out.png"}, nullptr, nullptr, {}},
+    {"no_georeference_to_tiff", [](const TempDir& d) { MakeDem(d, false); },
+     {"--no-georeference", "dem.tif", "out.tif"}, nullptr, nullptr, {}},
+    // None is made up from latitudes typed for a map that has no place.
+    {"typed_latitudes_without_georeference", [](const TempDir& d) { MakeWorldMap(d, "map.png", nullptr); },
+     {"--lat-top", "40", "--lat-bottom", "-10", "map.png", "out.png"}, nullptr, nullptr, {}},
+    {"typed_latitudes_without_georeference_to_tiff", [](const TempDir& d) { MakeWorldMap(d, "map.png", nullptr); },
+     {"--lat-top", "40", "--lat-bottom", "-10", "map.png", "out.tif"}, nullptr, nullptr, {}},
+};
+
+void PrintTo(const GeoOutput& kind, std::ostream* out) { *out << kind.name; }
+
+class OrvaneSlideGeoreferences : public ::testing::TestWithParam<GeoOutput> {};
+
+TEST_P(OrvaneSlideGeoreferences, OutputWhereItsRowsLie) {
+    const GeoOutput& kind = GetParam();
+    TempDir dir;
+    kind.make(dir);
+    if (HasFailure()) return;
+    const std::set<std::string> before = NamesIn(dir);
+    const Finished run = RunCommand(dir, kind.arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string output = kind.arguments.back();
+    std::set<std::string> added;
+    for (const std::string& name : NamesIn(dir))
+        if (before.count(name) == 0) added.insert(name);
+    std::set<std::string> expected = {output};
+    if (kind.world != nullptr) expected.insert(kind.world);
+    EXPECT_EQ(added, expected);
+    if (kind.world != nullptr) {
+        const Bytes text = ReadBytes(dir.File(kind.world));
+        EXPECT_EQ(std::string(text.begin(), text.end()), kind.worldText);
+    }
+    if (output.size() > 4 && output.compare(output.size() - 4, 4, ".tif") == 0) {
+        const SlidTags tags = ReadSlidTags(dir.File(output));
+        EXPECT_EQ(tags.scale, kind.tags.scale);
+        EXPECT_EQ(tags.tiepoint, kind.tags.tiepoint);
+        EXPECT_EQ(tags.keys, kind.tags.keys);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OrvaneSlideGeoreferences, ::testing::ValuesIn(kGeoOutputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A slid GeoTIFF is read back as lying where the slide put it: its own tags
+// give the latitudes of a second slide.
+TEST(OrvaneSlide, ASlidGeoTiffGivesItsOwnLatitudes) {
+    TempDir dir;
+    MakeDem(dir, false);
+    ASSERT_EQ(RunCommand(dir, {"--out-lat-top", "60", "dem.tif", "out.tif"}).status, 0);
+    const Finished run = RunCommand(dir, {"-v", "--out-lat-top", "0", "out.tif", "again.tif"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("out.tif: top edge at 60 degrees (from its GeoTIFF tags), bottom edge at 40 (from its "
+                           "GeoTIFF tags), moved to 0"),
+              std::string::npos)
+        << run.err;
+}
+
+// A write that fails (a file-size limit) leaves the old OUTPUT and the old
+// world file beside it as they were, and no new file of either.
+TEST(OrvaneSlide, AFailedWriteLeavesTheOldWorldFile) {
+    TempDir dir;
+    CopyEarthTo(dir.File("earth.jpg"));
+    const std::string world = "0.5\n0\n0\n-0.5\n-179.75\n89.75\n";
+    MakeFile(dir, "earth.jgw", Bytes(world.begin(), world.end()));
+    WriteOld(dir.File("out.bmp"), 0640);
+    WriteOld(dir.File("out.bpw"), 0604);
+    const Bytes old = ReadBytes(dir.File("out.bmp"));
+    Start start;
+    start.fileSizeLimit = 1 << 20;
+    const Finished run = RunCommand(dir, {"--lat-top", "60", "--lat-bottom", "-60", "earth.jpg", "out.bmp"}, start);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.err, "Error writing to file out.bmp: File too large\n");
+    EXPECT_TRUE(ReadBytes(dir.File("out.bmp")) == old) << "the old OUTPUT changed";
+    EXPECT_TRUE(ReadBytes(dir.File("out.bpw")) == old) << "the old world file changed";
+    EXPECT_EQ(ModeOf(dir.File("out.bpw")) & 07777, 0604u);
+    EXPECT_EQ(TemporaryFiles(dir), 0);
+}
+
 TEST(OrvaneSlide, HelpTellsTheUsageAndTheExitStatuses) {
     TempDir dir;
     const Finished run = RunCommand(dir, {"--help"});

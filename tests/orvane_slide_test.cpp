@@ -1239,7 +1239,8 @@ void MakeDem(const TempDir& dir, bool pointTiepoint, bool heights = true) {
     GeoTiffSpec spec;
     spec.heights = heights;
     spec.pixelScale = {0.5, 2.5, 0};
-    spec.tiepoints = pointTiepoint ? std::vector<double>{0, 0, 0, -9.75, 38.75, 0} : std::vector<double>{0, 0, 0, -10, 40, 0};
+    spec.tiepoints =
+        pointTiepoint ? std::vector<double>{0, 0, 0, -9.75, 38.75, 0} : std::vector<double>{0, 0, 0, -10, 40, 0};
     spec.keyDirectory = GeoKeys({{1024, 2}, {1025, std::uint16_t(pointTiepoint ? 2 : 1)}, {2048, 4326}, {3076, 9001}});
     ASSERT_TRUE(WriteGeoTiff(dir.File("dem.tif"), spec));
 }

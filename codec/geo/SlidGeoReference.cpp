@@ -52,8 +52,8 @@ OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& b
     // The rows' height the slide used: the file's own when it gave both edges
     // (the band worked out from it would differ in the last bits), otherwise
     // the typed band's over the rows.
-    output.placement.pixelHeight = band.fileRows ? input.placement.pixelHeight
-                                                 : UnitsOfDegrees(input, (band.top - band.bottom) / band.height);
+    output.placement.pixelHeight =
+        band.fileRows ? input.placement.pixelHeight : UnitsOfDegrees(input, (band.top - band.bottom) / band.height);
     if (input.system.keys.empty()) {
         output.system.keys = WithKey({}, kGTModelTypeGeoKey, kModelTypeGeographic);
         output.system.keys = WithKey(output.system.keys, kGeographicTypeGeoKey, kGeographicWgs84);

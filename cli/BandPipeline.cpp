@@ -155,7 +155,7 @@ BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWid
 }
 
 BandFailure RunSampleBands(codec::SampleRows& rows, const SlidePlan& plan, int outWidth, codec::PictureWriter& writer,
-                           double fill, const BandSettings& settings) {
+                           double fill, std::optional<double> noData, const BandSettings& settings) {
     const int width = rows.Width();
     const int height = rows.Height();
     const SampleFormat format = rows.Format();
@@ -167,7 +167,7 @@ BandFailure RunSampleBands(codec::SampleRows& rows, const SlidePlan& plan, int o
     };
     stages.slide = [&](const unsigned char* in, unsigned char* out, int firstFromTop, int count, WorkerPool& pool) {
         SlideSampleBand(plan, format, height, firstFromTop, count, in, static_cast<std::ptrdiff_t>(stages.inRowBytes),
-                        width, out, static_cast<std::ptrdiff_t>(stages.outRowBytes), outWidth, fill, pool);
+                        width, out, static_cast<std::ptrdiff_t>(stages.outRowBytes), outWidth, fill, pool, noData);
     };
     stages.write = [&](const unsigned char* bytes, int count) {
         return writer.WriteSamples(bytes, static_cast<std::ptrdiff_t>(stages.outRowBytes), count);

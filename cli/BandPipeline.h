@@ -12,6 +12,7 @@
 #include "slide/SlidePlan.h"
 
 #include <functional>
+#include <optional>
 
 namespace orvane {
 
@@ -49,8 +50,9 @@ BandFailure RunBands(codec::PictureRows& rows, const SlidePlan& plan, int outWid
 
 // The same for a picture in its own sample format, written with WriteSamples
 // in that format (the writer opened for rows.Format()): the slide of samples
-// (slide/SlideSamples.h), `fill` where a picture without alpha has none.
+// (slide/SlideSamples.h), `fill` where a picture without alpha has none and
+// for the samples made from `noData`'s voids.
 BandFailure RunSampleBands(codec::SampleRows& rows, const SlidePlan& plan, int outWidth, codec::PictureWriter& writer,
-                           double fill, const BandSettings& settings);
+                           double fill, std::optional<double> noData, const BandSettings& settings);
 
 }  // namespace orvane

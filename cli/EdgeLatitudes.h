@@ -25,7 +25,8 @@ struct FileLatitudes {
 // INPUT's georeference read into job.fromFile when --lat-top or --lat-bottom
 // is not typed, from source.file, whose TIFF then stays open for the row
 // reader; a failure (the command line's status) when INPUT has one that
-// gives no latitudes, so that it is never slid with the defaults.
+// gives no latitudes, so that it is never slid with the defaults. INPUT's
+// no-data value goes into job.noData whatever is typed.
 std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, SlideJob& job, SlideSource& source);
 
 // The latitudes of the slide of an INPUT of `height` rows; a failure when

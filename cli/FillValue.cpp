@@ -1,4 +1,4 @@
-// DefaultFill and FillProblem, from the table of sample types.
+// DefaultFill, FillProblem and HeldNoData, from the table of sample types.
 #include "cli/FillValue.h"
 
 #include <cmath>
@@ -19,6 +19,11 @@ std::string FillProblem(SampleType type, double value) {
     if (value >= facts.lowest && value <= facts.highest && value == std::floor(value)) return {};
     return "--fill needs a whole number from " + std::to_string(static_cast<long long>(facts.lowest)) + " to " +
            std::to_string(static_cast<long long>(facts.highest)) + " for " + facts.name + " samples";
+}
+
+std::optional<double> HeldNoData(SampleType type, std::optional<double> noData) {
+    if (!noData || !FillProblem(type, *noData).empty()) return std::nullopt;
+    return noData;
 }
 
 }  // namespace orvane

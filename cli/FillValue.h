@@ -1,5 +1,6 @@
 // The value a picture without alpha gets where the slide leaves no picture:
-// --fill's, checked against the picture's sample type, or the type's own.
+// --fill's, checked against the picture's sample type, INPUT's no-data
+// value, or the type's own.
 #pragma once
 
 #include "base/SampleFormat.h"
@@ -16,5 +17,9 @@ double DefaultFill(SampleType type);
 // Empty when `value` is one a sample of `type` holds exactly; otherwise the
 // phrase saying which values it takes.
 std::string FillProblem(SampleType type, double value);
+
+// INPUT's no-data value when a sample of `type` holds it, as --fill must be
+// held (NaN by a float); none otherwise, since then no sample is a void.
+std::optional<double> HeldNoData(SampleType type, std::optional<double> noData);
 
 }  // namespace orvane

@@ -14,9 +14,6 @@ namespace orvane {
 
 std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, SlideJob& job, SlideSource& source) {
     const bool typed = options.latTop && options.latBottom;
-    // Typed latitudes win: the file is not even read when both are given,
-    // unless it is to place OUTPUT.
-    if (typed && !options.georeference) return std::nullopt;
     codec::GeoReference reference;
     try {
         reference = codec::ReadGeoReference(*source.file);
@@ -24,10 +21,13 @@ std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, Slide
         // The tags' values and the world file's words are held in memory.
         return ReadFailed(options.input, {ReadProblem::OutOfMemory});
     }
-    // Under typed latitudes, a georeference that gives none places nothing
+    // The no-data value is the file's whatever its placement or the latitudes typed.
+    job.noData = reference.noData;
+    // Typed latitudes win: a georeference that gives none places nothing
     // either, and is no reason to refuse what was typed.
     if (typed) {
-        if (reference.problem == codec::GeoProblem::None) job.georeference = std::move(reference);
+        if (options.georeference && reference.problem == codec::GeoProblem::None)
+            job.georeference = std::move(reference);
         return std::nullopt;
     }
     switch (reference.problem) {

@@ -163,26 +163,36 @@ std::optional<SlideOutcome> DecideSamples(const SlideOptions& options, SlideJob&
         const std::string problem = FillProblem(read.type, *options.fill);
         if (!problem.empty()) return FillRefused(options.input, problem, read);
     }
-    const double fill = options.fill.value_or(DefaultFill(read.type));
-    // A colour picture keeps, as it always has, a transparent outside rather
-    // than a made-up colour there, unless a fill is asked for; grey pictures
-    // (height maps) and quantities get the fill that GIS tools mask.
-    if (!read.HasAlpha() && !read.IsGrey() && !read.IsQuantity() && !options.fill)
+    // INPUT's own no-data value, where its samples can hold it, stands for
+    // no picture too: the slide's voids and its outside are one value, the
+    // one declared; --fill's replaces it in both.
+    const std::optional<double> noData = HeldNoData(read.type, job.noData);
+    const double fill = options.fill.value_or(noData.value_or(DefaultFill(read.type)));
+    // Where nothing names a value for no picture, an unsigned picture's own
+    // data may hold any: a colour picture keeps, as it always has, a
+    // transparent outside, and so does a grey one in a TIFF (a PNG declares
+    // no value, and height-map tools want one channel there); signed and
+    // float pictures get the fill that GIS tools mask.
+    const bool named = options.fill || noData;
+    if (!read.HasAlpha() && !read.IsQuantity() && !named &&
+        (!read.IsGrey() || job.writer.format == OutputFormat::Tiff))
         rows = codec::AlphaAddedRows(std::move(rows));
     const SampleFormat written = rows->Format();
     if (std::optional<SlideOutcome> refused = PlanSlide(options, job, rows->Width(), rows->Height())) return refused;
     job.road = SlideRoad::Samples;
     job.read = read;
     job.fill = fill;
+    job.noData = noData;
     job.writer.samples = written;
-    if (!written.HasAlpha()) job.writer.noData = fill;
+    if (!written.HasAlpha() || noData) job.writer.noData = fill;
     if (job.verbose)
         std::fprintf(
-            stderr, "%s%s: %s, written as %s%s\n", kLineStart, options.input.c_str(), Described(read).c_str(),
+            stderr, "%s%s: %s, written as %s%s%s\n", kLineStart, options.input.c_str(), Described(read).c_str(),
             Described(written).c_str(),
             written.HasAlpha()
                 ? ", transparent where the slide leaves no picture"
-                : (", filled with " + codec::GdalNoDataText(fill) + " where the slide leaves no picture").c_str());
+                : (", filled with " + codec::GdalNoDataText(fill) + " where the slide leaves no picture").c_str(),
+            noData ? (", its no-data value " + codec::GdalNoDataText(*noData) + " blended with nothing").c_str() : "");
     source.samples = std::move(rows);
     return std::nullopt;
 }

@@ -55,6 +55,10 @@ struct SlideJob {
     // the slide leaves no picture in a picture without alpha.
     SampleFormat read{4, SampleType::U8};
     double fill = 0;
+    // INPUT's no-data value (its GDAL_NODATA tag, or its PAM sidecar's), read
+    // with its georeference; on the samples road, the one its samples hold,
+    // which the slide keeps out of every blend. None without one.
+    std::optional<double> noData;
     bool quiet = false;
     bool verbose = false;
 };

@@ -58,7 +58,8 @@ SlideOutcome RunStreamed(const SlideJob& job, SlideSource& source) {
     const SlidePlan plan(job.width, job.height, job.latitudes.top, job.latitudes.bottom, job.latitudes.outTop);
     return WriteBands(job, [&](codec::PictureWriter& writer, auto progress) {
         if (job.road == SlideRoad::Samples)
-            return RunSampleBands(*source.samples, plan, job.outWidth, writer, job.fill, BandsOf(job, progress));
+            return RunSampleBands(*source.samples, plan, job.outWidth, writer, job.fill, job.noData,
+                                  BandsOf(job, progress));
         return RunBands(*source.words, plan, job.outWidth, writer, BandsOf(job, progress));
     });
 }

@@ -9,7 +9,9 @@
 // do the same double-precision arithmetic in the same order, so their bytes
 // agree; 8-bit samples blend in whole numbers that give the same bytes
 // (slide/BlendBytes.h says why) wherever they can. Rows are expected at their
-// samples' natural alignment.
+// samples' natural alignment. With a no-data value, the fast row is worked as
+// without one, and then the samples made from a void are found again and
+// given the fill: the rest keep the bytes of every kernel.
 #include "slide/SlideSamples.h"
 
 #include "slide/BlendBytes.h"
@@ -71,8 +73,22 @@ void PutSample(SampleType type, void* row, std::size_t index, double value) {
     }
 }
 
+// The no-data value as a sample of `type` holds it (a float's in single
+// precision); none for NaN, which the arithmetic keeps by itself, and for a
+// value the type cannot hold, which no sample is.
+std::optional<double> HeldNoData(SampleType type, std::optional<double> noData) {
+    if (!noData || std::isnan(*noData)) return std::nullopt;
+    const double value = *noData;
+    if (type == SampleType::F32) {
+        if (std::isfinite(value) && std::fabs(value) > Highest(type)) return std::nullopt;
+        return static_cast<double>(static_cast<float>(value));
+    }
+    if (value != std::floor(value) || value < Lowest(type) || value > Highest(type)) return std::nullopt;
+    return value;
+}
+
 // Output pixel k, every rule written out in the order the header gives them.
-void PlainPixel(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int k, double fill) {
+void PlainBlend(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int k, double fill) {
     const SampleType type = format.type;
     const int channels = format.channels;
     const std::size_t o = static_cast<std::size_t>(k) * channels;
@@ -114,6 +130,26 @@ void PlainPixel(SampleFormat format, const void* in, int inWidth, double ratio, 
         PutSample(type, out, o + c, value);
     }
     PutSample(type, out, o + colours, weight);
+}
+
+// Output pixel k blended, and then each of its samples made from a no-data
+// sample of its channel (the first column's, or the next one's where it has
+// a weight) given the fill.
+void PlainPixel(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int k, double fill,
+                const std::optional<double>& noData) {
+    PlainBlend(format, in, inWidth, ratio, out, k, fill);
+    if (!noData) return;
+    const float sx = static_cast<float>(k / ratio);
+    if (!(sx >= 0 && static_cast<double>(sx) < inWidth)) return;
+    const int x0 = static_cast<int>(sx);
+    const bool next = sx - static_cast<float>(x0) != 0 && x0 + 1 < inWidth;
+    const std::size_t i0 = static_cast<std::size_t>(x0) * format.channels;
+    const std::size_t o = static_cast<std::size_t>(k) * format.channels;
+    for (int c = 0; c < format.channels; ++c) {
+        const bool made = GetSample(format.type, in, i0 + c) == *noData ||
+                          (next && GetSample(format.type, in, i0 + format.channels + c) == *noData);
+        if (made) PutSample(format.type, out, o + c, fill);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -322,35 +358,64 @@ void SlideColumns(const T* in, int inWidth, double ratio, T* out, int outWidth, 
     }
 }
 
+// Columns [begin, end) of a row already slid, `out` being the row's start:
+// each sample made from a no-data sample of its channel (x0's, or x0 + 1's
+// where f is not 0 and it lies inside) given the fill. A row that holds no
+// void is left as it is.
+template <typename T, int C>
+void MarkVoids(const T* in, int inWidth, double ratio, T* out, int begin, int end, double noDataValue,
+               double fillValue) {
+    const T noData = static_cast<T>(noDataValue);
+    const T* rowEnd = in + static_cast<std::size_t>(inWidth) * C;
+    if (std::find(in, rowEnd, noData) == rowEnd) return;
+    const T fill = FillSample<T>(fillValue);
+    for (int k = begin; k < end; ++k) {
+        const float sx = SourceX(k, ratio);
+        if (!OnPicture(sx, inWidth)) continue;  // the fill already
+        const int x0 = static_cast<int>(sx);
+        const bool next = sx - static_cast<float>(x0) != 0 && x0 + 1 < inWidth;
+        const T* p = in + static_cast<std::size_t>(x0) * C;
+        T* o = out + static_cast<std::size_t>(k) * C;
+        for (int c = 0; c < C; ++c)
+            if (p[c] == noData || (next && p[C + c] == noData)) o[c] = fill;
+    }
+}
+
 template <typename T>
 void SlideColumnsOf(int channels, const void* in, int inWidth, double ratio, void* out, int outWidth, int begin,
-                    int end, double fill) {
+                    int end, double fill, const std::optional<double>& noData) {
     const T* i = static_cast<const T*>(in);
     T* o = static_cast<T*>(out);
+    auto columns = [&](auto channelCount) {
+        constexpr int C = decltype(channelCount)::value;
+        SlideColumns<T, C>(i, inWidth, ratio, o, outWidth, begin, end, fill);
+        if (noData) MarkVoids<T, C>(i, inWidth, ratio, o, begin, end, *noData, fill);
+    };
     switch (channels) {
-        case 1: SlideColumns<T, 1>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
-        case 2: SlideColumns<T, 2>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
-        case 3: SlideColumns<T, 3>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
-        case 4: SlideColumns<T, 4>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+        case 1: columns(std::integral_constant<int, 1>{}); break;
+        case 2: columns(std::integral_constant<int, 2>{}); break;
+        case 3: columns(std::integral_constant<int, 3>{}); break;
+        case 4: columns(std::integral_constant<int, 4>{}); break;
         default: break;
     }
 }
 
-// Columns [begin, end) of a row, whichever the format.
+// Columns [begin, end) of a row, whichever the format; `noData` as the type holds it.
 void SlideColumnsAny(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth, int begin,
-                     int end, double fill) {
+                     int end, double fill, const std::optional<double>& noData) {
     switch (format.type) {
         case SampleType::U8:
-            SlideColumnsOf<std::uint8_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+            SlideColumnsOf<std::uint8_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
             break;
         case SampleType::U16:
-            SlideColumnsOf<std::uint16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+            SlideColumnsOf<std::uint16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill,
+                                          noData);
             break;
         case SampleType::I16:
-            SlideColumnsOf<std::int16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+            SlideColumnsOf<std::int16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
             break;
         case SampleType::F32:
-            SlideColumnsOf<float>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill);
+            SlideColumnsOf<float>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
             break;
     }
 }
@@ -377,15 +442,16 @@ bool Valid(SampleFormat format) { return format.channels >= 1 && format.channels
 }  // namespace
 
 void SlideSampleRowPlain(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
-                         double fill) {
+                         double fill, std::optional<double> noData) {
     if (!Valid(format)) return;
-    for (int k = 0; k < outWidth; ++k) PlainPixel(format, in, inWidth, ratio, out, k, fill);
+    const std::optional<double> held = HeldNoData(format.type, noData);
+    for (int k = 0; k < outWidth; ++k) PlainPixel(format, in, inWidth, ratio, out, k, fill, held);
 }
 
 void SlideSampleRow(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
-                    double fill) {
+                    double fill, std::optional<double> noData) {
     if (!Valid(format) || outWidth <= 0) return;
-    SlideColumnsAny(format, in, inWidth, ratio, out, outWidth, 0, outWidth, fill);
+    SlideColumnsAny(format, in, inWidth, ratio, out, outWidth, 0, outWidth, fill, HeldNoData(format.type, noData));
 }
 
 void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill) {
@@ -395,8 +461,10 @@ void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill) {
 
 void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int firstFromTop, int count,
                      const void* in, std::ptrdiff_t inStrideBytes, int inWidth, void* out,
-                     std::ptrdiff_t outStrideBytes, int outWidth, double fill, WorkerPool& pool) {
+                     std::ptrdiff_t outStrideBytes, int outWidth, double fill, WorkerPool& pool,
+                     std::optional<double> noData) {
     if (!Valid(format)) return;
+    const std::optional<double> held = HeldNoData(format.type, noData);
     const auto* inBytes = static_cast<const std::uint8_t*>(in);
     auto* outBytes = static_cast<std::uint8_t*>(out);
     // Columns [begin, end) of band row i: the plan's row counts from the bottom.
@@ -407,7 +475,7 @@ void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int
         if (!plan.Usable(row))
             FillColumnsAny(format, to, begin, end, fill);
         else
-            SlideColumnsAny(format, from, inWidth, plan.Ratio(row), to, outWidth, begin, end, fill);
+            SlideColumnsAny(format, from, inWidth, plan.Ratio(row), to, outWidth, begin, end, fill, held);
     };
     ShareRowPieces(count, outWidth, pool, piece);
 }

@@ -16,6 +16,17 @@
 // covers. Where the row has no picture (sx < 0 or sx >= W, or a row the plan
 // leaves unused) every sample is 0 with alpha, and `fill` without.
 //
+// A no-data value (`noData`, from the file: GDAL_NODATA or its PAM sidecar)
+// is, like NaN, no sample: an output sample made from a no-data sample of its
+// own channel with a weight other than 0 (either neighbour, or the last
+// column past the edge) is no data too, and is written as `fill`, as where
+// the slide leaves no picture. So a height beside a void stays a void rather
+// than a blend of the two, and nothing is ever made of a void and a height.
+// The samples made from real values alone are worked as without no-data, to
+// the same bytes. A no-data value the type does not hold (not a whole number
+// in an integer's range, NaN, a finite float beyond single precision) marks
+// nothing; a float's is compared in single precision, as the file holds it.
+//
 // Where f is 0 the pixel is the first column's, sample for sample. A float
 // NaN is written as the one quiet NaN (bits 0x7FC00000) whatever bits it had,
 // so that no compiler's choice of operand order shows in the bytes; a NaN
@@ -28,17 +39,18 @@
 #include "slide/SlidePlan.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace orvane {
 
 // One row: `in` holds inWidth pixels and `out` gets outWidth, both in `format`.
 void SlideSampleRow(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
-                    double fill);
+                    double fill, std::optional<double> noData = std::nullopt);
 
 // The same row worked pixel by pixel through the plainest code, kept as the
 // reference the fast row must match byte for byte.
 void SlideSampleRowPlain(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
-                         double fill);
+                         double fill, std::optional<double> noData = std::nullopt);
 
 // A row with no picture: 0 with alpha, `fill` in every sample without.
 void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill);
@@ -48,6 +60,7 @@ void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill);
 // Shared among the pool's threads; the bytes are the same on any number.
 void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int firstFromTop, int count,
                      const void* in, std::ptrdiff_t inStrideBytes, int inWidth, void* out,
-                     std::ptrdiff_t outStrideBytes, int outWidth, double fill, WorkerPool& pool);
+                     std::ptrdiff_t outStrideBytes, int outWidth, double fill, WorkerPool& pool,
+                     std::optional<double> noData = std::nullopt);
 
 }  // namespace orvane

@@ -5,6 +5,7 @@
 #include "GeoTiffFiles.h"
 #include "TestSupport.h"
 #include "codec/InputPicture.h"
+#include "codec/geo/GdalNoData.h"
 #include "codec/geo/GeoTiffTags.h"
 #include "codec/geo/WorldFile.h"
 
@@ -624,6 +625,54 @@ TEST(ReadGeoReference, TakesTheFilesOwnTagsOverAWorldFile) {
     ExpectReference(beside, GeoProblem::None, 40, 2, "");
     EXPECT_EQ(beside.source, "the world file '" + dir.File("plain.tfw") + "'");
     EXPECT_EQ(ReadGeoReference(dir.File("none.png")).problem, GeoProblem::Absent);
+}
+
+// GDAL_NODATA's text read as GDAL reads it.
+TEST(GdalNoDataValue, ReadsTheTextAsGdalDoes) {
+    const struct {
+        const char* text;
+        double value;
+    } kCases[] = {
+        {"-32768", -32768}, {"-9999", -9999},     {" 0", 0},         {"65535.0", 65535},
+        {"+5", 5},          {"0.1 and more", 0.1}, {"-3.4028234663852886e+38", -3.4028234663852886e+38},
+        {"inf", HUGE_VAL},  {"-inf", -HUGE_VAL},   {"1e400", HUGE_VAL}, {"abc", 0}, {"", 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(GdalNoDataValue(c.text), c.value);
+    }
+    EXPECT_TRUE(std::isnan(GdalNoDataValue("nan")));
+    EXPECT_TRUE(std::isnan(GdalNoDataValue("NaN")));
+}
+
+// The tag is read whatever the placement: from the GeoTIFF's own tags, from
+// a world file, or none at all; a page without it has none.
+TEST(ReadGeoReference, TakesGdalNoDataWhateverThePlacement) {
+    TempDir dir;
+    const std::string world = "1.5\n0\n0\n-2\n-179.25\n39\n";
+    WriteBytes(dir.File("beside.tfw"), Bytes(world.begin(), world.end()));
+    GeoTiffSpec placed{16, 8, {1.5, 5, 0}, {0, 0, 0, -180, 60, 0}, {}, Geographic(0)};
+    placed.gdalNoData = "-9999";
+    ASSERT_TRUE(WriteGeoTiff(dir.File("placed.tif"), placed));
+    GeoTiffSpec beside;
+    beside.gdalNoData = "nan";
+    ASSERT_TRUE(WriteGeoTiff(dir.File("beside.tif"), beside));
+    GeoTiffSpec alone;
+    alone.gdalNoData = "-32768";
+    ASSERT_TRUE(WriteGeoTiff(dir.File("alone.tif"), alone));
+    ASSERT_TRUE(WriteGeoTiff(dir.File("none.tif"), {}));
+
+    const GeoReference tags = ReadGeoReference(dir.File("placed.tif"));
+    EXPECT_EQ(tags.problem, GeoProblem::None);
+    EXPECT_EQ(tags.noData, -9999);
+    const GeoReference fromWorld = ReadGeoReference(dir.File("beside.tif"));
+    EXPECT_EQ(fromWorld.problem, GeoProblem::None);
+    ASSERT_TRUE(fromWorld.noData.has_value());
+    EXPECT_TRUE(std::isnan(*fromWorld.noData));
+    const GeoReference unplaced = ReadGeoReference(dir.File("alone.tif"));
+    EXPECT_EQ(unplaced.problem, GeoProblem::Absent);
+    EXPECT_EQ(unplaced.noData, -32768);
+    EXPECT_FALSE(ReadGeoReference(dir.File("none.tif")).noData.has_value());
 }
 
 TEST(RowLatitudes, EndAtTheBottomEdgeOfTheLastRow) {

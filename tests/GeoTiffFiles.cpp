@@ -17,6 +17,11 @@ const TIFFFieldInfo kGeoTiffFields[] = {
     {34264, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelTransformation")},
     {34735, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_SHORT, FIELD_CUSTOM, 1, 1, const_cast<char*>("GeoKeyDirectory")},
 };
+// GDAL_NODATA, ASCII of any length, as GDAL registers it.
+const TIFFFieldInfo kGdalNoDataField[] = {
+    {TIFFTAG_GDAL_NODATA, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
+     const_cast<char*>("GDALNoDataValue")},
+};
 
 // The pattern of every picture here: it changes along both axes, so that a
 // slide of other latitudes gives other bytes.
@@ -78,6 +83,11 @@ bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& spec) {
               TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4) == 1;
     written = written && SetIfAny(tiff, 33550, spec.pixelScale) && SetIfAny(tiff, 33922, spec.tiepoints) &&
               SetIfAny(tiff, 34264, spec.transformation) && SetIfAny(tiff, 34735, spec.keyDirectory);
+    // Known to this file alone, so that a reader in the same process meets
+    // the tag as libtiff keeps a tag it does not know.
+    if (written && spec.gdalNoData != nullptr)
+        written = TIFFMergeFieldInfo(tiff, kGdalNoDataField, 1) == 0 &&
+                  TIFFSetField(tiff, TIFFTAG_GDAL_NODATA, spec.gdalNoData) == 1;
     std::vector<unsigned char> row(static_cast<std::size_t>(spec.width) * 3);
     for (int y = 0; written && y < spec.height; ++y) {
         if (spec.heights)

@@ -25,6 +25,8 @@ struct GeoTiffSpec {
     const char* mode = "w";
     // Heights in signed 16-bit grey, as a DEM holds them, rather than colours.
     bool heights = false;
+    // GDAL_NODATA's text, written when given.
+    const char* gdalNoData = nullptr;
 };
 
 // A version 1 GeoKey directory holding `keys`, each (key, short value) in the

@@ -2,8 +2,9 @@
 // TIFF files of every sample type and channel count, written here with libpng
 // and libtiff, slid into PNG and TIFF and read back with the same libraries,
 // against a reference worked out here in double precision; the fill value and
-// its GDAL_NODATA tag; partial alpha; 65,536 levels through a 16-bit picture;
-// and the refusals of samples an output format cannot hold.
+// its GDAL_NODATA tag; a no-data value kept out of every blend and declared
+// again; partial alpha; 65,536 levels through a 16-bit picture; and the
+// refusals of samples an output format cannot hold.
 #include "cli/SlideCommand.h"
 
 #include "base/SampleFormat.h"
@@ -20,8 +21,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -157,7 +160,9 @@ int TiffSampleFormat(SampleType type) {
                                      : SAMPLEFORMAT_UINT;
 }
 
-void WriteTiff(const std::string& path, const Samples& s) {
+// `noData`, when given, is written as GDAL_NODATA's text.
+void WriteTiff(const std::string& path, const Samples& s, const char* noData = nullptr) {
+    if (noData != nullptr) orvane::test::KnowGdalNoData();
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(tiff, nullptr);
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, s.width);
@@ -172,6 +177,9 @@ void WriteTiff(const std::string& path, const Samples& s) {
     if (s.format.HasAlpha()) {
         const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    }
+    if (noData != nullptr) {
+        ASSERT_EQ(TIFFSetField(tiff, TIFFTAG_GDAL_NODATA, noData), 1);
     }
     std::vector<unsigned char> row(s.format.RowBytes(s.width));
     for (int y = 0; y < s.height; ++y) {
@@ -402,9 +410,11 @@ TEST_P(SampleSlide, KeepsTheSamplesAndMatchesTheReference) {
     const double fill = c.format.type == SampleType::I16   ? -32768
                         : c.format.type == SampleType::F32 ? std::numeric_limits<double>::quiet_NaN()
                                                            : 0;
-    // A colour picture without alpha gains one, transparent where there is no picture.
+    // An unsigned picture without alpha gains one, transparent where there is
+    // no picture, but for a grey one to PNG, which keeps the fill: no declared
+    // value for no picture may be one its data holds.
     Samples expectedInput = input;
-    if (!c.format.HasAlpha() && !c.format.IsGrey() && !c.format.IsQuantity()) {
+    if (!c.format.HasAlpha() && (!c.format.IsGrey() || std::string(c.output) == "tif") && !c.format.IsQuantity()) {
         expectedInput.format.channels += 1;
         expectedInput.values.clear();
         for (std::size_t i = 0; i < input.values.size(); ++i) {
@@ -478,6 +488,129 @@ TEST(SampleSlide, FillIsTheValueGivenAndTheTagSaysIt) {
         EXPECT_TRUE(SameSamples(Reference(input, latitudes, f.fill), Written(options.output, "tif", &tags)));
         EXPECT_TRUE(tags.hasNoData);
         EXPECT_EQ(tags.noData, f.text);
+    }
+}
+
+// Elevation rasters as GIS tools leave them: heights from -608 to 5000 with
+// voids of the file's no-data value, or a height map whose sea is 0 and that
+// declares no no-data value at all.
+Samples Terrain(SampleType type, double noData, bool voids) {
+    Samples s{{1, type}, 53, 21, {}};
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const double height = -608 + std::fmod(x * 379.0 + y * 911.0 + x * y * 7.0, 5609.0);
+            const bool inVoid = voids && ((x - 17) * (x - 17) + (y - 9) * (y - 9) < 20 || x % 13 == 5 || x == 0 ||
+                                          x == s.width - 1);
+            s.values.push_back(inVoid ? noData : type == SampleType::I16 ? std::round(height) : height);
+        }
+    return s;
+}
+
+// A DEM's voids are no heights: slid, every sample is either a void, written
+// as the value declared, or within the real heights; none lies between (the
+// blends of a void with a height), and the output declares the input's own
+// value, or --fill's, which then marks its voids too. Through the command
+// itself too, whose libtiff knows nothing of GDAL_NODATA beforehand.
+TEST(SampleSlide, NoDataIsKeptAndNeverBlended) {
+    struct NoDataCase {
+        const char* name;
+        SampleType type;
+        double noData;
+        const char* text;
+        std::optional<double> fill;
+        const char* declared;
+        bool command;  // run as its own process
+    };
+    const NoDataCase cases[] = {
+        {"signed 16-bit DEM, no-data -32768", SampleType::I16, -32768, "-32768", {}, "-32768", false},
+        {"signed 16-bit DEM through the command", SampleType::I16, -32768, "-32768", {}, "-32768", true},
+        {"float DEM, no-data -9999", SampleType::F32, -9999, "-9999", {}, "-9999", false},
+        {"float DEM through the command", SampleType::F32, -9999, "-9999", {}, "-9999", true},
+        {"float DEM, --fill nan", SampleType::F32, -9999, "-9999", std::numeric_limits<double>::quiet_NaN(), "nan",
+         false},
+        {"signed 16-bit DEM, --fill -9999", SampleType::I16, -32768, "-32768", -9999, "-9999", false},
+        {"signed 16-bit DEM, no-data written as GDAL reads it", SampleType::I16, -32768, " -32768.0", {}, "-32768",
+         true},
+    };
+    for (const NoDataCase& n : cases) {
+        SCOPED_TRACE(n.name);
+        TempDir dir;
+        const Samples input = Terrain(n.type, n.noData, true);
+        WriteTiff(dir.File("in.tif"), input, n.text);
+        const std::string outPath = dir.File("out.tif");
+        if (n.command) {
+            const std::string command = std::string(ORVANE_SLIDE_PATH) +
+                                        " -q --lat-top 60 --lat-bottom -30 --out-lat-top 40 " + dir.File("in.tif") +
+                                        " " + outPath;
+            ASSERT_EQ(std::system(command.c_str()), 0);
+        } else {
+            SlideOptions options;
+            options.input = dir.File("in.tif");
+            options.output = outPath;
+            options.fill = n.fill;
+            TypeLatitudes(options, {60, -30, 40});
+            options.threads = 2;
+            options.quiet = true;
+            const std::optional<SlideOutcome> outcome = SlideStreamed(options, 4);
+            ASSERT_TRUE(outcome.has_value());
+            ASSERT_EQ(outcome->code, kExitSuccess) << outcome->message;
+        }
+        ReadTiffResult tags;
+        const Samples out = Written(outPath, "tif", &tags);
+        ASSERT_EQ(out.format, input.format);
+        EXPECT_TRUE(tags.hasNoData);
+        EXPECT_EQ(tags.noData, n.declared);
+        const double declared = n.fill.value_or(n.noData);
+        std::size_t voids = 0, heights = 0;
+        for (double v : out.values) {
+            if (SameValue(v, declared)) {
+                ++voids;
+                continue;
+            }
+            ++heights;
+            ASSERT_TRUE(v >= -608 && v <= 5000) << v << " is neither a height nor the value declared";
+        }
+        EXPECT_GT(voids, 0u);
+        EXPECT_GT(heights, out.values.size() / 2);
+    }
+}
+
+// A height map whose data holds 0 (its sea) and that declares no no-data
+// value is never declared one: its TIFF marks where the slide leaves no
+// picture with alpha, its sea stays 0 and opaque; its PNG, which declares
+// nothing, keeps one channel and the fill there.
+TEST(SampleSlide, DataIsNeverDeclaredNoData) {
+    TempDir dir;
+    Samples input = Terrain(SampleType::U16, 0, false);
+    for (double& v : input.values) v = v < 1500 ? 0 : (v - 1500) * 10;
+    WriteTiff(dir.File("in.tif"), input);
+    for (const char* output : {"tif", "png"}) {
+        SCOPED_TRACE(output);
+        SlideOptions options;
+        options.input = dir.File("in.tif");
+        options.output = dir.File(std::string("out.") + output);
+        TypeLatitudes(options, {60, -30, 40});
+        options.threads = 1;
+        options.quiet = true;
+        const std::optional<SlideOutcome> outcome = SlideStreamed(options);
+        ASSERT_TRUE(outcome.has_value());
+        ASSERT_EQ(outcome->code, kExitSuccess) << outcome->message;
+        ReadTiffResult tags;
+        const Samples out = Written(options.output, output, &tags);
+        if (std::string(output) == "png") {
+            EXPECT_EQ(out.format, (SampleFormat{1, SampleType::U16}));
+            continue;
+        }
+        EXPECT_FALSE(tags.hasNoData) << tags.noData;
+        ASSERT_EQ(out.format, (SampleFormat{2, SampleType::U16}));
+        std::size_t sea = 0, outside = 0;
+        for (int y = 0; y < out.height; ++y)
+            for (int x = 0; x < out.width; ++x) {
+                if (out.At(x, y, 1) == 65535 && out.At(x, y, 0) == 0) ++sea;
+                if (out.At(x, y, 1) == 0) ++outside;
+            }
+        EXPECT_GT(sea, 0u);
+        EXPECT_GT(outside, 0u);
     }
 }
 

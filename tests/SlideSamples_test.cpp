@@ -497,4 +497,137 @@ TEST(SlideSampleBand, EqualsRowByRowOnAnyNumberOfThreads) {
         }
 }
 
+// A no-data value per type, one RandomRow gives often (0, the least) or that
+// is sprinkled in (-9999 for float), and a fill that differs from it.
+double NoDataOf(SampleType type) {
+    switch (type) {
+        case SampleType::U8:
+        case SampleType::U16: return 0;
+        case SampleType::I16: return -32768;
+        case SampleType::F32: return -9999;
+    }
+    return 0;
+}
+
+// RandomRow with every seventh sample the no-data value.
+std::vector<std::uint8_t> RowWithVoids(SampleFormat format, int width, std::mt19937& random) {
+    std::vector<std::uint8_t> row = RandomRow(format, width, random);
+    const std::size_t count = static_cast<std::size_t>(width) * format.channels;
+    for (std::size_t i = 0; i < count; i += 7) {
+        std::uint8_t* at = row.data() + i * format.SampleBytes();
+        const double v = NoDataOf(format.type);
+        switch (format.type) {
+            case SampleType::U8: *at = static_cast<std::uint8_t>(v); break;
+            case SampleType::U16: {
+                const auto u = static_cast<std::uint16_t>(v);
+                std::memcpy(at, &u, 2);
+                break;
+            }
+            case SampleType::I16: {
+                const auto u = static_cast<std::int16_t>(v);
+                std::memcpy(at, &u, 2);
+                break;
+            }
+            case SampleType::F32: {
+                const auto f = static_cast<float>(v);
+                std::memcpy(at, &f, 4);
+                break;
+            }
+        }
+    }
+    return row;
+}
+
+// With a no-data value, the fast row matches the plain one byte for byte, and
+// both the rule written afresh: a sample made from a void of its channel
+// (the first column's, or the next one's where it weighs) is the fill, any
+// other the very value it has without no-data.
+TEST(SlideSampleRow, NoDataIsTheFillAndTheRestAsWithout) {
+    std::mt19937 random(2026);
+    const double fill = 9;
+    for (const KernelCase& kernel : kKernels)
+        for (const SampleFormat format : EveryFormat())
+            for (const RatioCase& r : kRatios)
+                for (const int width : kWidths) {
+                    SCOPED_TRACE(std::string(kernel.name) + ", " + Described(format) + ", ratio " + r.name +
+                                 ", width " + std::to_string(width));
+                    const WideKernel wide(kernel.wide);
+                    const std::vector<std::uint8_t> in = RowWithVoids(format, width, random);
+                    const int outWidth = static_cast<int>(width * r.ratio) + 3;
+                    const double noData = NoDataOf(format.type);
+                    const std::size_t bytes = format.RowBytes(outWidth);
+                    std::vector<std::uint8_t> fast(bytes), plain(bytes), without(bytes);
+                    orvane::SlideSampleRow(format, in.data(), width, r.ratio, fast.data(), outWidth, fill, noData);
+                    orvane::SlideSampleRowPlain(format, in.data(), width, r.ratio, plain.data(), outWidth, fill,
+                                                noData);
+                    orvane::SlideSampleRow(format, in.data(), width, r.ratio, without.data(), outWidth, fill);
+                    ASSERT_TRUE(SameBytes(format, fast, plain, outWidth));
+                    const int n = format.channels;
+                    for (int k = 0; k < outWidth; ++k) {
+                        const float sx = static_cast<float>(k / r.ratio);
+                        const bool on = sx >= 0 && double(sx) < width;
+                        const int x0 = on ? static_cast<int>(sx) : 0;
+                        const bool next = on && sx != static_cast<float>(x0) && x0 + 1 < width;
+                        for (int c = 0; c < n; ++c) {
+                            const std::size_t i = static_cast<std::size_t>(k) * n + c;
+                            const bool made = on && (Sample(format, in, static_cast<std::size_t>(x0) * n + c) == noData ||
+                                                     (next && Sample(format, in, static_cast<std::size_t>(x0 + 1) * n +
+                                                                                     c) == noData));
+                            const double want = made ? fill : Sample(format, without, i);
+                            const double got = Sample(format, fast, i);
+                            ASSERT_TRUE(std::isnan(want) ? std::isnan(got) : got == want)
+                                << "x " << k << ", channel " << c << ": " << got << ", expected " << want;
+                        }
+                    }
+                }
+}
+
+// A no-data value no sample of the type can be (a fraction or out of range
+// for integers, NaN, a float past single precision) changes no byte; nor
+// does one the row does not hold.
+TEST(SlideSampleRow, NoDataTheTypeCannotHoldChangesNothing) {
+    std::mt19937 random(3);
+    for (const SampleFormat format : EveryFormat())
+        for (const double noData : {0.5, -1e6, 1e6, std::numeric_limits<double>::quiet_NaN(), 1e300}) {
+            SCOPED_TRACE(Described(format) + ", no-data " + std::to_string(noData));
+            const std::vector<std::uint8_t> in = RandomRow(format, 300, random);
+            const std::size_t bytes = format.RowBytes(400);
+            std::vector<std::uint8_t> with(bytes), plain(bytes), without(bytes);
+            orvane::SlideSampleRow(format, in.data(), 300, 1.3, with.data(), 400, 5, noData);
+            orvane::SlideSampleRowPlain(format, in.data(), 300, 1.3, plain.data(), 400, 5, noData);
+            orvane::SlideSampleRow(format, in.data(), 300, 1.3, without.data(), 400, 5);
+            ASSERT_TRUE(SameBytes(format, with, without, 400));
+            ASSERT_TRUE(SameBytes(format, plain, without, 400));
+        }
+}
+
+// A band with no-data is its rows slid one by one with it, on any number of
+// threads, split by columns or not.
+TEST(SlideSampleBand, NoDataEqualsRowByRow) {
+    std::mt19937 random(5);
+    for (const SampleFormat format : {SampleFormat{1, SampleType::I16}, SampleFormat{1, SampleType::F32},
+                                      SampleFormat{3, SampleType::U16}}) {
+        const int inWidth = 9000, height = 40, count = 3;
+        const orvane::SlidePlan plan(inWidth, height, 30, -35, 10);
+        const int outWidth = plan.OutputWidth();
+        const std::size_t inStride = format.RowBytes(inWidth), outStride = format.RowBytes(outWidth);
+        std::vector<std::uint8_t> in(inStride * count), expected(outStride * count);
+        for (int i = 0; i < count; ++i) {
+            const std::vector<std::uint8_t> row = RowWithVoids(format, inWidth, random);
+            std::memcpy(in.data() + i * inStride, row.data(), row.size());
+            orvane::SlideSampleRow(format, in.data() + i * inStride, inWidth, plan.Ratio(height - 1 - (20 + i)),
+                                   expected.data() + i * outStride, outWidth, 9, NoDataOf(format.type));
+        }
+        for (int threads = 1; threads <= 4; ++threads) {
+            SCOPED_TRACE(Described(format) + ", " + std::to_string(threads) + " threads");
+            std::vector<std::uint8_t> out(outStride * count);
+            orvane::WorkerPool pool(threads);
+            orvane::SlideSampleBand(plan, format, height, 20, count, in.data(), static_cast<std::ptrdiff_t>(inStride),
+                                    inWidth, out.data(), static_cast<std::ptrdiff_t>(outStride), outWidth, 9, pool,
+                                    NoDataOf(format.type));
+            ASSERT_EQ(out, expected);
+        }
+    }
+}
+
 }  // namespace

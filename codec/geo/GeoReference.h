@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ struct GeoReference {
     std::string source;
     // For a problem: why, in a phrase.
     std::string reason;
+    // The value that marks pixels holding no data: the GDAL_NODATA tag's,
+    // or else the PAM sidecar's <NoDataValue> (the tag wins, as in GDAL);
+    // none when neither gives one. Read whatever the placement's problem.
+    std::optional<double> noData;
 };
 
 // Where a slid map lies, for its writer: its pixels' placement and its

@@ -1,0 +1,50 @@
+// ReadGdalNoData over libtiff's tag interface. libtiff names GDAL_NODATA but
+// does not know it: it keeps the tag as a field of the file's own type, its
+// count passed along, unless someone registered it beforehand without one.
+#include "codec/geo/GdalNoData.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+namespace orvane::codec {
+
+double GdalNoDataValue(const std::string& text) {
+    std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return 0.0;
+    // from_chars takes no plus sign; the number after one is positive.
+    if (text[start] == '+') ++start;
+    double value = 0.0;
+    const char* first = text.data() + start;
+    const std::from_chars_result read = std::from_chars(first, text.data() + text.size(), value);
+    if (read.ec == std::errc::result_out_of_range)
+        return *first == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return read.ec == std::errc() ? value : 0.0;
+}
+
+std::optional<double> ReadGdalNoData(TIFF* tiff) {
+    if (tiff == nullptr) return std::nullopt;
+    const TIFFField* field = TIFFFindField(tiff, TIFFTAG_GDAL_NODATA, TIFF_ANY);
+    if (field == nullptr || TIFFFieldDataType(field) != TIFF_ASCII) return std::nullopt;
+    const char* data = nullptr;
+    std::uint32_t count = 0;
+    int fetched = 0;
+    if (!TIFFFieldPassCount(field)) {
+        fetched = TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &data);
+        if (data != nullptr) count = static_cast<std::uint32_t>(std::char_traits<char>::length(data));
+    } else if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
+        fetched = TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &count, &data);
+    } else {
+        std::uint16_t shortCount = 0;
+        fetched = TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &shortCount, &data);
+        count = shortCount;
+    }
+    if (fetched == 0) return std::nullopt;
+    if (data == nullptr) count = 0;
+    // The text ends at its terminating zero, or at its count without one.
+    std::string text(data, data + count);
+    text = text.substr(0, text.find('\0'));
+    return GdalNoDataValue(text);
+}
+
+}  // namespace orvane::codec

@@ -56,15 +56,24 @@ constexpr const char* kSamplesKept =
     "16 bits; TIFF also signed 16-bit and 32-bit float (height maps, elevation\n"
     "rasters), with its SampleFormat. Alpha, partial alpha too, is kept (straight,\n"
     "unassociated), and where the slide has no picture is transparent; a colour\n"
-    "picture without alpha gains one for that. A grey picture, a signed or float\n"
-    "one, or any picture given --fill, gets the fill value there instead, which a\n"
-    "TIFF names in its GDAL_NODATA tag so that GIS tools mask it. Values between\n"
-    "two columns are blended in double precision and rounded to the nearest.\n"
+    "picture without alpha gains one for that, and so does a grey one in a TIFF.\n"
+    "A signed or float picture, a grey one in a PNG, one with a no-data value, or\n"
+    "any picture given --fill, gets the fill value there instead, which a TIFF\n"
+    "names in its GDAL_NODATA tag so that GIS tools mask it. Values between two\n"
+    "columns are blended in double precision and rounded to the nearest.\n"
     "BMP, uncompressed 32-bit, and JPEG hold 8-bit colour: 16-bit samples are\n"
     "rounded to 8 bits, and signed or float samples are refused (status 4) with\n"
     "the advice to write .tif. BMP keeps alpha in its pixels; JPEG drops it, so\n"
     "transparent parts show black; in both, where the slide has no picture is\n"
-    "magenta.\n";
+    "magenta.\n"
+    "\n"
+    "INPUT's no-data value (its GDAL_NODATA tag) marks voids, which are no\n"
+    "samples: a value slid from a void, alone or with a real sample beside it,\n"
+    "is a void too, so that no height is ever made of a void. In PNG and TIFF,\n"
+    "voids are written as that value, and so is the outside of a picture without\n"
+    "alpha; a TIFF declares it. With --fill, both are the value given. A picture\n"
+    "whose file declares no value is never given one its own data may hold: an\n"
+    "unsigned one's TIFF gains alpha instead.\n";
 // The first paragraph on OUTPUT's formats, its lists from the table of
 // formats (codec/OutputFormats), wrapped as the rest of the help is.
 std::string OutputFormatsParagraph();
@@ -79,7 +88,8 @@ constexpr const char* kFormatOption =
     "                      only, the other formats ignore it\n"
     "  --fill VALUE        where the slide leaves no picture, in a PNG or TIFF\n"
     "                      without alpha: a value INPUT's samples hold (default:\n"
-    "                      0 unsigned, -32768 signed 16-bit, nan for float)\n"
+    "                      INPUT's no-data value; without one, 0 unsigned,\n"
+    "                      -32768 signed 16-bit, nan for float)\n"
     "  --no-georeference   write no georeference for OUTPUT (below)\n"
     "  -q, --quiet         no progress line\n";
 constexpr const char* kProgress =

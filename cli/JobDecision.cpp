@@ -174,8 +174,7 @@ std::optional<SlideOutcome> DecideSamples(const SlideOptions& options, SlideJob&
     // no value, and height-map tools want one channel there); signed and
     // float pictures get the fill that GIS tools mask.
     const bool named = options.fill || noData;
-    if (!read.HasAlpha() && !read.IsQuantity() && !named &&
-        (!read.IsGrey() || job.writer.format == OutputFormat::Tiff))
+    if (!read.HasAlpha() && !read.IsQuantity() && !named && (!read.IsGrey() || job.writer.format == OutputFormat::Tiff))
         rows = codec::AlphaAddedRows(std::move(rows));
     const SampleFormat written = rows->Format();
     if (std::optional<SlideOutcome> refused = PlanSlide(options, job, rows->Width(), rows->Height())) return refused;

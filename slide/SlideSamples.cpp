@@ -408,8 +408,7 @@ void SlideColumnsAny(SampleFormat format, const void* in, int inWidth, double ra
             SlideColumnsOf<std::uint8_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
             break;
         case SampleType::U16:
-            SlideColumnsOf<std::uint16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill,
-                                          noData);
+            SlideColumnsOf<std::uint16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
             break;
         case SampleType::I16:
             SlideColumnsOf<std::int16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);

@@ -633,9 +633,18 @@ TEST(GdalNoDataValue, ReadsTheTextAsGdalDoes) {
         const char* text;
         double value;
     } kCases[] = {
-        {"-32768", -32768}, {"-9999", -9999},     {" 0", 0},         {"65535.0", 65535},
-        {"+5", 5},          {"0.1 and more", 0.1}, {"-3.4028234663852886e+38", -3.4028234663852886e+38},
-        {"inf", HUGE_VAL},  {"-inf", -HUGE_VAL},   {"1e400", HUGE_VAL}, {"abc", 0}, {"", 0},
+        {"-32768", -32768},
+        {"-9999", -9999},
+        {" 0", 0},
+        {"65535.0", 65535},
+        {"+5", 5},
+        {"0.1 and more", 0.1},
+        {"-3.4028234663852886e+38", -3.4028234663852886e+38},
+        {"inf", HUGE_VAL},
+        {"-inf", -HUGE_VAL},
+        {"1e400", HUGE_VAL},
+        {"abc", 0},
+        {"", 0},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);

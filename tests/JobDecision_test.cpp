@@ -10,11 +10,13 @@
 #include "slide/SlidePlan.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -116,6 +118,89 @@ TEST_P(JobDecision, TakesTheRoadTheFormatAndTheStorageGive) {
 }
 INSTANTIATE_TEST_SUITE_P(Roads, JobDecision, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A grey TIFF of `type`, its GDAL_NODATA `noData` when given (known to this
+// file alone, as the command's libtiff meets it); its path.
+std::string WriteGreyTiff(const TempDir& dir, SampleType type, const char* noData) {
+    static const TIFFFieldInfo kGdalNoData[] = {
+        {TIFFTAG_GDAL_NODATA, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_ASCII, FIELD_CUSTOM, 1, 0,
+         const_cast<char*>("GDALNoDataValue")},
+    };
+    const std::string path = dir.File("in.tif");
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr) return path;
+    const SampleTypeFacts& facts = FactsOf(type);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 9);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 5);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, facts.Bits());
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, static_cast<int>(facts.kind));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
+    if (noData != nullptr) {
+        TIFFMergeFieldInfo(tiff, kGdalNoData, 1);
+        TIFFSetField(tiff, TIFFTAG_GDAL_NODATA, noData);
+    }
+    const std::vector<unsigned char> row(static_cast<std::size_t>(9 * facts.bytes), 0);
+    for (std::uint32_t y = 0; y < 5; ++y) TIFFWriteScanline(tiff, const_cast<unsigned char*>(row.data()), y, 0);
+    TIFFClose(tiff);
+    return path;
+}
+
+// What stands for no picture, decided once: INPUT's no-data value where its
+// samples hold it (voids and outside alike, declared), --fill's over it; and
+// where neither names one, no declared value an unsigned picture's data may
+// hold: alpha in a TIFF, today's undeclared fill in a grey PNG, the type's
+// own declared for signed and float.
+TEST(JobDecision, NamesNoDataOnlyWhereTheDataCannotHoldIt) {
+    struct NoDataCase {
+        const char* name;
+        SampleType type;
+        const char* tag;  // INPUT's GDAL_NODATA, or none
+        std::optional<double> fill;
+        const char* output;
+        int channels;                    // written
+        std::optional<double> noData;    // INPUT's, as the slide takes it
+        std::optional<double> declared;  // the writer's: a TIFF's GDAL_NODATA (a PNG holds none)
+        double filled;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const NoDataCase cases[] = {
+        {"uint16 without, to TIFF: alpha", SampleType::U16, nullptr, kNone, "out.tif", 2, kNone, kNone, 0},
+        {"uint8 without, to TIFF: alpha", SampleType::U8, nullptr, kNone, "out.tif", 2, kNone, kNone, 0},
+        {"uint16 without, to PNG: the fill", SampleType::U16, nullptr, kNone, "out.png", 1, kNone, 0, 0},
+        {"uint16 without, --fill", SampleType::U16, nullptr, 7, "out.tif", 1, kNone, 7, 7},
+        {"uint16 with 0", SampleType::U16, "0", kNone, "out.tif", 1, 0, 0, 0},
+        {"uint16 with one it cannot hold", SampleType::U16, "-9999", kNone, "out.tif", 2, kNone, kNone, 0},
+        {"int16 without", SampleType::I16, nullptr, kNone, "out.tif", 1, kNone, -32768, -32768},
+        {"int16 with -32768", SampleType::I16, "-32768", kNone, "out.tif", 1, -32768, -32768, -32768},
+        {"int16 with -9999, --fill 5", SampleType::I16, "-9999", 5, "out.tif", 1, -9999, 5, 5},
+        {"float with -9999", SampleType::F32, "-9999", kNone, "out.tif", 1, -9999, -9999, -9999},
+        {"float without", SampleType::F32, nullptr, kNone, "out.tif", 1, kNone, nan, nan},
+        {"uint16 with 0 to PNG", SampleType::U16, "0", kNone, "out.png", 1, 0, 0, 0},
+    };
+    const auto same = [](std::optional<double> a, std::optional<double> b) {
+        return a.has_value() == b.has_value() && (!a || (std::isnan(*a) ? std::isnan(*b) : *a == *b));
+    };
+    for (const NoDataCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        SlideOptions options;
+        options.input = WriteGreyTiff(dir, c.type, c.tag);
+        options.output = dir.File(c.output);
+        options.fill = c.fill;
+        TypeLatitudes(options, {60, -50, 20});
+        SlideJob job;
+        SlideSource source;
+        const std::optional<SlideOutcome> refused = DecideJob(options, job, source);
+        ASSERT_FALSE(refused.has_value()) << refused->message;
+        EXPECT_EQ(job.road, SlideRoad::Samples);
+        EXPECT_EQ(job.writer.samples, (SampleFormat{c.channels, c.type}));
+        EXPECT_TRUE(same(job.noData, c.noData));
+        EXPECT_TRUE(same(job.writer.noData, c.declared));
+        EXPECT_TRUE(same(job.fill, c.filled));
+    }
+}
 
 // Rows beyond the latitude limit near the poles are left empty, on every
 // road; --verbose counts them, and the count is the rows the slide leaves.

@@ -499,8 +499,8 @@ Samples Terrain(SampleType type, double noData, bool voids) {
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x) {
             const double height = -608 + std::fmod(x * 379.0 + y * 911.0 + x * y * 7.0, 5609.0);
-            const bool inVoid = voids && ((x - 17) * (x - 17) + (y - 9) * (y - 9) < 20 || x % 13 == 5 || x == 0 ||
-                                          x == s.width - 1);
+            const bool inVoid =
+                voids && ((x - 17) * (x - 17) + (y - 9) * (y - 9) < 20 || x % 13 == 5 || x == 0 || x == s.width - 1);
             s.values.push_back(inVoid ? noData : type == SampleType::I16 ? std::round(height) : height);
         }
     return s;
@@ -529,7 +529,12 @@ TEST(SampleSlide, NoDataIsKeptAndNeverBlended) {
         {"float DEM, --fill nan", SampleType::F32, -9999, "-9999", std::numeric_limits<double>::quiet_NaN(), "nan",
          false},
         {"signed 16-bit DEM, --fill -9999", SampleType::I16, -32768, "-32768", -9999, "-9999", false},
-        {"signed 16-bit DEM, no-data written as GDAL reads it", SampleType::I16, -32768, " -32768.0", {}, "-32768",
+        {"signed 16-bit DEM, no-data written as GDAL reads it",
+         SampleType::I16,
+         -32768,
+         " -32768.0",
+         {},
+         "-32768",
          true},
     };
     for (const NoDataCase& n : cases) {

@@ -570,9 +570,10 @@ TEST(SlideSampleRow, NoDataIsTheFillAndTheRestAsWithout) {
                         const bool next = on && sx != static_cast<float>(x0) && x0 + 1 < width;
                         for (int c = 0; c < n; ++c) {
                             const std::size_t i = static_cast<std::size_t>(k) * n + c;
-                            const bool made = on && (Sample(format, in, static_cast<std::size_t>(x0) * n + c) == noData ||
-                                                     (next && Sample(format, in, static_cast<std::size_t>(x0 + 1) * n +
-                                                                                     c) == noData));
+                            const bool made =
+                                on &&
+                                (Sample(format, in, static_cast<std::size_t>(x0) * n + c) == noData ||
+                                 (next && Sample(format, in, static_cast<std::size_t>(x0 + 1) * n + c) == noData));
                             const double want = made ? fill : Sample(format, without, i);
                             const double got = Sample(format, fast, i);
                             ASSERT_TRUE(std::isnan(want) ? std::isnan(got) : got == want)
@@ -605,8 +606,8 @@ TEST(SlideSampleRow, NoDataTheTypeCannotHoldChangesNothing) {
 // threads, split by columns or not.
 TEST(SlideSampleBand, NoDataEqualsRowByRow) {
     std::mt19937 random(5);
-    for (const SampleFormat format : {SampleFormat{1, SampleType::I16}, SampleFormat{1, SampleType::F32},
-                                      SampleFormat{3, SampleType::U16}}) {
+    for (const SampleFormat format :
+         {SampleFormat{1, SampleType::I16}, SampleFormat{1, SampleType::F32}, SampleFormat{3, SampleType::U16}}) {
         const int inWidth = 9000, height = 40, count = 3;
         const orvane::SlidePlan plan(inWidth, height, 30, -35, 10);
         const int outWidth = plan.OutputWidth();

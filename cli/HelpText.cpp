@@ -70,8 +70,8 @@ constexpr const char* kSamplesKept =
     "INPUT's no-data value (its GDAL_NODATA tag) marks voids, which are no\n"
     "samples: a value slid from a void, alone or with a real sample beside it,\n"
     "is a void too, so that no height is ever made of a void. In PNG and TIFF,\n"
-    "voids are written as that value, and so is the outside of a picture without\n"
-    "alpha; a TIFF declares it. With --fill, both are the value given. A picture\n"
+    "voids are written as that value, and so is the outside (with alpha, its\n"
+    "colours); a TIFF declares it. With --fill, both are the value given. A picture\n"
     "whose file declares no value is never given one its own data may hold: an\n"
     "unsigned one's TIFF gains alpha instead.\n";
 // The first paragraph on OUTPUT's formats, its lists from the table of

@@ -79,9 +79,11 @@ void PutSample(SampleType type, void* row, std::size_t index, double value) {
 std::optional<double> HeldNoData(SampleType type, std::optional<double> noData) {
     if (!noData || std::isnan(*noData)) return std::nullopt;
     const double value = *noData;
-    if (type == SampleType::F32) {
-        if (std::isfinite(value) && std::fabs(value) > Highest(type)) return std::nullopt;
-        return static_cast<double>(static_cast<float>(value));
+    const SampleTypeFacts& facts = FactsOf(type);
+    if (facts.kind == SampleKind::Float) {
+        if (std::isfinite(value) && std::fabs(value) > facts.highest) return std::nullopt;
+        // As the file's samples hold it: a single-precision one rounded so.
+        return facts.bytes == 4 ? static_cast<double>(static_cast<float>(value)) : value;
     }
     if (value != std::floor(value) || value < Lowest(type) || value > Highest(type)) return std::nullopt;
     return value;
@@ -134,17 +136,23 @@ void PlainBlend(SampleFormat format, const void* in, int inWidth, double ratio, 
 
 // Output pixel k blended, and then each of its samples made from a no-data
 // sample of its channel (the first column's, or the next one's where it has
-// a weight) given the fill.
+// a weight) given the fill; with alpha, so are the colours where there is
+// no picture.
 void PlainPixel(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int k, double fill,
                 const std::optional<double>& noData) {
     PlainBlend(format, in, inWidth, ratio, out, k, fill);
     if (!noData) return;
     const float sx = static_cast<float>(k / ratio);
-    if (!(sx >= 0 && static_cast<double>(sx) < inWidth)) return;
+    const std::size_t o = static_cast<std::size_t>(k) * format.channels;
+    if (!(sx >= 0 && static_cast<double>(sx) < inWidth)) {
+        // No picture: with alpha, its colours too are the fill.
+        if (format.HasAlpha())
+            for (int c = 0; c + 1 < format.channels; ++c) PutSample(format.type, out, o + c, fill);
+        return;
+    }
     const int x0 = static_cast<int>(sx);
     const bool next = sx - static_cast<float>(x0) != 0 && x0 + 1 < inWidth;
     const std::size_t i0 = static_cast<std::size_t>(x0) * format.channels;
-    const std::size_t o = static_cast<std::size_t>(k) * format.channels;
     for (int c = 0; c < format.channels; ++c) {
         const bool made = GetSample(format.type, in, i0 + c) == *noData ||
                           (next && GetSample(format.type, in, i0 + format.channels + c) == *noData);
@@ -360,18 +368,26 @@ void SlideColumns(const T* in, int inWidth, double ratio, T* out, int outWidth, 
 
 // Columns [begin, end) of a row already slid, `out` being the row's start:
 // each sample made from a no-data sample of its channel (x0's, or x0 + 1's
-// where f is not 0 and it lies inside) given the fill. A row that holds no
-// void is left as it is.
+// where f is not 0 and it lies inside) given the fill, and with alpha the
+// colours where there is no picture (its alpha stays 0). A row without alpha
+// that holds no void is left as it is.
 template <typename T, int C>
 void MarkVoids(const T* in, int inWidth, double ratio, T* out, int begin, int end, double noDataValue,
                double fillValue) {
+    constexpr bool alpha = C == 2 || C == 4;
     const T noData = static_cast<T>(noDataValue);
     const T* rowEnd = in + static_cast<std::size_t>(inWidth) * C;
-    if (std::find(in, rowEnd, noData) == rowEnd) return;
+    const bool voids = std::find(in, rowEnd, noData) != rowEnd;
+    if (!voids && !alpha) return;
     const T fill = FillSample<T>(fillValue);
     for (int k = begin; k < end; ++k) {
         const float sx = SourceX(k, ratio);
-        if (!OnPicture(sx, inWidth)) continue;  // the fill already
+        if (!OnPicture(sx, inWidth)) {
+            if constexpr (alpha)
+                std::fill(out + static_cast<std::size_t>(k) * C, out + static_cast<std::size_t>(k) * C + C - 1, fill);
+            continue;  // without alpha, the fill already
+        }
+        if (!voids) continue;
         const int x0 = static_cast<int>(sx);
         const bool next = sx - static_cast<float>(x0) != 0 && x0 + 1 < inWidth;
         const T* p = in + static_cast<std::size_t>(x0) * C;
@@ -419,20 +435,29 @@ void SlideColumnsAny(SampleFormat format, const void* in, int inWidth, double ra
     }
 }
 
+// `coloured`: a picture with alpha and a no-data value, whose colours get
+// the fill where its alpha is 0.
 template <typename T>
-void FillColumns(SampleFormat format, void* out, int begin, int end, double fillValue) {
+void FillColumns(SampleFormat format, void* out, int begin, int end, double fillValue, bool coloured) {
     const T fill = format.HasAlpha() ? T(0) : FillSample<T>(fillValue);
     T* o = static_cast<T*>(out);
     std::fill(o + static_cast<std::size_t>(begin) * format.channels,
               o + static_cast<std::size_t>(end) * format.channels, fill);
+    if (!coloured || !format.HasAlpha()) return;
+    const T colour = FillSample<T>(fillValue);
+    for (int k = begin; k < end; ++k)
+        std::fill(o + static_cast<std::size_t>(k) * format.channels,
+                  o + static_cast<std::size_t>(k + 1) * format.channels - 1, colour);
 }
 
-void FillColumnsAny(SampleFormat format, void* out, int begin, int end, double fill) {
+void FillColumnsAny(SampleFormat format, void* out, int begin, int end, double fill,
+                    const std::optional<double>& noData) {
+    const bool coloured = noData.has_value();
     switch (format.type) {
-        case SampleType::U8: FillColumns<std::uint8_t>(format, out, begin, end, fill); break;
-        case SampleType::U16: FillColumns<std::uint16_t>(format, out, begin, end, fill); break;
-        case SampleType::I16: FillColumns<std::int16_t>(format, out, begin, end, fill); break;
-        case SampleType::F32: FillColumns<float>(format, out, begin, end, fill); break;
+        case SampleType::U8: FillColumns<std::uint8_t>(format, out, begin, end, fill, coloured); break;
+        case SampleType::U16: FillColumns<std::uint16_t>(format, out, begin, end, fill, coloured); break;
+        case SampleType::I16: FillColumns<std::int16_t>(format, out, begin, end, fill, coloured); break;
+        case SampleType::F32: FillColumns<float>(format, out, begin, end, fill, coloured); break;
     }
 }
 
@@ -453,9 +478,9 @@ void SlideSampleRow(SampleFormat format, const void* in, int inWidth, double rat
     SlideColumnsAny(format, in, inWidth, ratio, out, outWidth, 0, outWidth, fill, HeldNoData(format.type, noData));
 }
 
-void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill) {
+void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill, std::optional<double> noData) {
     if (!Valid(format) || outWidth <= 0) return;
-    FillColumnsAny(format, out, 0, outWidth, fill);
+    FillColumnsAny(format, out, 0, outWidth, fill, HeldNoData(format.type, noData));
 }
 
 void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int firstFromTop, int count,
@@ -472,7 +497,7 @@ void SlideSampleBand(const SlidePlan& plan, SampleFormat format, int height, int
         const void* from = inBytes + i * inStrideBytes;
         void* to = outBytes + i * outStrideBytes;
         if (!plan.Usable(row))
-            FillColumnsAny(format, to, begin, end, fill);
+            FillColumnsAny(format, to, begin, end, fill, held);
         else
             SlideColumnsAny(format, from, inWidth, plan.Ratio(row), to, outWidth, begin, end, fill, held);
     };

@@ -20,7 +20,8 @@
 // is, like NaN, no sample: an output sample made from a no-data sample of its
 // own channel with a weight other than 0 (either neighbour, or the last
 // column past the edge) is no data too, and is written as `fill`, as where
-// the slide leaves no picture. So a height beside a void stays a void rather
+// the slide leaves no picture (where, with alpha, the colours are then
+// `fill` too, alpha 0). So a height beside a void stays a void rather
 // than a blend of the two, and nothing is ever made of a void and a height.
 // The samples made from real values alone are worked as without no-data, to
 // the same bytes. A no-data value the type does not hold (not a whole number
@@ -52,8 +53,10 @@ void SlideSampleRow(SampleFormat format, const void* in, int inWidth, double rat
 void SlideSampleRowPlain(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth,
                          double fill, std::optional<double> noData = std::nullopt);
 
-// A row with no picture: 0 with alpha, `fill` in every sample without.
-void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill);
+// A row with no picture: 0 with alpha, `fill` in every sample without; with
+// alpha and a no-data value the type holds, `fill` in the colours, alpha 0.
+void FillNoPicture(SampleFormat format, void* out, int outWidth, double fill,
+                   std::optional<double> noData = std::nullopt);
 
 // The rows of a band read from the top of a `height`-row picture, as
 // SlideBand (slide/SlideBand.h) does for colour words, strides in bytes.

@@ -574,7 +574,9 @@ TEST(SlideSampleRow, NoDataIsTheFillAndTheRestAsWithout) {
                                 on &&
                                 (Sample(format, in, static_cast<std::size_t>(x0) * n + c) == noData ||
                                  (next && Sample(format, in, static_cast<std::size_t>(x0 + 1) * n + c) == noData));
-                            const double want = made ? fill : Sample(format, without, i);
+                            // With alpha, where there is no picture its colours are the fill too.
+                            const bool outside = !on && format.HasAlpha() && c + 1 < n;
+                            const double want = made || outside ? fill : Sample(format, without, i);
                             const double got = Sample(format, fast, i);
                             ASSERT_TRUE(std::isnan(want) ? std::isnan(got) : got == want)
                                 << "x " << k << ", channel " << c << ": " << got << ", expected " << want;
@@ -585,11 +587,14 @@ TEST(SlideSampleRow, NoDataIsTheFillAndTheRestAsWithout) {
 
 // A no-data value no sample of the type can be (a fraction or out of range
 // for integers, NaN, a float past single precision) changes no byte; nor
-// does one the row does not hold.
+// does one the row does not hold, but for the colours of no picture in a
+// picture with alpha.
 TEST(SlideSampleRow, NoDataTheTypeCannotHoldChangesNothing) {
     std::mt19937 random(3);
     for (const SampleFormat format : EveryFormat())
         for (const double noData : {0.5, -1e6, 1e6, std::numeric_limits<double>::quiet_NaN(), 1e300}) {
+            const bool held = format.type == SampleType::F32 && std::fabs(noData) < 1e38;
+            if (held && format.HasAlpha()) continue;
             SCOPED_TRACE(Described(format) + ", no-data " + std::to_string(noData));
             const std::vector<std::uint8_t> in = RandomRow(format, 300, random);
             const std::size_t bytes = format.RowBytes(400);
@@ -603,30 +608,60 @@ TEST(SlideSampleRow, NoDataTheTypeCannotHoldChangesNothing) {
 }
 
 // A band with no-data is its rows slid one by one with it, on any number of
-// threads, split by columns or not.
+// threads, split by columns or not; rows the plan leaves unused are rows of
+// no picture, whose colours are the fill with alpha too.
 TEST(SlideSampleBand, NoDataEqualsRowByRow) {
+    struct NoDataBand {
+        const char* name;
+        double latTop, latBottom, outLatTop;
+        int firstFromTop;
+    };
+    const NoDataBand kBands[] = {{"wide rows", 30, -35, 10, 20}, {"rows the plan leaves unused", 89.9, 80, 89.99, 0}};
     std::mt19937 random(5);
-    for (const SampleFormat format :
-         {SampleFormat{1, SampleType::I16}, SampleFormat{1, SampleType::F32}, SampleFormat{3, SampleType::U16}}) {
-        const int inWidth = 9000, height = 40, count = 3;
-        const orvane::SlidePlan plan(inWidth, height, 30, -35, 10);
-        const int outWidth = plan.OutputWidth();
-        const std::size_t inStride = format.RowBytes(inWidth), outStride = format.RowBytes(outWidth);
-        std::vector<std::uint8_t> in(inStride * count), expected(outStride * count);
-        for (int i = 0; i < count; ++i) {
-            const std::vector<std::uint8_t> row = RowWithVoids(format, inWidth, random);
-            std::memcpy(in.data() + i * inStride, row.data(), row.size());
-            orvane::SlideSampleRow(format, in.data() + i * inStride, inWidth, plan.Ratio(height - 1 - (20 + i)),
-                                   expected.data() + i * outStride, outWidth, 9, NoDataOf(format.type));
+    for (const NoDataBand& b : kBands)
+        for (const SampleFormat format : {SampleFormat{1, SampleType::I16}, SampleFormat{1, SampleType::F32},
+                                          SampleFormat{3, SampleType::U16}, SampleFormat{4, SampleType::U8}}) {
+            const int inWidth = 9000, height = 40, count = 3;
+            const orvane::SlidePlan plan(inWidth, height, b.latTop, b.latBottom, b.outLatTop);
+            const int outWidth = plan.OutputWidth();
+            const std::size_t inStride = format.RowBytes(inWidth), outStride = format.RowBytes(outWidth);
+            std::vector<std::uint8_t> in(inStride * count), expected(outStride * count);
+            for (int i = 0; i < count; ++i) {
+                const std::vector<std::uint8_t> row = RowWithVoids(format, inWidth, random);
+                std::memcpy(in.data() + i * inStride, row.data(), row.size());
+                const int planned = height - 1 - (b.firstFromTop + i);
+                std::uint8_t* to = expected.data() + i * outStride;
+                if (plan.Usable(planned))
+                    orvane::SlideSampleRow(format, in.data() + i * inStride, inWidth, plan.Ratio(planned), to, outWidth,
+                                           9, NoDataOf(format.type));
+                else
+                    orvane::FillNoPicture(format, to, outWidth, 9, NoDataOf(format.type));
+            }
+            for (int threads = 1; threads <= 4; ++threads) {
+                SCOPED_TRACE(std::string(b.name) + ", " + Described(format) + ", " + std::to_string(threads) +
+                             " threads");
+                std::vector<std::uint8_t> out(outStride * count);
+                orvane::WorkerPool pool(threads);
+                orvane::SlideSampleBand(plan, format, height, b.firstFromTop, count, in.data(),
+                                        static_cast<std::ptrdiff_t>(inStride), inWidth, out.data(),
+                                        static_cast<std::ptrdiff_t>(outStride), outWidth, 9, pool,
+                                        NoDataOf(format.type));
+                ASSERT_EQ(out, expected);
+            }
         }
-        for (int threads = 1; threads <= 4; ++threads) {
-            SCOPED_TRACE(Described(format) + ", " + std::to_string(threads) + " threads");
-            std::vector<std::uint8_t> out(outStride * count);
-            orvane::WorkerPool pool(threads);
-            orvane::SlideSampleBand(plan, format, height, 20, count, in.data(), static_cast<std::ptrdiff_t>(inStride),
-                                    inWidth, out.data(), static_cast<std::ptrdiff_t>(outStride), outWidth, 9, pool,
-                                    NoDataOf(format.type));
-            ASSERT_EQ(out, expected);
+}
+
+// With alpha and a no-data value, a row of no picture has the fill in its
+// colours and alpha 0; without alpha, the fill everywhere, as without one.
+TEST(FillNoPicture, ColoursTheOutsideOfAPictureWithAlphaAndNoData) {
+    for (const SampleFormat format : EveryFormat()) {
+        SCOPED_TRACE(Described(format));
+        std::vector<std::uint8_t> row(format.RowBytes(5), 0xA5);
+        orvane::FillNoPicture(format, row.data(), 5, 9, NoDataOf(format.type));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(5 * format.channels); ++i) {
+            const bool alpha =
+                format.HasAlpha() && i % format.channels == static_cast<std::size_t>(format.channels - 1);
+            EXPECT_EQ(Sample(format, row, i), alpha ? 0 : 9) << "sample " << i;
         }
     }
 }

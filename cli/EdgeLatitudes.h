@@ -20,6 +20,8 @@ struct FileLatitudes {
     bool bottom = false;  // the bottom edge's latitude comes from the file
     codec::RowLatitudes rows;
     std::string source;  // "its GeoTIFF tags" or "the world file 'PATH'"
+    // No coordinate system was stated anywhere: degrees of WGS 84 assumed.
+    bool systemAssumed = false;
 };
 
 // INPUT's georeference read into job.fromFile when --lat-top or --lat-bottom

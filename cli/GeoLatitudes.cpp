@@ -1,5 +1,5 @@
-// FindFileLatitudes over the codec's georeference readers: a GeoTIFF's tags or
-// a world file beside INPUT.
+// FindFileLatitudes over the codec's georeference readers: a GeoTIFF's tags,
+// GDAL's sidecar or a world file beside INPUT.
 #include "cli/EdgeLatitudes.h"
 
 #include "cli/SlideJob.h"
@@ -39,6 +39,7 @@ std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, Slide
     job.fromFile.bottom = !options.latBottom;
     job.fromFile.rows = reference.rows;
     job.fromFile.source = reference.source;
+    job.fromFile.systemAssumed = reference.coordinateSystem.Assumed();
     if (options.georeference) job.georeference = std::move(reference);
     return std::nullopt;
 }

@@ -113,6 +113,11 @@ RowFile InputPicture::Stream(RowsStatus& status) {
     return file;
 }
 
+PictureFormat InputPicture::Format() {
+    RowsStatus status;
+    return Opened(status) ? m_file.format : PictureFormat::Unknown;
+}
+
 TIFF* InputPicture::Tiff() {
     if (m_tiff != nullptr) return m_tiff->Tiff();
     RowsStatus status;

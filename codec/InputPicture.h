@@ -34,6 +34,10 @@ public:
     // whatever path or link names it; false when it cannot be opened.
     bool Identity(dev_t& device, ino_t& inode);
 
+    // The file's format, as the one identification tells it; Unknown when it
+    // cannot be opened.
+    PictureFormat Format();
+
     // The first page of a TIFF as libtiff opened it, for its tags; null when
     // the file cannot be opened or is no TIFF libtiff opens (a reader then
     // says why). Kept until a row reader takes it.

@@ -285,11 +285,17 @@ TEST(EdgeLatitudes, VerboseTellsWhereTheLatitudesCameFrom) {
         return "orvane-slide: " + input + ": " + std::to_string(rows) + (rows == 1 ? " row" : " rows") +
                " beyond the latitude limit near the poles left empty, of 24\n";
     };
+    // The world file states no system, and nothing beside it does.
+    const std::string assumed = "orvane-slide: " + input + ": the world file '" + dir.File("map.pgw") +
+                                "' states no coordinate system, nor does anything beside it: degrees of WGS 84 "
+                                "assumed\n";
     const Case cases[] = {
         {{"--verbose"},
-         "top edge at 60 degrees (" + world + "), bottom edge at -60 (" + world + "), moved to 10\n" + leftEmpty(4)},
+         "top edge at 60 degrees (" + world + "), bottom edge at -60 (" + world + "), moved to 10\n" + assumed +
+             leftEmpty(4)},
         {{"-v", "--lat-top", "45.5"},
-         "top edge at 45.5 degrees (typed), bottom edge at -60 (" + world + "), moved to 10\n" + leftEmpty(1)},
+         "top edge at 45.5 degrees (typed), bottom edge at -60 (" + world + "), moved to 10\n" + assumed +
+             leftEmpty(1)},
         {{"-v", "--lat-top=1", "--lat-bottom=-1", "--out-lat-top=2"},
          "top edge at 1 degrees (typed), bottom edge at -1 (typed), moved to 2\n"},
     };

@@ -5,6 +5,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace orvane::test {
@@ -16,6 +17,7 @@ const TIFFFieldInfo kGeoTiffFields[] = {
     {33922, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelTiepoint")},
     {34264, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("ModelTransformation")},
     {34735, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_SHORT, FIELD_CUSTOM, 1, 1, const_cast<char*>("GeoKeyDirectory")},
+    {34736, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1, const_cast<char*>("GeoDoubleParams")},
 };
 // GDAL_NODATA, ASCII of any length, as GDAL registers it.
 const TIFFFieldInfo kGdalNoDataField[] = {
@@ -69,10 +71,26 @@ std::vector<std::uint16_t> GeoKeys(const std::vector<std::pair<std::uint16_t, st
     return directory;
 }
 
+std::vector<std::uint16_t> GeoKeys(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& keys,
+                                   const std::vector<std::pair<std::uint16_t, double>>& doubles,
+                                   std::vector<double>& params) {
+    // The directory's keys in increasing order, as GeoTIFF keeps them.
+    std::vector<std::array<std::uint16_t, 4>> entries;
+    for (const auto& [key, value] : keys) entries.push_back({key, 0, 1, value});
+    for (const auto& [key, value] : doubles) {
+        entries.push_back({key, 34736, 1, static_cast<std::uint16_t>(params.size())});
+        params.push_back(value);
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::uint16_t> directory = {1, 1, 0, static_cast<std::uint16_t>(entries.size())};
+    for (const auto& entry : entries) directory.insert(directory.end(), entry.begin(), entry.end());
+    return directory;
+}
+
 bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& spec) {
     TIFF* tiff = TIFFOpen(path.c_str(), spec.mode);
     if (tiff == nullptr) return false;
-    bool written = TIFFMergeFieldInfo(tiff, kGeoTiffFields, 4) == 0;
+    bool written = TIFFMergeFieldInfo(tiff, kGeoTiffFields, 5) == 0;
     written = written && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, spec.width) == 1 &&
               TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, spec.height) == 1 &&
               TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, spec.heights ? 16 : 8) == 1 &&
@@ -82,7 +100,8 @@ bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& spec) {
               TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
               TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4) == 1;
     written = written && SetIfAny(tiff, 33550, spec.pixelScale) && SetIfAny(tiff, 33922, spec.tiepoints) &&
-              SetIfAny(tiff, 34264, spec.transformation) && SetIfAny(tiff, 34735, spec.keyDirectory);
+              SetIfAny(tiff, 34264, spec.transformation) && SetIfAny(tiff, 34735, spec.keyDirectory) &&
+              SetIfAny(tiff, 34736, spec.doubleParams);
     // Known to this file alone, so that a reader in the same process meets
     // the tag as libtiff keeps a tag it does not know.
     if (written && spec.gdalNoData != nullptr)

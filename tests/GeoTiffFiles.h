@@ -27,11 +27,18 @@ struct GeoTiffSpec {
     bool heights = false;
     // GDAL_NODATA's text, written when given.
     const char* gdalNoData = nullptr;
+    // The values of the GeoKeys kept as doubles (GeoDoubleParams).
+    std::vector<double> doubleParams = {};
 };
 
 // A version 1 GeoKey directory holding `keys`, each (key, short value) in the
 // directory itself.
 std::vector<std::uint16_t> GeoKeys(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& keys);
+// The same with `doubles` besides, each (key, value) kept in GeoDoubleParams,
+// whose values are appended to `params` in their order.
+std::vector<std::uint16_t> GeoKeys(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& keys,
+                                   const std::vector<std::pair<std::uint16_t, double>>& doubles,
+                                   std::vector<double>& params);
 
 // The picture written to `path`; false when libtiff could not write it.
 bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& spec);

@@ -25,7 +25,7 @@ struct RowLatitudes {
 enum class GeoProblem {
     None,           // `rows` holds the picture's latitudes
     Absent,         // the picture has no georeference
-    NotGeographic,  // its coordinates are not latitude and longitude in degrees
+    NotGeographic,  // its rows are not equally spaced in latitude, or its system is unknown
     Rotated,        // its rows do not run along parallels
     Malformed,      // a georeference that cannot be read as one
 };
@@ -49,13 +49,30 @@ struct GeoTiffSystem {
     std::string ascii;
 };
 
+// The coordinate system a georeference is in, as PROJ read it
+// (codec/geo/CoordinateSystem.h); a world file with none stated anywhere is
+// taken to be in degrees of WGS 84, and says so.
+struct CoordinateSystem {
+    // For messages: `EPSG:4807 "NTF (Paris)"`, or the quoted name alone of a
+    // system with no authority's code; empty when none was stated.
+    std::string name;
+    // Its WKT (WKT2 2019) as PROJ writes it; empty when none was stated.
+    std::string wkt;
+    // Latitude and longitude in degrees on WGS 84, the system assumed when
+    // none is stated.
+    bool degreesWgs84 = true;
+    bool Assumed() const { return name.empty(); }
+};
+
 struct GeoReference {
     GeoProblem problem = GeoProblem::Absent;
     RowLatitudes rows;
-    // With `rows`: the placement, and for a GeoTIFF its system (empty for a
-    // world file, whose coordinates are degrees of WGS 84).
+    // With `rows`: the placement in the system's own units, for a GeoTIFF its
+    // system as its keys state it (empty for a world file's or a sidecar's),
+    // and the system as PROJ read it.
     PixelPlacement placement;
     GeoTiffSystem system;
+    CoordinateSystem coordinateSystem;
     // Where it came from, for a message: "its GeoTIFF tags" or the world
     // file's path.
     std::string source;
@@ -74,8 +91,11 @@ struct OutputGeoReference {
     GeoTiffSystem system;
 };
 
-// The georeference of the picture file at `path`: a GeoTIFF's own tags first,
-// and when the picture carries none, a world file beside it (codec/geo/WorldFile.h).
+// The georeference of the picture file at `path`: a GeoTIFF's own tags, GDAL's
+// sidecar "INPUT.aux.xml" (codec/geo/AuxXml.h) and a world file beside the
+// picture (codec/geo/WorldFile.h), whose system is the sidecar's or that of
+// a ".prj" beside it, in the order GDAL takes them. Its rows come out in
+// degrees of latitude (codec/geo/CoordinateSystem.h).
 GeoReference ReadGeoReference(const std::string& path);
 // The same for a job's input, whose TIFF is then kept open for its reader
 // (codec/InputPicture.h).

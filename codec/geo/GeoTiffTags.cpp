@@ -4,12 +4,15 @@
 #include "codec/geo/GeoTiffTags.h"
 
 #include "base/NumberText.h"
+#include "base/PrintableText.h"
 #include "codec/InputPicture.h"
+#include "codec/geo/CoordinateSystem.h"
 #include "codec/geo/TiffDirectoryEntries.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <vector>
@@ -50,11 +53,14 @@ Tag ReadTag(TIFF* tiff, std::uint32_t tag, TIFFDataType type, std::vector<Value>
 }
 
 // Why the directory cannot be read as its keys, each with its value, into
-// `keys`; empty when it can. It cannot when it is no version 1 directory,
-// holds fewer keys than its header counts, names one key twice with
-// different entries, or keeps one of the keys read here anywhere but in its
-// entry (location 0), where GeoTIFF keeps every short.
-std::string KeysProblem(const std::vector<std::uint16_t>& directory, std::map<std::uint16_t, int>& keys) {
+// `keys` (and those kept as doubles, from `doubles`, into `doubleKeys`); empty
+// when it can. It cannot when it is no version 1 directory, holds fewer keys
+// than its header counts, names one key twice with different entries, or
+// keeps one of the short keys read here anywhere but in its entry (location
+// 0), where GeoTIFF keeps every short, or a double one anywhere but in the
+// double values.
+std::string KeysProblem(const std::vector<std::uint16_t>& directory, const std::vector<double>& doubles,
+                        std::map<std::uint16_t, int>& keys, std::map<std::uint16_t, double>& doubleKeys) {
     const std::string unreadable = "hold a GeoKey directory that cannot be read";
     if (directory.size() < 4 || directory[0] != 1) return unreadable;
     const std::size_t count = directory[3];
@@ -71,30 +77,191 @@ std::string KeysProblem(const std::vector<std::uint16_t>& directory, std::map<st
             case kGTModelTypeGeoKey:
             case kGTRasterTypeGeoKey:
             case kGeographicTypeGeoKey:
+            case kGeogGeodeticDatumGeoKey:
             case kGeogAngularUnitsGeoKey:
+            case kGeogEllipsoidGeoKey:
             case kProjectedCSTypeGeoKey:
+            case kProjCoordTransGeoKey:
+            case kProjLinearUnitsGeoKey:
                 if (key[1] != 0 || key[2] != 1) return unreadable;
                 keys[key[0]] = key[3];
                 break;
-            default: break;  // citations, datums, ellipsoids: not needed for the latitudes
+            case kGeogAngularUnitSizeGeoKey:
+            case kGeogSemiMajorAxisGeoKey:
+            case kGeogSemiMinorAxisGeoKey:
+            case kGeogInvFlatteningGeoKey:
+            case kProjLinearUnitSizeGeoKey:
+            case kProjStdParallel1GeoKey:
+            case kProjNatOriginLongGeoKey:
+            case kProjNatOriginLatGeoKey:
+            case kProjFalseEastingGeoKey:
+            case kProjFalseNorthingGeoKey:
+            case kProjCenterLongGeoKey:
+            case kProjCenterLatGeoKey:
+                if (key[1] != kGeoDoubleParamsTag || key[2] != 1 || key[3] >= doubles.size()) return unreadable;
+                doubleKeys[key[0]] = doubles[key[3]];
+                break;
+            default: break;  // citations, prime meridians: not needed for the latitudes
         }
     }
     return "";
 }
 
-// Why the keys do not say the page is in latitude and longitude, in degrees;
-// empty when they do.
-std::string NotGeographic(const std::map<std::uint16_t, int>& keys) {
+// The key's value, or `otherwise` when the directory does not give it.
+template <typename Value>
+Value KeyOr(const std::map<std::uint16_t, Value>& keys, std::uint16_t key, Value otherwise) {
+    const auto found = keys.find(key);
+    return found == keys.end() ? otherwise : found->second;
+}
+
+// The unit of angle of a user-defined geographic system: by EPSG code or by
+// its size, degrees when the keys name none; why not when they cannot.
+std::string AngularUnitOf(const std::map<std::uint16_t, int>& keys, const std::map<std::uint16_t, double>& doubles,
+                          std::string& unitName, double& radiansPerUnit) {
+    unitName = "degree";
+    radiansPerUnit = 0.0174532925199433;
+    const int unit = KeyOr(keys, kGeogAngularUnitsGeoKey, static_cast<int>(kAngularDegree));
+    if (unit == kUserDefined) {
+        radiansPerUnit = KeyOr(doubles, kGeogAngularUnitSizeGeoKey, 0.0);
+        if (!(radiansPerUnit > 0.0) || !std::isfinite(radiansPerUnit))
+            return "measure angles in a unit of their own and give it no size in radians";
+        unitName = "unknown";
+    } else if (!ProjSystem::AngularUnit(unit, unitName, radiansPerUnit)) {
+        return "measure angles in unit " + std::to_string(unit) + ", which is no unit of angle PROJ knows";
+    }
+    return "";
+}
+
+// The ellipsoid of a user-defined geographic system that names no datum: by
+// EPSG code, or by its semi-major axis and inverse flattening or semi-minor
+// axis (a sphere when it gives neither), or WGS 84's; why not when they
+// cannot.
+std::string EllipsoidOf(const std::map<std::uint16_t, int>& keys, const std::map<std::uint16_t, double>& doubles,
+                        double& semiMajor, double& inverseFlattening) {
+    semiMajor = 6378137.0;
+    inverseFlattening = 298.257223563;
+    const int ellipsoid = KeyOr(keys, kGeogEllipsoidGeoKey, 0);
+    if (ellipsoid != 0 && ellipsoid != kUserDefined) {
+        if (!ProjSystem::Ellipsoid(ellipsoid, semiMajor, inverseFlattening))
+            return "name the ellipsoid " + std::to_string(ellipsoid) + ", which PROJ does not know";
+        return "";
+    }
+    if (doubles.count(kGeogSemiMajorAxisGeoKey) == 0) return "";
+    semiMajor = doubles.at(kGeogSemiMajorAxisGeoKey);
+    inverseFlattening = KeyOr(doubles, kGeogInvFlatteningGeoKey, 0.0);
+    const double semiMinor = KeyOr(doubles, kGeogSemiMinorAxisGeoKey, semiMajor);
+    if (doubles.count(kGeogInvFlatteningGeoKey) == 0 && semiMinor < semiMajor)
+        inverseFlattening = semiMajor / (semiMajor - semiMinor);
+    if (!(semiMajor > 0.0) || !std::isfinite(semiMajor) || !(inverseFlattening >= 0.0) ||
+        !std::isfinite(inverseFlattening) || !(semiMinor > 0.0) || semiMinor > semiMajor)
+        return "give an ellipsoid of no size or no shape";
+    return "";
+}
+
+// The datum a user-defined geographic system names by EPSG code, or 0.
+int DatumOf(const std::map<std::uint16_t, int>& keys) {
+    const int datum = KeyOr(keys, kGeogGeodeticDatumGeoKey, 0);
+    return datum == kUserDefined ? 0 : datum;
+}
+
+// The geographic system the keys put together (GeographicTypeGeoKey
+// user-defined): its unit of angle, on the datum of an EPSG code or on its
+// ellipsoid; why not when they cannot.
+std::string UserGeographic(const std::map<std::uint16_t, int>& keys, const std::map<std::uint16_t, double>& doubles,
+                           ProjSystem& system) {
+    std::string unitName;
+    double radiansPerUnit = 0.0, semiMajor = 0.0, inverseFlattening = 0.0;
+    std::string why = AngularUnitOf(keys, doubles, unitName, radiansPerUnit);
+    if (why.empty() && DatumOf(keys) == 0) why = EllipsoidOf(keys, doubles, semiMajor, inverseFlattening);
+    if (!why.empty()) return why;
+    system = ProjSystem::Geographic("unknown", unitName, radiansPerUnit, DatumOf(keys), semiMajor, inverseFlattening);
+    if (system.Empty()) return "name the datum " + std::to_string(DatumOf(keys)) + ", which PROJ does not know";
+    return "";
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// A user-defined projected system the keys describe, when it is Plate
+// Carree (the one projection whose rows may be equally spaced in latitude
+// that GeoTIFF names by its keys): made as a PROJ string on the keys'
+// ellipsoid; why not otherwise.
+std::string UserProjected(const std::map<std::uint16_t, int>& keys, const std::map<std::uint16_t, double>& doubles,
+                          ProjSystem& system) {
+    const std::string projected = "place it in a projected coordinate system, not in latitude and longitude";
+    if (KeyOr(keys, kProjCoordTransGeoKey, 0) != kTransformEquirectangular) return projected;
+    const int geographic = KeyOr(keys, kGeographicTypeGeoKey, static_cast<int>(kUserDefined));
+    std::string unitName;
+    double radiansPerUnit = 0.0, semiMajor = 0.0, inverseFlattening = 0.0;
+    std::string why = AngularUnitOf(keys, doubles, unitName, radiansPerUnit);
+    if (why.empty() && (geographic != kUserDefined || DatumOf(keys) != 0)) {
+        // On an EPSG system or datum: its ellipsoid, as PROJ knows it.
+        ProjSystem base = geographic != kUserDefined
+                              ? ProjSystem::FromCode("EPSG", geographic)
+                              : ProjSystem::Geographic("unknown", unitName, radiansPerUnit, DatumOf(keys), 0, 0);
+        if (!base.EllipsoidOf(semiMajor, inverseFlattening)) return projected;
+    } else if (why.empty()) {
+        why = EllipsoidOf(keys, doubles, semiMajor, inverseFlattening);
+    }
+    if (!why.empty()) return why;
+    double metresPerUnit = 1.0;
+    const int linear = KeyOr(keys, kProjLinearUnitsGeoKey, 9001);
+    if (linear == kUserDefined) {
+        metresPerUnit = KeyOr(doubles, kProjLinearUnitSizeGeoKey, 0.0);
+    } else if (!ProjSystem::LinearUnit(linear, metresPerUnit)) {
+        return "measure lengths in unit " + std::to_string(linear) + ", which is no unit of length PROJ knows";
+    }
+    if (!(metresPerUnit > 0.0) || !std::isfinite(metresPerUnit))
+        return "measure lengths in a unit of their own and give it no size in metres";
+    // Angles in the keys' unit of angle, PROJ's in degrees.
+    const double degrees = radiansPerUnit * (180 / 3.14159265358979323846);
+    const auto angle = [&](std::uint16_t key, std::uint16_t otherwise) {
+        return Number(degrees * KeyOr(doubles, key, KeyOr(doubles, otherwise, 0.0)));
+    };
+    const std::string definition =
+        "+proj=eqc +lat_ts=" + angle(kProjStdParallel1GeoKey, kProjStdParallel1GeoKey) +
+        " +lat_0=" + angle(kProjCenterLatGeoKey, kProjNatOriginLatGeoKey) +
+        " +lon_0=" + angle(kProjCenterLongGeoKey, kProjNatOriginLongGeoKey) +
+        " +x_0=" + Number(KeyOr(doubles, kProjFalseEastingGeoKey, 0.0) * metresPerUnit) +
+        " +y_0=" + Number(KeyOr(doubles, kProjFalseNorthingGeoKey, 0.0) * metresPerUnit) + " +a=" + Number(semiMajor) +
+        (inverseFlattening == 0.0 ? " +b=" + Number(semiMajor) : " +rf=" + Number(inverseFlattening)) +
+        " +to_meter=" + Number(metresPerUnit) + " +no_defs +type=crs";
+    system = ProjSystem::FromDefinition(definition);
+    return system.Empty() ? projected : "";
+}
+
+// Why the keys state no coordinate system PROJ reads into `system`; empty
+// when they do. The kinds of keys this reader took before PROJ keep their
+// own reasons.
+std::string SystemOf(const std::map<std::uint16_t, int>& keys, const std::map<std::uint16_t, double>& doubles,
+                     ProjSystem& system) {
     const auto model = keys.find(kGTModelTypeGeoKey);
     if (model == keys.end()) return "name no model type, so their coordinates may not be latitudes";
-    if (model->second == kModelTypeProjected || keys.count(kProjectedCSTypeGeoKey) != 0)
-        return "place it in a projected coordinate system, not in latitude and longitude";
+    const int projected = KeyOr(keys, kProjectedCSTypeGeoKey, 0);
+    if (model->second == kModelTypeProjected) {
+        if (projected == 0) return "place it in a projected coordinate system, not in latitude and longitude";
+        if (projected == kUserDefined) return UserProjected(keys, doubles, system);
+        system = ProjSystem::FromCode("EPSG", projected);
+        if (system.Empty())
+            return "place it in the projected coordinate system EPSG:" + std::to_string(projected) +
+                   ", which PROJ does not know";
+        return "";
+    }
+    if (projected != 0) return "place it in a projected coordinate system, not in latitude and longitude";
     if (model->second != kModelTypeGeographic)
         return "give the model type " + std::to_string(model->second) + ", not geographic (2)";
-    if (keys.count(kGeographicTypeGeoKey) == 0) return "name no geographic coordinate system";
-    const auto units = keys.find(kGeogAngularUnitsGeoKey);
-    if (units != keys.end() && units->second != kAngularDegree)
-        return "measure angles in unit " + std::to_string(units->second) + ", not in degrees (9102)";
+    const auto geographic = keys.find(kGeographicTypeGeoKey);
+    if (geographic == keys.end()) return "name no geographic coordinate system";
+    if (geographic->second == kUserDefined) return UserGeographic(keys, doubles, system);
+    // An EPSG code is read as the registry defines it, its own unit of angle
+    // whatever a units key beside it says, as GDAL reads it.
+    system = ProjSystem::FromCode("EPSG", geographic->second);
+    if (system.Empty())
+        return "name the geographic coordinate system EPSG:" + std::to_string(geographic->second) +
+               ", which PROJ does not know";
     return "";
 }
 
@@ -150,6 +317,24 @@ std::string TagsInDoubt(TIFF* tiff, const Tag (&read)[kPlacementTags]) {
     return "";
 }
 
+// `reference` with its rows in degrees, as `system` places them; refused
+// when they are not equally spaced in latitude.
+// The sidecar's placement, when it gives one, over the tags'.
+GeoReference InDegrees(GeoReference reference, const ProjSystem& system, const SidecarGeoreference& sidecar) {
+    if (sidecar.placement) {
+        reference.placement = *sidecar.placement;
+        reference.source = sidecar.source;
+    }
+    const std::string why = system.RowsInDegrees(reference.placement, reference.rows);
+    if (!why.empty())
+        return Refused(GeoProblem::NotGeographic,
+                       std::string(system.Projected() ? "place it in a projected coordinate system, "
+                                                      : "place it in the coordinate system ") +
+                           why);
+    reference.coordinateSystem = system.Described();
+    return reference;
+}
+
 // Where a placement puts raster (i, j): longitude x0 + xi i + xj j,
 // latitude y0 + yi i + yj j.
 struct Placement {
@@ -186,7 +371,7 @@ GeoReference ReadGeoTiffTags(const std::string& path) {
     return ReadGeoTiffTags(input.Tiff());
 }
 
-GeoReference ReadGeoTiffTags(TIFF* tiff) {
+GeoReference ReadGeoTiffTags(TIFF* tiff, const SidecarGeoreference& sidecar) {
     if (tiff == nullptr) return GeoReference{};  // the picture's reader says what is wrong with it
 
     std::vector<double> scale, tiepoints, transformation;
@@ -197,21 +382,38 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
     const Tag keyTag = ReadTag(tiff, kGeoKeyDirectoryTag, TIFF_SHORT, directory);
     const std::string inDoubt = TagsInDoubt(tiff, {scaleTag, tiepointTag, transformationTag, keyTag});
     if (!inDoubt.empty()) return Refused(GeoProblem::Malformed, inDoubt);
-    if (tiepointTag == Tag::Absent && transformationTag == Tag::Absent) return GeoReference{};
+    // The sidecar places a page whose keys state its system but whose tags
+    // place nothing.
+    const bool tagsPlace = tiepointTag != Tag::Absent || transformationTag != Tag::Absent;
+    if (!tagsPlace && (!sidecar.placement || keyTag == Tag::Absent)) return GeoReference{};
     if (scaleTag == Tag::OtherType || tiepointTag == Tag::OtherType || transformationTag == Tag::OtherType)
         return Refused(GeoProblem::Malformed, "hold a placement that is not a list of doubles");
     if (!AllFinite(scale) || !AllFinite(tiepoints) || !AllFinite(transformation))
         return Refused(GeoProblem::Malformed, "hold a placement that is not a finite number");
 
-    if (keyTag == Tag::Absent)
-        return Refused(GeoProblem::NotGeographic,
-                       "have no GeoKey directory, so their coordinates are of no known kind");
     std::map<std::uint16_t, int> keys;
-    if (keyTag == Tag::OtherType) return Refused(GeoProblem::Malformed, "hold a GeoKey directory that cannot be read");
-    const std::string keysProblem = KeysProblem(directory, keys);
-    if (!keysProblem.empty()) return Refused(GeoProblem::Malformed, keysProblem);
-    const std::string notGeographic = NotGeographic(keys);
-    if (!notGeographic.empty()) return Refused(GeoProblem::NotGeographic, notGeographic);
+    std::map<std::uint16_t, double> doubleKeys;
+    std::string noSystem;  // why the keys state no system PROJ reads
+    ProjSystem system;
+    if (keyTag == Tag::Absent) {
+        noSystem = "have no GeoKey directory, so their coordinates are of no known kind";
+    } else {
+        if (keyTag == Tag::OtherType)
+            return Refused(GeoProblem::Malformed, "hold a GeoKey directory that cannot be read");
+        std::vector<double> doubles;
+        ReadTag(tiff, kGeoDoubleParamsTag, TIFF_DOUBLE, doubles);
+        const std::string keysProblem = KeysProblem(directory, doubles, keys, doubleKeys);
+        if (!keysProblem.empty()) return Refused(GeoProblem::Malformed, keysProblem);
+        if (sidecar.system.empty()) noSystem = SystemOf(keys, doubleKeys, system);
+    }
+    if (!sidecar.system.empty()) {
+        system = ProjSystem::FromDefinition(sidecar.system);
+        if (system.Empty())
+            return Refused(GeoProblem::Malformed, "are completed by " + sidecar.source + ", whose system ('" +
+                                                      PrintableText(sidecar.system) + "') cannot be read");
+    } else if (!noSystem.empty()) {
+        return Refused(GeoProblem::NotGeographic, noSystem);
+    }
     const auto raster = keys.find(kGTRasterTypeGeoKey);
     const int rasterType = raster == keys.end() ? kRasterPixelIsArea : raster->second;
     if (rasterType != kRasterPixelIsArea && rasterType != kRasterPixelIsPoint)
@@ -231,6 +433,7 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
     reference.system.keys = directory;
     ReadSystemParameters(tiff, reference.system);
     const double halfColumn = halfRow;
+    if (!tagsPlace) return InDegrees(reference, system, sidecar);
     if (transformationTag == Tag::Read) {
         if (scaleTag == Tag::Read)
             return Refused(GeoProblem::Malformed, "place it twice, by ModelTransformation and by ModelPixelScale");
@@ -247,10 +450,9 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
         const std::string off = TiepointsOff(tiepoints, 1, {m[3], m[0], m[1], m[7], m[4], m[5]},
                                              "place it twice, differently: its ModelTransformation would");
         if (!off.empty()) return Refused(GeoProblem::Malformed, off);
-        reference.rows.rowDegrees = -m[5];
-        reference.rows.top = m[7] - halfRow * m[5];
-        reference.placement = {m[3] - halfColumn * m[0], reference.rows.top, m[0], reference.rows.rowDegrees};
-        return reference;
+        const double top = m[7] - halfRow * m[5];
+        reference.placement = {m[3] - halfColumn * m[0], top, m[0], -m[5]};
+        return InDegrees(reference, system, sidecar);
     }
     if (scaleTag == Tag::Absent) {
         if (tiepoints.size() > 6)
@@ -268,10 +470,8 @@ GeoReference ReadGeoTiffTags(TIFF* tiff) {
         TiepointsOff(tiepoints, 2, {x - i * scale[0], scale[0], 0, y + j * rowDegrees, 0, -rowDegrees},
                      "place it by tiepoints off its ModelPixelScale: the first tiepoint and the scale would");
     if (!off.empty()) return Refused(GeoProblem::Malformed, off);
-    reference.rows.rowDegrees = rowDegrees;
-    reference.rows.top = y + (j + halfRow) * rowDegrees;
-    reference.placement = {x - (i + halfColumn) * scale[0], reference.rows.top, scale[0], rowDegrees};
-    return reference;
+    reference.placement = {x - (i + halfColumn) * scale[0], y + (j + halfRow) * rowDegrees, scale[0], rowDegrees};
+    return InDegrees(reference, system, sidecar);
 }
 
 }  // namespace orvane::codec

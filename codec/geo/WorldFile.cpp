@@ -1,21 +1,15 @@
 // ReadWorldFile: six numbers in the C locale's form, one a line, whatever the
 // process's locale (std::from_chars); the file is refused before it is read
-// when it is larger than six numbers can be. A world file that is there but
-// cannot be read (a link to nothing, a loop of links, a file closed to the
-// user) is refused as such, never passed over for the defaults.
+// when it is larger than six numbers can be (codec/geo/SidecarText.h).
 #include "codec/geo/WorldFile.h"
 
 #include "base/FileNames.h"
 #include "base/PrintableText.h"
-#include "codec/RowFile.h"
-
-#include <sys/stat.h>
+#include "codec/geo/SidecarText.h"
 
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace orvane::codec {
@@ -48,52 +42,13 @@ bool ReadNumber(const std::string& token, double& value) {
     return result.ec == std::errc() && result.ptr == last && std::isfinite(value);
 }
 
-std::string CannotBeRead(int error) { return std::string("cannot be read: ") + std::strerror(error); }
-
-// Why `path`, named in its folder but not a file stat() reaches, cannot be
-// read: a symbolic link that leads to no file, or a loop of them.
-std::string Unreachable(const std::string& path, int error) {
-    struct stat link;
-    if (error == ELOOP) return "is a loop of symbolic links";
-    if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-        return "is a symbolic link to a file that does not exist";
-    return CannotBeRead(error);
-}
-
 // The file's words, separated by white space; false when it cannot be read
 // whole, with `why` saying so.
 bool ReadWords(const std::string& path, std::vector<std::string>& words, std::string& why) {
-    // Asked before opening: a FIFO would keep the open waiting for a writer,
-    // and a link that leads nowhere is told apart from a file closed to us.
-    struct stat named;
-    if (::stat(path.c_str(), &named) != 0) {
-        why = Unreachable(path, errno);
-        return false;
-    }
-    if (!S_ISREG(named.st_mode)) {
-        why = "is not a regular file";
-        return false;
-    }
-    RowFile file(std::fopen(path.c_str(), "rb"));
-    if (file == nullptr) {
-        why = CannotBeRead(errno);
-        return false;
-    }
-    struct stat info;
-    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = "is not a regular file";
-        return false;
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > kMostWorldFileBytes) {
-        why = "is " + std::to_string(info.st_size) + " bytes long, more than six numbers take";
-        return false;
-    }
-    char text[kMostWorldFileBytes + 1];
-    const std::size_t size = std::fread(text, 1, sizeof text, file.get());
-    if (std::ferror(file.get()) != 0 || size > kMostWorldFileBytes) {
-        why = "cannot be read whole";
-        return false;
-    }
+    std::string content;
+    if (!ReadSidecarText(path, kMostWorldFileBytes, "more than six numbers take", content, why)) return false;
+    const char* text = content.data();
+    const std::size_t size = content.size();
     std::string word;
     // A byte-order mark, as some editors start a text file with, is no word.
     const std::size_t start = size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
@@ -170,14 +125,10 @@ GeoReference ReadWorldFile(const std::string& path) {
 GeoReference ReadWorldFileOf(const std::string& path) {
     for (const std::string& name : WorldFileNames(path)) {
         // Whatever bears the name, a link to nothing too, is the world file.
-        struct stat info;
-        if (::lstat(name.c_str(), &info) == 0) return ReadWorldFile(name);
-        // A name the folder cannot hold (one longer than the system allows)
-        // is no world file; anything else that keeps the folder from saying
-        // leaves the georeference in doubt.
-        const int error = errno;
-        if (error != ENOENT && error != ENOTDIR && error != ENAMETOOLONG)
-            return Refused(GeoProblem::Malformed, name, CannotBeRead(error));
+        bool there = false;
+        const std::string why = LookedFor(name, there);
+        if (!why.empty()) return Refused(GeoProblem::Malformed, name, why);
+        if (there) return ReadWorldFile(name);
     }
     return GeoReference{};
 }

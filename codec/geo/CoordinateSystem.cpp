@@ -1,0 +1,309 @@
+// ProjSystem over PROJ's C interface. Each system has a context of its own,
+// silent (PROJ would otherwise write its complaints to standard error), so
+// that jobs on several threads never share one. Rows' latitudes are read by
+// PROJ itself: a geographic system's latitude is its northing in its own
+// unit; a projected one's rows are taken to its geographic base with
+// proj_trans and kept only when their latitudes are a straight line in the
+// row, the same along every row.
+#include "codec/geo/CoordinateSystem.h"
+
+#include "base/PrintableText.h"
+
+#include <proj.h>
+#include <proj_experimental.h>  // the makers of a geographic system from its parts
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace orvane::codec {
+
+struct ProjSystem::Objects {
+    PJ_CONTEXT* context = nullptr;
+    PJ* system = nullptr;
+    ~Objects() {
+        proj_destroy(system);
+        proj_context_destroy(context);
+    }
+};
+
+namespace {
+// Rows whose latitudes stray from a straight line by more than this are not
+// equally spaced: a billionth of a degree, a tenth of a millimetre on the Earth.
+constexpr double kLineDegrees = 1e-9;
+// Rows and columns are sampled at 0, 1, 2, 4, ... up to this power of two,
+// far beyond any picture, so that a system is judged over its whole extent
+// and not over the few rows where any projection looks straight.
+constexpr int kSampledPowers = 40;
+
+// An object PROJ made, destroyed with its scope.
+struct Owned {
+    PJ* object;
+    explicit Owned(PJ* made) : object(made) {}
+    ~Owned() { proj_destroy(object); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+};
+
+std::string Text(const char* text) { return text == nullptr ? std::string() : std::string(text); }
+
+// Degrees in one unit of `radiansPerUnit`; exact for the degree, the grad and
+// the radian, whose sizes PROJ's database rounds to 15 digits.
+double DegreesPerUnit(double radiansPerUnit) {
+    const double pi = 3.14159265358979323846;
+    const auto near = [&](double size) { return std::fabs(radiansPerUnit - size) <= 1e-14 * size; };
+    if (near(pi / 180)) return 1.0;
+    if (near(pi / 200)) return 0.9;
+    if (near(1.0)) return 180 / pi;
+    return radiansPerUnit * (180 / pi);
+}
+
+// The size in degrees of a unit of the latitude axis of geographic `system`;
+// 0 when it has none.
+double LatitudeUnitDegrees(PJ_CONTEXT* context, const PJ* system) {
+    Owned cs(proj_crs_get_coordinate_system(context, system));
+    if (cs.object == nullptr) return 0.0;
+    const int axes = proj_cs_get_axis_count(context, cs.object);
+    for (int i = 0; i < axes; ++i) {
+        const char* direction = nullptr;
+        double radiansPerUnit = 0.0;
+        if (proj_cs_get_axis_info(context, cs.object, i, nullptr, nullptr, &direction, &radiansPerUnit, nullptr,
+                                  nullptr, nullptr) == 0)
+            return 0.0;
+        if (Text(direction) == "north" && radiansPerUnit > 0.0) return DegreesPerUnit(radiansPerUnit);
+    }
+    return 0.0;
+}
+
+// The EPSG code of a system stated without one (a WKT of ESRI's, a PROJ
+// string) that PROJ finds to be that system itself, for its messages.
+void IdentifiedCode(PJ_CONTEXT* context, const PJ* system, std::string& authority, std::string& code) {
+    int* confidence = nullptr;
+    PJ_OBJ_LIST* found = proj_identify(context, system, "EPSG", nullptr, &confidence);
+    if (found != nullptr && proj_list_get_count(found) > 0 && confidence != nullptr && confidence[0] == 100) {
+        Owned best(proj_list_get(context, found, 0));
+        if (best.object != nullptr) {
+            authority = Text(proj_get_id_auth_name(best.object, 0));
+            code = Text(proj_get_id_code(best.object, 0));
+        }
+    }
+    proj_int_list_destroy(confidence);
+    proj_list_destroy(found);
+}
+
+bool IsGeographic(PJ_TYPE type) { return type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_GEOGRAPHIC_3D_CRS; }
+
+// A latitude PROJ gave, or NaN for a place it could not take.
+double LatitudeOf(PJ* toBase, double x, double y, double degreesPerUnit) {
+    proj_errno_reset(toBase);
+    const PJ_COORD place = proj_trans(toBase, PJ_FWD, proj_coord(x, y, 0, 0));
+    const double latitude = place.lp.phi * degreesPerUnit;
+    if (proj_errno(toBase) != 0 || !std::isfinite(latitude) || std::fabs(latitude) > 90.0 + kLineDegrees)
+        return std::numeric_limits<double>::quiet_NaN();
+    return latitude;
+}
+}  // namespace
+
+ProjSystem::ProjSystem() = default;
+ProjSystem::~ProjSystem() = default;
+ProjSystem::ProjSystem(ProjSystem&&) noexcept = default;
+ProjSystem& ProjSystem::operator=(ProjSystem&&) noexcept = default;
+
+namespace {
+// A fresh silent context; null when PROJ could not make one.
+PJ_CONTEXT* SilentContext() {
+    PJ_CONTEXT* context = proj_context_create();
+    if (context != nullptr) proj_log_level(context, PJ_LOG_NONE);
+    return context;
+}
+}  // namespace
+
+ProjSystem ProjSystem::FromCode(const char* authority, int code) {
+    ProjSystem made;
+    made.m_objects = std::make_unique<Objects>();
+    made.m_objects->context = SilentContext();
+    if (made.m_objects->context == nullptr) return made;
+    const std::string number = std::to_string(code);
+    made.m_objects->system = proj_create_from_database(made.m_objects->context, authority, number.c_str(),
+                                                       PJ_CATEGORY_CRS, 0, nullptr);
+    return made;
+}
+
+ProjSystem ProjSystem::FromDefinition(const std::string& definition) {
+    ProjSystem made;
+    made.m_objects = std::make_unique<Objects>();
+    made.m_objects->context = SilentContext();
+    if (made.m_objects->context == nullptr) return made;
+    PJ* system = proj_create(made.m_objects->context, definition.c_str());
+    // A PROJ string may bring a datum shift along with it (+towgs84): the
+    // system is the one it is bound to.
+    if (system != nullptr && proj_get_type(system) == PJ_TYPE_BOUND_CRS) {
+        PJ* source = proj_get_source_crs(made.m_objects->context, system);
+        proj_destroy(system);
+        system = source;
+    }
+    // A definition that is no coordinate system (a bare projection, an
+    // ellipsoid) states no coordinates.
+    if (system != nullptr && !proj_is_crs(system)) {
+        proj_destroy(system);
+        system = nullptr;
+    }
+    made.m_objects->system = system;
+    return made;
+}
+
+ProjSystem ProjSystem::Geographic(const std::string& name, const std::string& unitName, double radiansPerUnit,
+                                  int datum, double semiMajor, double inverseFlattening) {
+    ProjSystem made;
+    made.m_objects = std::make_unique<Objects>();
+    PJ_CONTEXT* context = made.m_objects->context = SilentContext();
+    if (context == nullptr) return made;
+    Owned cs(proj_create_ellipsoidal_2D_cs(context, PJ_ELLPS2D_LONGITUDE_LATITUDE, unitName.c_str(), radiansPerUnit));
+    if (cs.object == nullptr) return made;
+    if (datum != 0) {
+        const std::string number = std::to_string(datum);
+        Owned known(proj_create_from_database(context, "EPSG", number.c_str(), PJ_CATEGORY_DATUM, 0, nullptr));
+        if (known.object == nullptr) return made;
+        made.m_objects->system = proj_create_geographic_crs_from_datum(context, name.c_str(), known.object, cs.object);
+        return made;
+    }
+    made.m_objects->system =
+        proj_create_geographic_crs(context, name.c_str(), "unknown", "unknown", semiMajor, inverseFlattening,
+                                   "Greenwich", 0.0, "degree", 0.0174532925199433, cs.object);
+    return made;
+}
+
+bool ProjSystem::AngularUnit(int code, std::string& name, double& radiansPerUnit) {
+    PJ_CONTEXT* context = SilentContext();
+    if (context == nullptr) return false;
+    const std::string number = std::to_string(code);
+    const char* unitName = nullptr;
+    const char* category = nullptr;
+    const bool found = proj_uom_get_info_from_database(context, "EPSG", number.c_str(), &unitName, &radiansPerUnit,
+                                                       &category) != 0 &&
+                       Text(category) == "angular" && radiansPerUnit > 0.0;
+    if (found) name = Text(unitName);
+    proj_context_destroy(context);
+    return found;
+}
+
+bool ProjSystem::LinearUnit(int code, double& metresPerUnit) {
+    PJ_CONTEXT* context = SilentContext();
+    if (context == nullptr) return false;
+    const std::string number = std::to_string(code);
+    const char* category = nullptr;
+    const bool found = proj_uom_get_info_from_database(context, "EPSG", number.c_str(), nullptr, &metresPerUnit,
+                                                       &category) != 0 &&
+                       Text(category) == "linear" && metresPerUnit > 0.0;
+    proj_context_destroy(context);
+    return found;
+}
+
+namespace {
+bool EllipsoidParameters(PJ_CONTEXT* context, const PJ* ellipsoid, double& semiMajor, double& inverseFlattening) {
+    double semiMinor = 0.0;
+    int computed = 0;
+    return ellipsoid != nullptr && proj_ellipsoid_get_parameters(context, ellipsoid, &semiMajor, &semiMinor,
+                                                                 &computed, &inverseFlattening) != 0;
+}
+}  // namespace
+
+bool ProjSystem::Ellipsoid(int code, double& semiMajor, double& inverseFlattening) {
+    PJ_CONTEXT* context = SilentContext();
+    if (context == nullptr) return false;
+    const std::string number = std::to_string(code);
+    bool found = false;
+    {
+        Owned ellipsoid(proj_create_from_database(context, "EPSG", number.c_str(), PJ_CATEGORY_ELLIPSOID, 0, nullptr));
+        found = EllipsoidParameters(context, ellipsoid.object, semiMajor, inverseFlattening);
+    }
+    proj_context_destroy(context);
+    return found;
+}
+
+bool ProjSystem::EllipsoidOf(double& semiMajor, double& inverseFlattening) const {
+    if (Empty()) return false;
+    Owned ellipsoid(proj_get_ellipsoid(m_objects->context, m_objects->system));
+    return EllipsoidParameters(m_objects->context, ellipsoid.object, semiMajor, inverseFlattening);
+}
+
+bool ProjSystem::Empty() const { return m_objects == nullptr || m_objects->system == nullptr; }
+
+bool ProjSystem::Projected() const { return !Empty() && proj_get_type(m_objects->system) == PJ_TYPE_PROJECTED_CRS; }
+
+CoordinateSystem ProjSystem::Described() const {
+    CoordinateSystem described;
+    if (Empty()) return described;
+    PJ_CONTEXT* context = m_objects->context;
+    const PJ* system = m_objects->system;
+    const std::string quoted = "\"" + PrintableText(Text(proj_get_name(system))) + "\"";
+    std::string authority = Text(proj_get_id_auth_name(system, 0)), code = Text(proj_get_id_code(system, 0));
+    if (authority.empty() || code.empty()) IdentifiedCode(context, system, authority, code);
+    described.name = authority.empty() || code.empty()
+                         ? quoted
+                         : PrintableText(authority) + ":" + PrintableText(code) + " " + quoted;
+    described.wkt = Text(proj_as_wkt(context, system, PJ_WKT2_2019, nullptr));
+    described.degreesWgs84 = false;
+    if (IsGeographic(proj_get_type(system)) && LatitudeUnitDegrees(context, system) == 1.0) {
+        Owned wgs84(proj_create_from_database(context, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr));
+        described.degreesWgs84 =
+            wgs84.object != nullptr && proj_is_equivalent_to_with_ctx(context, system, wgs84.object,
+                                                                      PJ_COMP_EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS);
+    }
+    return described;
+}
+
+std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitudes& rows) const {
+    const std::string named = Described().name;
+    if (Empty()) return "a coordinate system PROJ cannot read";
+    PJ_CONTEXT* context = m_objects->context;
+    const PJ* system = m_objects->system;
+    const PJ_TYPE type = proj_get_type(system);
+    if (IsGeographic(type)) {
+        // GeoTIFF and world files give the northing second whatever the
+        // system's own order of axes: it is the latitude, in the system's unit.
+        const double degrees = LatitudeUnitDegrees(context, system);
+        if (degrees == 0.0) return named + ": it has no latitude axis";
+        rows.top = placement.top * degrees;
+        rows.rowDegrees = placement.pixelHeight * degrees;
+        return "";
+    }
+    if (type != PJ_TYPE_PROJECTED_CRS) return named + ": it is neither geographic nor projected";
+    Owned base(proj_crs_get_geodetic_crs(context, system));
+    if (base.object == nullptr || !IsGeographic(proj_get_type(base.object)))
+        return named + ": it has no geographic base";
+    const double degrees = LatitudeUnitDegrees(context, base.object);
+    Owned operation(proj_create_crs_to_crs_from_pj(context, system, base.object, nullptr, nullptr));
+    if (operation.object == nullptr || degrees == 0.0) return named + ": PROJ finds no way to its latitudes";
+    // Easting first and longitude first, as the files give them.
+    Owned toBase(proj_normalize_for_visualization(context, operation.object));
+    if (toBase.object == nullptr) return named + ": PROJ finds no way to its latitudes";
+
+    const auto latitude = [&](double row, double column) {
+        return LatitudeOf(toBase.object, placement.west + column * placement.pixelWidth,
+                          placement.top - row * placement.pixelHeight, degrees);
+    };
+    const double first = latitude(0, 0);
+    if (!std::isfinite(first)) return named + ": PROJ cannot place its first row";
+    std::vector<std::pair<double, double>> samples;  // (row, latitude) of each row sampled
+    for (int power = 0; power <= kSampledPowers; ++power) {
+        const double row = std::ldexp(1.0, power), at = latitude(row, 0);
+        if (!std::isfinite(at)) break;
+        samples.emplace_back(row, at);
+    }
+    const std::string unequal = named + ": rows are not equally spaced in latitude";
+    if (samples.size() < 2) return unequal;
+    const double lastRow = samples.back().first, slope = (samples.back().second - first) / lastRow;
+    for (const auto& [row, at] : samples)
+        if (std::fabs(at - (first + slope * row)) > kLineDegrees) return unequal;
+    for (int power = 0; power <= kSampledPowers; ++power) {
+        const double along = latitude(0, std::ldexp(1.0, power));
+        if (!std::isfinite(along)) break;
+        if (std::fabs(along - first) > kLineDegrees) return named + ": rows do not run along parallels";
+    }
+    rows.top = first;
+    rows.rowDegrees = -slope;
+    return "";
+}
+
+}  // namespace orvane::codec

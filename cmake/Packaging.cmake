@@ -146,8 +146,10 @@ BMP, PNG, TIFF or JPEG, the format the output file's extension names. PNG
 and TIFF keep the picture's own samples: 16-bit height maps, and in TIFF
 signed 16-bit and 32-bit float elevation rasters, grey or colour. A map
 stored row by row is read, slid and written a band of rows at a time, in a
-few MiB whatever its size. It needs no display: it is made for scripts,
-servers and many maps at once.")
+few MiB whatever its size. Latitudes not typed come from the map's
+georeference (GeoTIFF tags, GDAL's sidecar, a world file), its coordinate
+system read by PROJ. It needs no display: it is made for scripts, servers
+and many maps at once.")
 
 set(CPACK_DEBIAN_DIALOG_PACKAGE_NAME orvane)
 set(CPACK_DEBIAN_DIALOG_DESCRIPTION "slide an equirectangular map to another latitude, with a preview

@@ -122,6 +122,17 @@ const SameAsTyped kSameAsTyped[] = {
      GeoTiff(kScale, kCorner, {}, Geographic(kRasterPixelIsArea)),
      {"--lat-bottom=-10"},
      {"--lat-top", "60", "--lat-bottom", "-10"}},
+    // Grads, 50 north and 5 a row: 45 degrees and 4.5 a row, exactly.
+    {"a GeoTIFF in grads (EPSG:4807)",
+     GeoTiff({1.5, 5, 0}, {0, 0, 0, -180, 50, 0}, {},
+             GeoKeys({{kGTModelTypeGeoKey, kModelTypeGeographic}, {kGeographicTypeGeoKey, 4807}})),
+     {},
+     {"--lat-top", "45", "--lat-bottom", "-63"}},
+    {"both typed over Pseudo-Mercator",
+     GeoTiff({1000, 1000, 0}, {0, 0, 0, 0, 6600000, 0}, {},
+             GeoKeys({{kGTModelTypeGeoKey, kModelTypeProjected}, {kProjectedCSTypeGeoKey, 3857}})),
+     {"--lat-top", "60", "--lat-bottom", "-60"},
+     kBand},
     {"both typed over a projected GeoTIFF",
      GeoTiff({1000, 1000, 0}, {0, 0, 0, 500000, 6600000, 0}, {}, GeoKeys({{kGTModelTypeGeoKey, kModelTypeProjected}})),
      {"--lat-top", "60", "--lat-bottom", "-60"},
@@ -180,6 +191,26 @@ const Refused kRefused[] = {
      GeoTiff({1000, 1000, 0}, {0, 0, 0, 500000, 6600000, 0}, {}, GeoKeys({{kGTModelTypeGeoKey, kModelTypeProjected}})),
      {"--lat-top", "60"},
      "projected"},
+    {"a GeoTIFF in Pseudo-Mercator",
+     GeoTiff({1000, 1000, 0}, {0, 0, 0, 0, 6600000, 0}, {},
+             GeoKeys({{kGTModelTypeGeoKey, kModelTypeProjected}, {kProjectedCSTypeGeoKey, 3857}})),
+     {},
+     "its GeoTIFF tags place it in a projected coordinate system, EPSG:3857 \"WGS 84 / Pseudo-Mercator\": rows are not "
+     "equally spaced in latitude"},
+    {"a world file in Pseudo-Mercator by its .prj",
+     [](const TempDir& dir) {
+         const std::string input = WithWorldFile("jpg", "map.jpg", "map.jgw", "10\n0\n0\n-10\n1005\n4995\n")(dir);
+         const std::string prj = "PROJCS[\"WGS 84 / Pseudo-Mercator\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID["
+                                 "\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\","
+                                 "0.0174532925199433]],PROJECTION[\"Mercator_1SP\"],PARAMETER[\"central_meridian\",0],"
+                                 "PARAMETER[\"scale_factor\",1],PARAMETER[\"false_easting\",0],PARAMETER["
+                                 "\"false_northing\",0],UNIT[\"metre\",1],AUTHORITY[\"EPSG\",\"3857\"]]";
+         WriteBytes(dir.File("map.prj"), Bytes(prj.begin(), prj.end()));
+         return input;
+     },
+     {},
+     "map.jgw' is in a projected coordinate system, EPSG:3857 \"WGS 84 / Pseudo-Mercator\": rows are not equally spaced "
+     "in latitude ('"},
     {"a rotated GeoTIFF",
      GeoTiff({}, {}, {1.5, 0.5, 0, -180, 0, -5, 0, 60, 0, 0, 0, 0, 0, 0, 0, 1}, Geographic(kRasterPixelIsArea)),
      {},

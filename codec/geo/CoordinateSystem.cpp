@@ -254,8 +254,9 @@ CoordinateSystem ProjSystem::Described() const {
 }
 
 std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitudes& rows) const {
-    const std::string named = Described().name;
     if (Empty()) return "a coordinate system PROJ cannot read";
+    // Named for a refusal only: its WKT and identification take time.
+    const auto named = [this] { return Described().name; };
     PJ_CONTEXT* context = m_objects->context;
     const PJ* system = m_objects->system;
     const PJ_TYPE type = proj_get_type(system);
@@ -263,43 +264,43 @@ std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitu
         // GeoTIFF and world files give the northing second whatever the
         // system's own order of axes: it is the latitude, in the system's unit.
         const double degrees = LatitudeUnitDegrees(context, system);
-        if (degrees == 0.0) return named + ": it has no latitude axis";
+        if (degrees == 0.0) return named() + ": it has no latitude axis";
         rows.top = placement.top * degrees;
         rows.rowDegrees = placement.pixelHeight * degrees;
         return "";
     }
-    if (type != PJ_TYPE_PROJECTED_CRS) return named + ": it is neither geographic nor projected";
+    if (type != PJ_TYPE_PROJECTED_CRS) return named() + ": it is neither geographic nor projected";
     Owned base(proj_crs_get_geodetic_crs(context, system));
     if (base.object == nullptr || !IsGeographic(proj_get_type(base.object)))
-        return named + ": it has no geographic base";
+        return named() + ": it has no geographic base";
     const double degrees = LatitudeUnitDegrees(context, base.object);
     Owned operation(proj_create_crs_to_crs_from_pj(context, system, base.object, nullptr, nullptr));
-    if (operation.object == nullptr || degrees == 0.0) return named + ": PROJ finds no way to its latitudes";
+    if (operation.object == nullptr || degrees == 0.0) return named() + ": PROJ finds no way to its latitudes";
     // Easting first and longitude first, as the files give them.
     Owned toBase(proj_normalize_for_visualization(context, operation.object));
-    if (toBase.object == nullptr) return named + ": PROJ finds no way to its latitudes";
+    if (toBase.object == nullptr) return named() + ": PROJ finds no way to its latitudes";
 
     const auto latitude = [&](double row, double column) {
         return LatitudeOf(toBase.object, placement.west + column * placement.pixelWidth,
                           placement.top - row * placement.pixelHeight, degrees);
     };
     const double first = latitude(0, 0);
-    if (!std::isfinite(first)) return named + ": PROJ cannot place its first row";
+    if (!std::isfinite(first)) return named() + ": PROJ cannot place its first row";
     std::vector<std::pair<double, double>> samples;  // (row, latitude) of each row sampled
     for (int power = 0; power <= kSampledPowers; ++power) {
         const double row = std::ldexp(1.0, power), at = latitude(row, 0);
         if (!std::isfinite(at)) break;
         samples.emplace_back(row, at);
     }
-    const std::string unequal = named + ": rows are not equally spaced in latitude";
-    if (samples.size() < 2) return unequal;
+    const auto unequal = [&] { return named() + ": rows are not equally spaced in latitude"; };
+    if (samples.size() < 2) return unequal();
     const double lastRow = samples.back().first, slope = (samples.back().second - first) / lastRow;
     for (const auto& [row, at] : samples)
-        if (std::fabs(at - (first + slope * row)) > kLineDegrees) return unequal;
+        if (std::fabs(at - (first + slope * row)) > kLineDegrees) return unequal();
     for (int power = 0; power <= kSampledPowers; ++power) {
         const double along = latitude(0, std::ldexp(1.0, power));
         if (!std::isfinite(along)) break;
-        if (std::fabs(along - first) > kLineDegrees) return named + ": rows do not run along parallels";
+        if (std::fabs(along - first) > kLineDegrees) return named() + ": rows do not run along parallels";
     }
     rows.top = first;
     rows.rowDegrees = -slope;

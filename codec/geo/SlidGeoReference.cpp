@@ -39,16 +39,31 @@ std::vector<std::uint16_t> WithKey(const std::vector<std::uint16_t>& directory, 
 }
 }  // namespace
 
+namespace {
+// The input's units in a degree of latitude; 1 when its rows are measured in
+// degrees (the quotient of a number by itself is exactly 1).
+double UnitsPerDegree(const GeoReference& input) {
+    if (input.rows.rowDegrees == 0.0) return 1.0;
+    return input.placement.pixelHeight / input.rows.rowDegrees;
+}
+}  // namespace
+
 double UnitsOfDegrees(const GeoReference& input, double degrees) {
-    (void)input;  // geographic in degrees: GeoTiffTags.cpp and WorldFile.cpp read no other unit
-    return degrees;
+    const double units = UnitsPerDegree(input);
+    return units == 1.0 ? degrees : degrees * units;
+}
+
+double NorthingOfLatitude(const GeoReference& input, double latitude) {
+    // In degrees the latitude is its own northing, kept to the last bit.
+    if (UnitsPerDegree(input) == 1.0 && input.placement.top == input.rows.top) return latitude;
+    return input.placement.top + (latitude - input.rows.top) * UnitsPerDegree(input);
 }
 
 OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& band) {
     OutputGeoReference output;
     output.placement.west = input.placement.west;
     output.placement.pixelWidth = input.placement.pixelWidth;
-    output.placement.top = UnitsOfDegrees(input, band.outTop);
+    output.placement.top = NorthingOfLatitude(input, band.outTop);
     // The rows' height the slide used: the file's own when it gave both edges
     // (the band worked out from it would differ in the last bits), otherwise
     // the typed band's over the rows.

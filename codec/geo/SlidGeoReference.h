@@ -10,10 +10,14 @@
 
 namespace orvane::codec {
 
-// `degrees` of latitude in the units of `input`'s coordinate system: the one
-// place where the slide's degrees become the file's own numbers. Every
-// system read today is in degrees.
+// A height of `degrees` of latitude in the units of `input`'s coordinate
+// system, and the northing of the latitude `latitude` in them: the one place
+// where the slide's degrees become the file's own numbers. The systems read
+// have rows equally spaced in latitude (codec/geo/CoordinateSystem.h), so
+// that a northing is the same straight line of the latitude everywhere: the
+// one through the input's first row with its rows' slope. Exact for degrees.
 double UnitsOfDegrees(const GeoReference& input, double degrees);
+double NorthingOfLatitude(const GeoReference& input, double latitude);
 
 // The latitudes a slide of `height` rows used, in degrees: the band's top and
 // bottom edges and the top's new latitude. `fileRows`: both edges were the

@@ -73,7 +73,14 @@ constexpr const char* kSamplesKept =
     "voids are written as that value, and so is the outside (with alpha, its\n"
     "colours); a TIFF declares it. With --fill, both are the value given. A picture\n"
     "whose file declares no value is never given one its own data may hold: an\n"
-    "unsigned one's TIFF gains alpha instead.\n";
+    "unsigned one's TIFF gains alpha instead.\n"
+    "\n"
+    "A TIFF's bands are what its file names them: a sample past the colours is\n"
+    "alpha only where ExtraSamples says associated or unassociated; one it leaves\n"
+    "unspecified, or one with no ExtraSamples, is data (near infrared beside RGB),\n"
+    "blended as a colour. A TIFF OUTPUT keeps every band, up to 64, each with its\n"
+    "ExtraSamples as INPUT named it (alpha, when one is gained, comes last); PNG,\n"
+    "BMP and JPEG refuse such a picture (status 4), naming .tif.\n";
 // The first paragraph on OUTPUT's formats, its lists from the table of
 // formats (codec/OutputFormats), wrapped as the rest of the help is.
 std::string OutputFormatsParagraph();

@@ -18,6 +18,7 @@
 #include "codec/OutputFormats.h"
 #include "cli/GeoSidecars.h"
 #include "codec/geo/SlidGeoReference.h"
+#include "codec/tiff/TiffLayout.h"
 #include "codec/tiff/TiffWriter.h"  // GdalNoDataText: the fill as the TIFF names it
 #include "slide/SlideBand.h"        // kMostBandedRows
 #endif
@@ -137,6 +138,27 @@ std::optional<SlideOutcome> SamplesRefused(const SlideOptions& options, const Sl
     return OutputTooLarge(options.output, cannotHold);
 }
 
+// The refusal of a TIFF whose bands OUTPUT's format cannot keep, told from
+// its header whatever road the job would take: bands beyond colour and alpha
+// (near infrared beside RGB) to a format of colour alone, and bands only the
+// colour words read, which show none but the colours, to any format; nothing
+// otherwise. No band is left out of OUTPUT without a word.
+std::optional<SlideOutcome> BandsRefused(const SlideOptions& options, const SlideJob& job, SlideSource& source) {
+    TIFF* tiff = source.file->Tiff();
+    if (tiff == nullptr) return std::nullopt;
+    const codec::TiffLayout layout = codec::TiffLayoutOf(tiff);
+    if (layout.road == codec::TiffRoad::Samples && !layout.format.ColourOnly()) {
+        const std::string cannotHold = codec::OutputSamplesProblem(job.writer.format, layout.format);
+        if (!cannotHold.empty()) return OutputTooLarge(options.output, cannotHold);
+    }
+    if (layout.road == codec::TiffRoad::Words && layout.hiddenBands > 0)
+        return OutputTooLarge(options.output, std::string("the picture holds ") + layout.holds + " and " +
+                                                  std::to_string(layout.hiddenBands) +
+                                                  (layout.hiddenBands == 1 ? " more band" : " more bands") +
+                                                  ", of which only the colours are read");
+    return std::nullopt;
+}
+
 // The checks both streaming roads share before OUTPUT is touched: INPUT's
 // size, its latitudes, and an output width OUTPUT's format holds.
 std::optional<SlideOutcome> PlanSlide(const SlideOptions& options, SlideJob& job, int width, int height) {
@@ -172,7 +194,9 @@ std::optional<SlideOutcome> DecideSamples(const SlideOptions& options, SlideJob&
     // data may hold any: a colour picture keeps, as it always has, a
     // transparent outside, and so does a grey one in a TIFF (a PNG declares
     // no value, and height-map tools want one channel there); signed and
-    // float pictures get the fill that GIS tools mask.
+    // float pictures get the fill that GIS tools mask. A picture of more
+    // bands keeps every band its file names, and gains the same alpha after
+    // them.
     const bool named = options.fill || noData;
     if (!read.HasAlpha() && !read.IsQuantity() && !named && (!read.IsGrey() || job.writer.format == OutputFormat::Tiff))
         rows = codec::AlphaAddedRows(std::move(rows));
@@ -258,6 +282,9 @@ std::optional<SlideOutcome> DecideJob(const SlideOptions& options, SlideJob& job
 #endif
     if (std::optional<SlideOutcome> refused = OutputIsInput(options, source)) return refused;
     if (std::optional<SlideOutcome> refused = FindFileLatitudes(options, job, source)) return refused;
+#ifndef _WIN32
+    if (std::optional<SlideOutcome> refused = BandsRefused(options, job, source)) return refused;
+#endif
     return DecideRoad(options, job, source);
 }
 

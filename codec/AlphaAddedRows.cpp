@@ -62,8 +62,23 @@ int SpreadRgbWide(unsigned char*, int width) { return width; }
 bool SpreadsWide() { return false; }
 #endif
 
+// Any other count of bands, the same way a sample at a time.
+template <typename Sample>
+void SpreadBandsWithAlpha(unsigned char* row, int width, int channels, Sample opaque) {
+    const std::size_t bands = static_cast<std::size_t>(channels);
+    for (std::size_t x = static_cast<std::size_t>(width); x-- > 0;) {
+        unsigned char* to = row + x * (bands + 1) * sizeof(Sample);
+        std::memmove(to, row + x * bands * sizeof(Sample), bands * sizeof(Sample));
+        std::memcpy(to + bands * sizeof(Sample), &opaque, sizeof opaque);
+    }
+}
+
 template <typename Sample>
 void SpreadWithAlpha(unsigned char* row, int width, int channels, Sample opaque) {
+    if (channels != 1 && channels != 3) {
+        SpreadBandsWithAlpha<Sample>(row, width, channels, opaque);
+        return;
+    }
     if (channels == 1) {
         SpreadWithAlpha<Sample, 1>(row, width, opaque);
         return;
@@ -80,7 +95,7 @@ public:
     int Height() const override { return m_rows->Height(); }
     SampleFormat Format() const override {
         const SampleFormat inner = m_rows->Format();
-        return {inner.channels + 1, inner.type};
+        return SampleFormat::Bands(inner.colours, inner.channels + 1, inner.channels, inner.type);
     }
     RowsStatus Read(void* rows, std::ptrdiff_t strideBytes, int count) override {
         // Nothing to spread: the reader says what it makes of the count.

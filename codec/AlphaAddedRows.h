@@ -10,7 +10,7 @@
 namespace orvane::codec {
 
 // `rows`, of unsigned samples without alpha, read as the same picture with
-// alpha at the type's highest value.
+// alpha at the type's highest value, a band after the last.
 std::unique_ptr<SampleRows> AlphaAddedRows(std::unique_ptr<SampleRows> rows);
 
 }  // namespace orvane::codec

@@ -57,32 +57,48 @@ constexpr const char* kJpegNames[] = {"jpg", "jpeg", nullptr};
 
 // In the order a refusal suggests other formats: those that keep the most first.
 constexpr OutputFormatRow kRows[] = {
-    {OutputFormat::Png, "PNG", "a PNG", kPngNames, InPng, true, "8- and 16-bit samples", PngFits, PngLimit,
+    {OutputFormat::Png, "PNG", "a PNG", kPngNames, InPng, false, true, "8- and 16-bit samples", PngFits, PngLimit,
      FileAccess::InOrder, OpenPngWriter},
-    {OutputFormat::Tiff, "TIFF", "a TIFF", kTiffNames, AnyType, true, "8-, 16- and 32-bit samples, signed and float",
-     TiffFits, TiffLimit, FileAccess::Seeks, OpenTiffWriter},
-    {OutputFormat::Bmp, "BMP", "a BMP", kBmpNames, Colours, false, "8-bit colour", BmpFits, BmpLimit,
+    {OutputFormat::Tiff, "TIFF", "a TIFF", kTiffNames, AnyType, true, true,
+     "8-, 16- and 32-bit samples, signed and float", TiffFits, TiffLimit, FileAccess::Seeks, OpenTiffWriter},
+    {OutputFormat::Bmp, "BMP", "a BMP", kBmpNames, Colours, false, false, "8-bit colour", BmpFits, BmpLimit,
      FileAccess::SeeksForRows, OpenBmpWriter},
-    {OutputFormat::Jpeg, "JPEG", "a JPEG", kJpegNames, Colours, false, "8-bit colour", JpegFits, JpegLimit,
+    {OutputFormat::Jpeg, "JPEG", "a JPEG", kJpegNames, Colours, false, false, "8-bit colour", JpegFits, JpegLimit,
      FileAccess::InOrder, OpenJpegWriter},
 };
 
+// Bands a pixel may have at all: the colours, each band once, alpha past them.
+bool SoundBands(SampleFormat samples) {
+    return (samples.colours == 1 || samples.colours == 3) && samples.channels >= samples.colours &&
+           samples.channels <= kMostBands && samples.alphaBand >= -1 && samples.alphaBand < samples.channels &&
+           (!samples.HasAlpha() || samples.alphaBand >= samples.colours);
+}
+
+bool TakesBands(const OutputFormatRow& row, SampleFormat samples) {
+    return SoundBands(samples) && (samples.ColourOnly() || row.keepsBands);
+}
+
 bool Takes(const OutputFormatRow& row, SampleFormat samples) {
-    return samples.channels >= 1 && samples.channels <= 4 && row.takesType(samples.type);
+    return TakesBands(row, samples) && row.takesType(samples.type);
 }
 
 // "; write it as .png, .tif or .jpg instead" for the formats other than
 // `format` that `accepts`; empty for none.
+// ".png, .tif or .jpg" for those names.
+std::string Listed(const std::vector<const char*>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + "." + names[i];
+    return text;
+}
+
 template <typename Accepts>
 std::string Suggestion(OutputFormat format, Accepts accepts) {
     std::vector<const char*> others;
     for (const OutputFormatRow& row : kRows)
         if (row.format != format && accepts(row)) others.push_back(row.names[0]);
     if (others.empty()) return {};
-    std::string text = "; write it as ";
-    for (std::size_t i = 0; i < others.size(); ++i)
-        text += std::string(i == 0 ? "" : i + 1 == others.size() ? " or " : ", ") + "." + others[i];
-    return text + " instead";
+    return "; write it as " + Listed(others) + " instead";
 }
 }  // namespace
 
@@ -160,8 +176,18 @@ std::string OutputSamplesProblem(OutputFormat format, SampleFormat samples) {
     const OutputFormatRow& row = RowOf(format);
     if (Takes(row, samples)) return {};
     // (No reader gives such a picture; said rather than described.)
-    if (samples.channels < 1 || samples.channels > 4)
+    if (!SoundBands(samples))
         return "a picture of " + std::to_string(samples.channels) + " channels is written in no format";
+    // Bands beyond colour and alpha, which only some formats keep.
+    if (!TakesBands(row, samples)) {
+        std::vector<const char*> keeping;
+        for (const OutputFormatRow& other : kRows)
+            if (Takes(other, samples)) keeping.push_back(other.names[0]);
+        const std::string which = Listed(keeping);
+        return "the picture holds " + BandsText(samples) + ", which " +
+               (keeping.empty() ? std::string("no format keeps")
+                                : (keeping.size() == 1 ? "only a " : "a ") + which + " keeps");
+    }
     return std::string(row.article) + " holds " + row.holds + ", not " + Described(samples) +
            Suggestion(format, [&](const OutputFormatRow& other) { return Takes(other, samples); });
 }

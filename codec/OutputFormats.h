@@ -40,6 +40,9 @@ struct OutputFormatRow {
     const char* const* names;
     // The sample types a picture may have for this format to take it.
     bool (*takesType)(SampleType type);
+    // Whether it keeps bands beyond colour and alpha (data bands, alpha not
+    // last), up to kMostBands; the others hold colour alone.
+    bool keepsBands;
     // True when the writer is handed the picture's own samples
     // (WriteSamples); false when it is handed 8-bit RGBA words (Write).
     bool keepsSamples;

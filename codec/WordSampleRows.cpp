@@ -49,7 +49,7 @@ public:
     // The words hold a whole pixel anyway: alpha costs nothing but its byte.
     bool AddOpaqueAlpha() override {
         if (m_format.channels != 3) return false;
-        m_format.channels = 4;
+        m_format = SampleFormat{4, SampleType::U8};
         m_opaque = true;
         return true;
     }

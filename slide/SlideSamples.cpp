@@ -93,10 +93,12 @@ std::optional<double> HeldNoData(SampleType type, std::optional<double> noData) 
 void PlainBlend(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int k, double fill) {
     const SampleType type = format.type;
     const int channels = format.channels;
+    const bool alpha = format.HasAlpha();
+    const int a = format.alphaBand;
     const std::size_t o = static_cast<std::size_t>(k) * channels;
     const float sx = static_cast<float>(k / ratio);
     if (!(sx >= 0 && static_cast<double>(sx) < inWidth)) {
-        for (int c = 0; c < channels; ++c) PutSample(type, out, o + c, format.HasAlpha() ? 0.0 : fill);
+        for (int c = 0; c < channels; ++c) PutSample(type, out, o + c, alpha ? 0.0 : fill);
         return;
     }
     const int x0 = static_cast<int>(sx);
@@ -110,28 +112,30 @@ void PlainBlend(SampleFormat format, const void* in, int inWidth, double ratio, 
     }
     const double w1 = f;
     const double w0 = 1.0 - w1;
-    const int colours = format.HasAlpha() ? channels - 1 : channels;
-    // Past the last column: its colour, and the part of it the picture covers.
+    // Past the last column: its samples, and the part of it the picture covers.
     if (x0 + 1 >= inWidth) {
-        for (int c = 0; c < colours; ++c) PutSample(type, out, o + c, GetSample(type, in, i0 + c));
-        if (format.HasAlpha()) PutSample(type, out, o + colours, GetSample(type, in, i0 + colours) * w0);
+        for (int c = 0; c < channels; ++c)
+            if (c != a) PutSample(type, out, o + c, GetSample(type, in, i0 + c));
+        if (alpha) PutSample(type, out, o + a, GetSample(type, in, i0 + a) * w0);
         return;
     }
-    if (!format.HasAlpha()) {
+    if (!alpha) {
         for (int c = 0; c < channels; ++c)
             PutSample(type, out, o + c, GetSample(type, in, i0 + c) * w0 + GetSample(type, in, i1 + c) * w1);
         return;
     }
-    const double a0 = GetSample(type, in, i0 + colours);
-    const double a1 = GetSample(type, in, i1 + colours);
+    // Every band but the alpha weighed by it, the data bands as the colours.
+    const double a0 = GetSample(type, in, i0 + a);
+    const double a1 = GetSample(type, in, i1 + a);
     const double weight = a0 * w0 + a1 * w1;
-    for (int c = 0; c < colours; ++c) {
+    for (int c = 0; c < channels; ++c) {
+        if (c == a) continue;
         const double c0 = GetSample(type, in, i0 + c);
         const double c1 = GetSample(type, in, i1 + c);
         const double value = weight == 0 || a0 == a1 ? c0 * w0 + c1 * w1 : (c0 * a0 * w0 + c1 * a1 * w1) / weight;
         PutSample(type, out, o + c, value);
     }
-    PutSample(type, out, o + colours, weight);
+    PutSample(type, out, o + a, weight);
 }
 
 // Output pixel k blended, and then each of its samples made from a no-data
@@ -147,7 +151,8 @@ void PlainPixel(SampleFormat format, const void* in, int inWidth, double ratio, 
     if (!(sx >= 0 && static_cast<double>(sx) < inWidth)) {
         // No picture: with alpha, its colours too are the fill.
         if (format.HasAlpha())
-            for (int c = 0; c + 1 < format.channels; ++c) PutSample(format.type, out, o + c, fill);
+            for (int c = 0; c < format.channels; ++c)
+                if (c != format.alphaBand) PutSample(format.type, out, o + c, fill);
         return;
     }
     const int x0 = static_cast<int>(sx);
@@ -297,7 +302,7 @@ void BlendInterior(const T* in, double ratio, double reciprocal, bool multiply, 
 template <int C, bool alpha>
 void BlendInteriorBytes(const std::uint8_t* in, int inWidth, double ratio, double reciprocal, bool multiply,
                         std::uint8_t* out, int begin, int end) {
-    const bool wide = C == 4 && multiply && detail::Avx2KernelAvailable();
+    const bool wide = C == 4 && alpha && multiply && detail::Avx2KernelAvailable();
     float sx[kBlock];
     for (int k = begin; k < end;) {
         if (wide) k = detail::SlideRgba8Wide(in, inWidth, ratio, out, k, end);
@@ -316,10 +321,10 @@ void BlendInteriorBytes(const std::uint8_t* in, int inWidth, double ratio, doubl
     }
 }
 
-// Columns [begin, end) of a row of outWidth pixels; `out` is the row's start.
-template <typename T, int C>
+// Columns [begin, end) of a row of outWidth pixels of C bands, the last one
+// alpha when `alpha`; `out` is the row's start.
+template <typename T, int C, bool alpha>
 void SlideColumns(const T* in, int inWidth, double ratio, T* out, int outWidth, int begin, int end, double fillValue) {
-    constexpr bool alpha = C == 2 || C == 4;
     const T fill = FillSample<T>(fillValue);
     if (!(ratio > 0) || !std::isfinite(ratio)) {
         // Not a ratio the slide makes: no ordering to lean on, pixel by pixel.
@@ -369,12 +374,13 @@ void SlideColumns(const T* in, int inWidth, double ratio, T* out, int outWidth, 
 // Columns [begin, end) of a row already slid, `out` being the row's start:
 // each sample made from a no-data sample of its channel (x0's, or x0 + 1's
 // where f is not 0 and it lies inside) given the fill, and with alpha the
-// colours where there is no picture (its alpha stays 0). A row without alpha
-// that holds no void is left as it is.
-template <typename T, int C>
-void MarkVoids(const T* in, int inWidth, double ratio, T* out, int begin, int end, double noDataValue,
+// colours and data bands where there is no picture (its alpha, band `a`,
+// stays 0; -1 for none). A row without alpha that holds no void is left as
+// it is.
+template <typename T>
+void MarkVoids(const T* in, int inWidth, double ratio, T* out, int begin, int end, int C, int a, double noDataValue,
                double fillValue) {
-    constexpr bool alpha = C == 2 || C == 4;
+    const bool alpha = a >= 0;
     const T noData = static_cast<T>(noDataValue);
     const T* rowEnd = in + static_cast<std::size_t>(inWidth) * C;
     const bool voids = std::find(in, rowEnd, noData) != rowEnd;
@@ -383,8 +389,9 @@ void MarkVoids(const T* in, int inWidth, double ratio, T* out, int begin, int en
     for (int k = begin; k < end; ++k) {
         const float sx = SourceX(k, ratio);
         if (!OnPicture(sx, inWidth)) {
-            if constexpr (alpha)
-                std::fill(out + static_cast<std::size_t>(k) * C, out + static_cast<std::size_t>(k) * C + C - 1, fill);
+            if (alpha)
+                for (int c = 0; c < C; ++c)
+                    if (c != a) out[static_cast<std::size_t>(k) * C + c] = fill;
             continue;  // without alpha, the fill already
         }
         if (!voids) continue;
@@ -397,23 +404,116 @@ void MarkVoids(const T* in, int inWidth, double ratio, T* out, int begin, int en
     }
 }
 
+// The pixel of any bands from its two neighbours' samples p[0..C) and
+// p[C..2C) at weight f on the second, both inside, alpha band `a` (-1 for
+// none): BlendPixel's rules with the bands counted as it runs.
 template <typename T>
-void SlideColumnsOf(int channels, const void* in, int inWidth, double ratio, void* out, int outWidth, int begin,
+inline void BlendBands(const T* p, float f, T* o, int C, int a) {
+    const double w1 = f;
+    const double w0 = 1.0 - w1;
+    constexpr bool keepFirst = std::is_same_v<T, float>;
+    if (a < 0) {
+        for (int c = 0; c < C; ++c) {
+            const double v0 = p[c];
+            const double v = v0 * w0 + double(p[C + c]) * w1;
+            o[c] = Converted<T>(keepFirst && f == 0 ? v0 : v);
+        }
+        return;
+    }
+    const double a0 = p[a];
+    const double a1 = p[C + a];
+    const double weight = a0 * w0 + a1 * w1;
+    const bool even = weight == 0 || a0 == a1;
+    for (int c = 0; c < C; ++c) {
+        if (c == a) continue;
+        const double c0 = p[c];
+        const double c1 = p[C + c];
+        const double v = even ? c0 * w0 + c1 * w1 : (c0 * a0 * w0 + c1 * a1 * w1) / weight;
+        o[c] = Converted<T>(keepFirst && f == 0 ? c0 : v);
+    }
+    o[a] = Converted<T>(keepFirst && f == 0 ? a0 : weight);
+}
+
+// Columns [begin, end) of a row of pixels of any bands (data bands, alpha
+// anywhere past the colours), a block of positions at a time and then each
+// pixel by AnyPixel's rules; `out` is the row's start.
+template <typename T>
+void SlideBandColumns(const T* in, int inWidth, double ratio, T* out, int begin, int end, int C, int a,
+                      double fillValue) {
+    const T fill = FillSample<T>(fillValue);
+    const bool usual = ratio > 0 && std::isfinite(ratio);
+    const bool multiply = usual && ratio > 1e-6 && ratio < 1e6;
+    const double reciprocal = 1.0 / ratio;
+    float sx[kBlock];
+    for (int k = begin; k < end;) {
+        const int n = std::min(kBlock, end - k);
+        if (usual)
+            SourceXs(k, n, ratio, reciprocal, multiply, sx);
+        else
+            for (int i = 0; i < n; ++i) sx[i] = SourceX(k + i, ratio);
+        for (int i = 0; i < n; ++i) {
+            T* o = out + static_cast<std::size_t>(k + i) * C;
+            if (!OnPicture(sx[i], inWidth)) {
+                for (int c = 0; c < C; ++c) o[c] = a >= 0 ? T(0) : fill;
+                continue;
+            }
+            const int x0 = static_cast<int>(sx[i]);
+            const float f = sx[i] - static_cast<float>(x0);
+            const T* p = in + static_cast<std::size_t>(x0) * C;
+            if (f == 0) {
+                for (int c = 0; c < C; ++c) o[c] = Converted<T>(p[c]);
+            } else if (x0 + 1 >= inWidth) {
+                for (int c = 0; c < C; ++c) o[c] = Converted<T>(p[c]);
+                if (a >= 0) o[a] = Converted<T>(double(p[a]) * (1.0 - double(f)));
+            } else {
+                BlendBands<T>(p, f, o, C, a);
+            }
+        }
+        k += n;
+    }
+}
+
+// SlideColumns for 2 to 8 bands, the last alpha when `alpha`: false, nothing
+// done, for other counts.
+template <typename T, bool alpha>
+bool SlideFixedBands(int channels, const T* in, int inWidth, double ratio, T* out, int outWidth, int begin, int end,
+                     double fill) {
+    switch (channels) {
+        case 2: SlideColumns<T, 2, alpha>(in, inWidth, ratio, out, outWidth, begin, end, fill); return true;
+        case 3: SlideColumns<T, 3, alpha>(in, inWidth, ratio, out, outWidth, begin, end, fill); return true;
+        case 4: SlideColumns<T, 4, alpha>(in, inWidth, ratio, out, outWidth, begin, end, fill); return true;
+        case 5: SlideColumns<T, 5, alpha>(in, inWidth, ratio, out, outWidth, begin, end, fill); return true;
+        case 6: SlideColumns<T, 6, alpha>(in, inWidth, ratio, out, outWidth, begin, end, fill); return true;
+        case 7: SlideColumns<T, 7, alpha>(in, inWidth, ratio, out, outWidth, begin, end, fill); return true;
+        case 8: SlideColumns<T, 8, alpha>(in, inWidth, ratio, out, outWidth, begin, end, fill); return true;
+        default: return false;
+    }
+}
+
+template <typename T>
+void SlideColumnsOf(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth, int begin,
                     int end, double fill, const std::optional<double>& noData) {
     const T* i = static_cast<const T*>(in);
     T* o = static_cast<T*>(out);
-    auto columns = [&](auto channelCount) {
-        constexpr int C = decltype(channelCount)::value;
-        SlideColumns<T, C>(i, inWidth, ratio, o, outWidth, begin, end, fill);
-        if (noData) MarkVoids<T, C>(i, inWidth, ratio, o, begin, end, *noData, fill);
-    };
-    switch (channels) {
-        case 1: columns(std::integral_constant<int, 1>{}); break;
-        case 2: columns(std::integral_constant<int, 2>{}); break;
-        case 3: columns(std::integral_constant<int, 3>{}); break;
-        case 4: columns(std::integral_constant<int, 4>{}); break;
-        default: break;
+    const int channels = format.channels;
+    if (format.ColourOnly()) {
+        switch (channels) {
+            case 1: SlideColumns<T, 1, false>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+            case 2: SlideColumns<T, 2, true>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+            case 3: SlideColumns<T, 3, false>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+            case 4: SlideColumns<T, 4, true>(i, inWidth, ratio, o, outWidth, begin, end, fill); break;
+            default: return;
+        }
+    } else if (!(format.alphaBand < 0 &&
+                 SlideFixedBands<T, false>(channels, i, inWidth, ratio, o, outWidth, begin, end, fill)) &&
+               !(format.alphaBand == channels - 1 &&
+                 SlideFixedBands<T, true>(channels, i, inWidth, ratio, o, outWidth, begin, end, fill))) {
+        // Up to 8 bands with no alpha or with alpha last (RGB and near
+        // infrared, RGB + data + alpha) have rows of their own above; the
+        // rest the bands counted as they run.
+        SlideBandColumns<T>(i, inWidth, ratio, o, begin, end, channels, format.alphaBand, fill);
     }
+    if (noData) MarkVoids<T>(i, inWidth, ratio, o, begin, end, channels, format.alphaBand, *noData, fill);
 }
 
 // Columns [begin, end) of a row, whichever the format; `noData` as the type holds it.
@@ -421,16 +521,16 @@ void SlideColumnsAny(SampleFormat format, const void* in, int inWidth, double ra
                      int end, double fill, const std::optional<double>& noData) {
     switch (format.type) {
         case SampleType::U8:
-            SlideColumnsOf<std::uint8_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
+            SlideColumnsOf<std::uint8_t>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
             break;
         case SampleType::U16:
-            SlideColumnsOf<std::uint16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
+            SlideColumnsOf<std::uint16_t>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
             break;
         case SampleType::I16:
-            SlideColumnsOf<std::int16_t>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
+            SlideColumnsOf<std::int16_t>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
             break;
         case SampleType::F32:
-            SlideColumnsOf<float>(format.channels, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
+            SlideColumnsOf<float>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
             break;
     }
 }
@@ -446,8 +546,8 @@ void FillColumns(SampleFormat format, void* out, int begin, int end, double fill
     if (!coloured || !format.HasAlpha()) return;
     const T colour = FillSample<T>(fillValue);
     for (int k = begin; k < end; ++k)
-        std::fill(o + static_cast<std::size_t>(k) * format.channels,
-                  o + static_cast<std::size_t>(k + 1) * format.channels - 1, colour);
+        for (int c = 0; c < format.channels; ++c)
+            if (c != format.alphaBand) o[static_cast<std::size_t>(k) * format.channels + c] = colour;
 }
 
 void FillColumnsAny(SampleFormat format, void* out, int begin, int end, double fill,
@@ -461,7 +561,13 @@ void FillColumnsAny(SampleFormat format, void* out, int begin, int end, double f
     }
 }
 
-bool Valid(SampleFormat format) { return format.channels >= 1 && format.channels <= 4; }
+// Bands the slide takes: the colours first, at most one alpha past them.
+bool Valid(SampleFormat format) {
+    if (format.ColourOnly()) return format.channels >= 1 && format.channels <= 4;
+    return format.channels >= 1 && format.channels <= kMostBands && format.alphaBand < format.channels &&
+           (format.alphaBand < 0 || format.alphaBand >= format.colours) && format.colours >= 1 &&
+           format.colours <= format.channels;
+}
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // SlideSampleRow and SlideSampleBand: the latitude slide over rows in a
 // picture's own sample format (8-, 16-bit, signed 16-bit, float; grey or
-// colour, with or without alpha), for the outputs that keep it.
+// colour, with or without alpha, and any data bands beside them, up to
+// kMostBands), for the outputs that keep it. A data band is slid as a colour
+// is: weighed by the alpha, wherever it lies, never weighing another.
 //
 // Output column k samples input position sx = k / ratio, divided in double
 // precision and rounded to single, as the 8-bit colour slide does: columns

@@ -101,6 +101,10 @@ namespace {
 constexpr SampleFormat kU8Grey{1, SampleType::U8}, kU8GreyAlpha{2, SampleType::U8}, kU8Rgb{3, SampleType::U8},
     kU8Rgba{4, SampleType::U8}, kU16Grey{1, SampleType::U16}, kU16Rgba{4, SampleType::U16},
     kI16Grey{1, SampleType::I16}, kF32Grey{1, SampleType::F32}, kF32Rgb{3, SampleType::F32};
+constexpr SampleFormat kU8RgbNir = SampleFormat::Bands(3, 4, -1, SampleType::U8),
+                       kU8RgbaNir = SampleFormat::Bands(3, 5, 3, SampleType::U8),
+                       kU16GreyData = SampleFormat::Bands(1, 2, -1, SampleType::U16),
+                       kF32FiveBands = SampleFormat::Bands(3, 5, -1, SampleType::F32);
 }  // namespace
 
 TEST(OutputFormat, SamplesProblem) {
@@ -134,7 +138,19 @@ TEST(OutputFormat, SamplesProblem) {
         {OutputFormat::Tiff, kI16Grey, ""},
         {OutputFormat::Tiff, kF32Grey, ""},
         {OutputFormat::Tiff, kF32Rgb, ""},
-        {OutputFormat::Tiff, SampleFormat{5, SampleType::U8}, "a picture of 5 channels is written in no format"},
+        {OutputFormat::Tiff, SampleFormat::Bands(3, orvane::kMostBands + 1, -1, SampleType::U8),
+         "a picture of 65 channels is written in no format"},
+        {OutputFormat::Tiff, SampleFormat::Bands(3, 3, 1, SampleType::U8),
+         "a picture of 3 channels is written in no format"},
+        // Bands beyond colour and alpha: a TIFF keeps them, the others refuse them naming it.
+        {OutputFormat::Tiff, kU8RgbNir, ""},
+        {OutputFormat::Tiff, kF32FiveBands, ""},
+        {OutputFormat::Tiff, SampleFormat::Bands(3, orvane::kMostBands, 3, SampleType::U16), ""},
+        {OutputFormat::Png, kU8RgbNir, "the picture holds 4 bands (RGB and 1 more), which only a .tif keeps"},
+        {OutputFormat::Bmp, kU8RgbNir, "the picture holds 4 bands (RGB and 1 more), which only a .tif keeps"},
+        {OutputFormat::Jpeg, kU8RgbaNir, "the picture holds 5 bands (RGB, alpha and 1 more), which only a .tif keeps"},
+        {OutputFormat::Png, kU16GreyData, "the picture holds 2 bands (grey and 1 more), which only a .tif keeps"},
+        {OutputFormat::Png, kF32FiveBands, "the picture holds 5 bands (RGB and 2 more), which only a .tif keeps"},
         {OutputFormat::Png, SampleFormat{0, SampleType::U8}, "a picture of 0 channels is written in no format"},
     };
     for (const Case& c : cases) {

@@ -1208,10 +1208,15 @@ TEST(PictureWriters, EverySampleFormatReadsBackSampleForSample) {
     };
     for (const OutputFormat format : {OutputFormat::Png, OutputFormat::Tiff})
         for (const SampleTypeFacts& facts : kSampleTypes)
-            for (int channels = 1; channels <= 4; ++channels) {
-                const SampleFormat samples{channels, facts.type};
+            for (int channels = 1; channels <= 4 + 3; ++channels) {
+                // Past colour and alpha: RGB and data bands, which a TIFF alone keeps.
+                const SampleFormat samples = channels <= 4   ? SampleFormat{channels, facts.type}
+                                             : channels == 5 ? SampleFormat::Bands(3, 4, -1, facts.type)
+                                             : channels == 6
+                                                 ? SampleFormat::Bands(3, 5, 3, facts.type)
+                                                 : SampleFormat::Bands(3, orvane::kMostBands, -1, facts.type);
                 // PNG holds no signed or float samples (refused below).
-                if (format == OutputFormat::Png && !facts.png) continue;
+                if (format == OutputFormat::Png && (!facts.png || !samples.ColourOnly())) continue;
                 // 300 x 250 is several strips and bands at 16 bytes a pixel.
                 for (const Size size : {Size{1, 1}, Size{37, 23}, Size{300, 250}})
                     for (const int bandRows : {1, 7, 1000}) {
@@ -1228,7 +1233,7 @@ TEST(PictureWriters, EverySampleFormatReadsBackSampleForSample) {
                         EXPECT_EQ(read.width, size.width);
                         EXPECT_EQ(read.height, size.height);
                         EXPECT_EQ(read.bits, 8 * samples.SampleBytes());
-                        EXPECT_EQ(read.channels, channels);
+                        EXPECT_EQ(read.channels, samples.channels);
                         EXPECT_EQ(FirstDifferentPixel(picture, read.samples, samples, size.width), "");
                     }
             }
@@ -1275,6 +1280,33 @@ TEST(TiffWriter, TagsNameTheSamples) {
         {{3, SampleType::I16}, 16, SAMPLEFORMAT_INT, PHOTOMETRIC_RGB, PREDICTOR_HORIZONTAL, none},
         {{1, SampleType::F32}, 32, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_MINISBLACK, PREDICTOR_FLOATINGPOINT, none},
         {{3, SampleType::F32}, 32, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_RGB, PREDICTOR_FLOATINGPOINT, none},
+        // Every band past the colours named as it was read: alpha, or data.
+        {SampleFormat::Bands(3, 4, -1, SampleType::U8),
+         8,
+         SAMPLEFORMAT_UINT,
+         PHOTOMETRIC_RGB,
+         PREDICTOR_HORIZONTAL,
+         {EXTRASAMPLE_UNSPECIFIED}},
+        {SampleFormat::Bands(1, 2, -1, SampleType::I16),
+         16,
+         SAMPLEFORMAT_INT,
+         PHOTOMETRIC_MINISBLACK,
+         PREDICTOR_HORIZONTAL,
+         {EXTRASAMPLE_UNSPECIFIED}},
+        {SampleFormat::Bands(3, 5, 3, SampleType::U16),
+         16,
+         SAMPLEFORMAT_UINT,
+         PHOTOMETRIC_RGB,
+         PREDICTOR_HORIZONTAL,
+         {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED}},
+        {SampleFormat::Bands(3, 5, 4, SampleType::U8),
+         8,
+         SAMPLEFORMAT_UINT,
+         PHOTOMETRIC_RGB,
+         PREDICTOR_HORIZONTAL,
+         {EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNASSALPHA}},
+        {SampleFormat::Bands(3, 7, -1, SampleType::F32), 32, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_RGB,
+         PREDICTOR_FLOATINGPOINT, std::vector<std::uint16_t>(4, EXTRASAMPLE_UNSPECIFIED)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(orvane::Described(c.samples));

@@ -604,7 +604,7 @@ TEST(SampleRows, EveryLevelOfASixteenBitRampSurvives) {
 // The colour word of an 8-bit pixel: grey repeated, opaque without alpha.
 std::uint32_t WordOf(const Samples& s, int x, int y) {
     const SampleFormat f = s.format;
-    const std::uint32_t a = f.HasAlpha() ? s.Bits(x, y, f.channels - 1) : 255;
+    const std::uint32_t a = f.HasAlpha() ? s.Bits(x, y, f.alphaBand) : 255;
     if (f.IsGrey()) return a << 24 | s.Bits(x, y, 0) * 0x010101u;
     return a << 24 | s.Bits(x, y, 0) << 16 | s.Bits(x, y, 1) << 8 | s.Bits(x, y, 2);
 }
@@ -859,87 +859,207 @@ TEST(SampleRows, TiffLayoutsOfColourWordsOnlyComeAsEightBitColour) {
     }
 }
 
-// Extra samples beyond the first are left out, and an untagged first one is
-// alpha beside RGB (associated, as libtiff's RGBA interface takes it) but
-// not beside grey: as the colour words have them, at the file's depth.
-TEST(SampleRows, ExtraSamplesAreReadAsTheColourWordsReadThem) {
+// Every band of a TIFF comes back, each the role the file names: alpha only
+// where ExtraSamples says associated or unassociated; an unspecified extra
+// sample, or one beyond the colours with no ExtraSamples at all, is data,
+// whatever libtiff's RGBA interface makes of it. Contiguous and in planes;
+// the colour words show the colours and the alpha, no data band.
+TEST(SampleRows, ExtraSamplesAreTheRolesTheFileNames) {
     TempDir dir;
+    constexpr std::uint16_t kData = EXTRASAMPLE_UNSPECIFIED, kStraight = EXTRASAMPLE_UNASSALPHA,
+                            kAssociated = EXTRASAMPLE_ASSOCALPHA;
     struct Case {
         const char* name;
-        int bits;
+        SampleType type;
         int photometric;
+        int samples;
+        bool tagged;  // an ExtraSamples tag, of `extras`
         std::vector<std::uint16_t> extras;
+        bool planes;
         SampleFormat format;
-        bool premultiplied;
     };
     const Case cases[] = {
-        {"rgb8_unspecified", 8, PHOTOMETRIC_RGB, {EXTRASAMPLE_UNSPECIFIED}, SampleFormat{4, SampleType::U8}, true},
-        {"grey8_unspecified",
-         8,
-         PHOTOMETRIC_MINISBLACK,
-         {EXTRASAMPLE_UNSPECIFIED},
-         SampleFormat{1, SampleType::U8},
-         false},
-        {"rgb8_alpha_and_more",
-         8,
+        {"rgb_nir8",
+         SampleType::U8,
          PHOTOMETRIC_RGB,
-         {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED},
-         SampleFormat{4, SampleType::U8},
-         false},
-        {"rgb16_alpha_and_more",
-         16,
+         4,
+         true,
+         {kData},
+         false,
+         SampleFormat::Bands(3, 4, -1, SampleType::U8)},
+        {"rgb_nir8_planes",
+         SampleType::U8,
          PHOTOMETRIC_RGB,
-         {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_UNSPECIFIED},
-         SampleFormat{4, SampleType::U16},
-         false},
-        {"grey16_unspecified",
-         16,
+         4,
+         true,
+         {kData},
+         true,
+         SampleFormat::Bands(3, 4, -1, SampleType::U8)},
+        {"rgb_untagged8",
+         SampleType::U8,
+         PHOTOMETRIC_RGB,
+         4,
+         false,
+         {},
+         false,
+         SampleFormat::Bands(3, 4, -1, SampleType::U8)},
+        {"rgb_straight8",
+         SampleType::U8,
+         PHOTOMETRIC_RGB,
+         4,
+         true,
+         {kStraight},
+         false,
+         SampleFormat{4, SampleType::U8}},
+        {"rgb_associated8",
+         SampleType::U8,
+         PHOTOMETRIC_RGB,
+         4,
+         true,
+         {kAssociated},
+         true,
+         SampleFormat{4, SampleType::U8}},
+        {"grey_data8",
+         SampleType::U8,
          PHOTOMETRIC_MINISBLACK,
-         {EXTRASAMPLE_UNSPECIFIED},
-         SampleFormat{1, SampleType::U16},
-         false},
+         2,
+         true,
+         {kData},
+         false,
+         SampleFormat::Bands(1, 2, -1, SampleType::U8)},
+        {"grey_data16_planes",
+         SampleType::U16,
+         PHOTOMETRIC_MINISBLACK,
+         3,
+         true,
+         {kData, kData},
+         true,
+         SampleFormat::Bands(1, 3, -1, SampleType::U16)},
+        {"five16",
+         SampleType::U16,
+         PHOTOMETRIC_RGB,
+         5,
+         true,
+         {kData, kData},
+         false,
+         SampleFormat::Bands(3, 5, -1, SampleType::U16)},
+        {"five16_planes",
+         SampleType::U16,
+         PHOTOMETRIC_RGB,
+         5,
+         true,
+         {kData, kData},
+         true,
+         SampleFormat::Bands(3, 5, -1, SampleType::U16)},
+        {"rgba_nir8",
+         SampleType::U8,
+         PHOTOMETRIC_RGB,
+         5,
+         true,
+         {kStraight, kData},
+         false,
+         SampleFormat::Bands(3, 5, 3, SampleType::U8)},
+        {"rgb_nir_alpha16_planes",
+         SampleType::U16,
+         PHOTOMETRIC_RGB,
+         5,
+         true,
+         {kData, kStraight},
+         true,
+         SampleFormat::Bands(3, 5, 4, SampleType::U16)},
+        {"seven8",
+         SampleType::U8,
+         PHOTOMETRIC_RGB,
+         7,
+         true,
+         {kData, kData, kData, kData},
+         false,
+         SampleFormat::Bands(3, 7, -1, SampleType::U8)},
+        {"seven8_alpha_planes",
+         SampleType::U8,
+         PHOTOMETRIC_RGB,
+         7,
+         true,
+         {kStraight, kData, kData, kData},
+         true,
+         SampleFormat::Bands(3, 7, 3, SampleType::U8)},
+        {"seven_float",
+         SampleType::F32,
+         PHOTOMETRIC_RGB,
+         7,
+         true,
+         {kData, kData, kData, kData},
+         false,
+         SampleFormat::Bands(3, 7, -1, SampleType::F32)},
+        {"grey_data_signed_planes",
+         SampleType::I16,
+         PHOTOMETRIC_MINISBLACK,
+         2,
+         true,
+         {kData},
+         true,
+         SampleFormat::Bands(1, 2, -1, SampleType::I16)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const SampleFormat file{1, c.type};
+        const int bits = 8 * file.SampleBytes();
+        const bool premultiplied = !c.extras.empty() && c.extras[0] == kAssociated;
         const int colours = c.photometric == PHOTOMETRIC_RGB ? 3 : 1;
-        const int samples = colours + static_cast<int>(c.extras.size());
-        const SampleFormat file{1, c.bits == 8 ? SampleType::U8 : SampleType::U16};
-        // Every sample from Mix; a premultiplied colour kept at or under its alpha.
-        Samples stored(kWidth * samples, kHeight, file);
+        // Every sample from Mix (floats of small whole numbers); a
+        // premultiplied colour kept at or under its alpha.
+        Samples stored(kWidth * c.samples, kHeight, file);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                for (int k = 0; k < samples; ++k) {
-                    std::uint32_t v = Mix(x, y, k + 20) & (c.bits == 8 ? 0xFF : 0xFFFF);
-                    if (c.premultiplied && k < colours) v = v * (Mix(x, y, colours + 20) & 0xFF) / 255;
-                    stored.Set(x * samples + k, y, 0, v);
+                for (int k = 0; k < c.samples; ++k) {
+                    std::uint32_t v = Mix(x, y, k + 20) & (bits == 8 ? 0xFF : 0xFFFF);
+                    if (premultiplied && k < colours) v = v * (Mix(x, y, colours + 20) & 0xFF) / 255;
+                    if (c.type == SampleType::F32) {
+                        const float f = static_cast<float>(v % 1000) - 500.0f;
+                        std::memcpy(&v, &f, 4);
+                    }
+                    stored.Set(x * c.samples + k, y, 0, v);
                 }
         const std::string path = dir.File(std::string(c.name) + ".tif");
         TIFF* tiff = TIFFOpen(path.c_str(), "w");
         ASSERT_NE(tiff, nullptr);
         TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
         TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, c.bits);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+        TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, static_cast<int>(FactsOf(c.type).kind));
         TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, c.photometric);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, c.planes ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(c.extras.size()), c.extras.data());
+        if (c.tagged)
+            TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(c.extras.size()), c.extras.data());
         const std::size_t rowBytes = stored.format.RowBytes(stored.width);
-        for (int y = 0; y < kHeight; ++y)
-            ASSERT_EQ(TIFFWriteScanline(tiff, &stored.bytes[std::size_t(y) * rowBytes], std::uint32_t(y), 0), 1);
+        if (!c.planes) {
+            for (int y = 0; y < kHeight; ++y)
+                ASSERT_EQ(TIFFWriteScanline(tiff, &stored.bytes[std::size_t(y) * rowBytes], std::uint32_t(y), 0), 1);
+        } else {
+            for (int k = 0; k < c.samples; ++k)
+                for (int y = 0; y < kHeight; ++y) {
+                    Samples row(kWidth, 1, file);
+                    for (int x = 0; x < kWidth; ++x) row.Set(x, 0, 0, stored.Bits(x * c.samples + k, y, 0));
+                    ASSERT_EQ(TIFFWriteScanline(tiff, row.bytes.data(), std::uint32_t(y), std::uint16_t(k)), 1);
+                }
+        }
         TIFFClose(tiff);
 
         Samples got(0, 0, SampleFormat{});
         ASSERT_TRUE(ReadSamples(path, 3, got));
         ASSERT_EQ(Described(got.format), Described(c.format));
-        if (c.bits == 8) {
+        ASSERT_EQ(got.format, c.format);
+        if (c.type == SampleType::U8) {
             EXPECT_TRUE(AgreesWithTheWords(path, got));
-            continue;
         }
-        // 16 bits: the first channels' samples as stored (none premultiplied here).
+        if (premultiplied) continue;  // (made straight: the words agree)
+        // Every band as stored.
         Samples expected(kWidth, kHeight, c.format);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                for (int k = 0; k < c.format.channels; ++k) expected.Set(x, y, k, stored.Bits(x * samples + k, y, 0));
+                for (int k = 0; k < c.samples; ++k) expected.Set(x, y, k, stored.Bits(x * c.samples + k, y, 0));
         EXPECT_TRUE(SameSamples(expected, got));
     }
 }

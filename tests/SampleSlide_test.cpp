@@ -71,7 +71,7 @@ Samples Made(SampleFormat format, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < format.channels; ++c) {
-                const bool alpha = format.HasAlpha() && c == format.channels - 1;
+                const bool alpha = c == format.alphaBand;
                 const double t = ((x * 7 + y * 13 + c * 29) % 101) / 100.0;
                 double v = 0;
                 if (alpha)
@@ -174,10 +174,12 @@ void WriteTiff(const std::string& path, const Samples& s, const char* noData = n
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 4);
-    if (s.format.HasAlpha()) {
-        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
-    }
+    // Each band past the colours: alpha, or data left unspecified.
+    std::vector<std::uint16_t> extra;
+    for (int c = s.format.colours; c < s.format.channels; ++c)
+        extra.push_back(c == s.format.alphaBand ? EXTRASAMPLE_UNASSALPHA : EXTRASAMPLE_UNSPECIFIED);
+    if (!extra.empty())
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(extra.size()), extra.data());
     if (noData != nullptr) {
         ASSERT_EQ(TIFFSetField(tiff, TIFFTAG_GDAL_NODATA, noData), 1);
     }
@@ -238,11 +240,19 @@ ReadTiffResult ReadTiff(const std::string& path) {
     Samples& s = result.samples;
     s.width = static_cast<int>(width);
     s.height = static_cast<int>(height);
-    s.format.channels = channels;
-    s.format.type = format == SAMPLEFORMAT_IEEEFP ? SampleType::F32
-                    : format == SAMPLEFORMAT_INT  ? SampleType::I16
-                    : bits == 16                  ? SampleType::U16
-                                                  : SampleType::U8;
+    std::uint16_t photometric = 0, extraCount = 0;
+    std::uint16_t* extra = nullptr;
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    const int colours = photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    int alphaBand = -1;
+    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) == 1 && extra != nullptr)
+        for (int i = 0; i < extraCount; ++i)
+            if (extra[i] == EXTRASAMPLE_UNASSALPHA) alphaBand = colours + i;
+    s.format = SampleFormat::Bands(colours, channels, alphaBand,
+                                   format == SAMPLEFORMAT_IEEEFP ? SampleType::F32
+                                   : format == SAMPLEFORMAT_INT  ? SampleType::I16
+                                   : bits == 16                  ? SampleType::U16
+                                                                 : SampleType::U8);
     std::vector<unsigned char> row(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
     for (std::uint32_t y = 0; y < height; ++y) {
         if (TIFFReadScanline(tiff, row.data(), y, 0) != 1) break;
@@ -295,7 +305,7 @@ Samples Reference(const Samples& in, const orvane::Latitudes& l, double fill) {
     out.values.assign(static_cast<std::size_t>(out.width) * out.height * in.format.channels, 0);
     const int n = in.format.channels;
     const bool alpha = in.format.HasAlpha();
-    const int colours = alpha ? n - 1 : n;
+    const int a = in.format.alphaBand;
     for (int y = 0; y < in.height; ++y) {
         const int row = in.height - 1 - y;
         for (int k = 0; k < out.width; ++k) {
@@ -318,13 +328,14 @@ Samples Reference(const Samples& in, const orvane::Latitudes& l, double fill) {
             };
             double a0 = 1, a1 = 1, cover = 1;
             if (alpha) {
-                a0 = in.At(x0, y, n - 1);
-                a1 = in.At(x1, y, n - 1);
-                const double a = blend(a0, a1) * (past ? 1 - f : 1);
-                out.At(k, y, n - 1) = Stored(in.format.type, a);
+                a0 = in.At(x0, y, a);
+                a1 = in.At(x1, y, a);
+                out.At(k, y, a) = Stored(in.format.type, blend(a0, a1) * (past ? 1 - f : 1));
                 cover = blend(a0, a1);
             }
-            for (int c = 0; c < colours; ++c) {
+            // Every band but the alpha, data bands as colours.
+            for (int c = 0; c < n; ++c) {
+                if (c == a) continue;
                 const double v0 = in.At(x0, y, c), v1 = in.At(x1, y, c);
                 // Equal alphas cancel, and the colours blend as without alpha.
                 const double v = alpha && cover != 0 && a0 != a1 ? blend(v0 * a0, v1 * a1) / cover : blend(v0, v1);
@@ -383,6 +394,13 @@ const Case kCases[] = {
     {"tif_float_rgb_to_tif", {3, SampleType::F32}, "tif", "tif"},
     {"tif_signed16_rgb_to_tif", {3, SampleType::I16}, "tif", "tif"},
     {"tif_rgba16_to_tif", {4, SampleType::U16}, "tif", "tif"},
+    // Bands beyond colour: every one kept, data slid as the colours are.
+    {"tif_rgb_nir8_to_tif", SampleFormat::Bands(3, 4, -1, SampleType::U8), "tif", "tif"},
+    {"tif_five16_to_tif", SampleFormat::Bands(3, 5, -1, SampleType::U16), "tif", "tif"},
+    {"tif_rgba_nir8_to_tif", SampleFormat::Bands(3, 5, 3, SampleType::U8), "tif", "tif"},
+    {"tif_rgb_nir_alpha16_to_tif", SampleFormat::Bands(3, 5, 4, SampleType::U16), "tif", "tif"},
+    {"tif_grey_data_float_to_tif", SampleFormat::Bands(1, 2, -1, SampleType::F32), "tif", "tif"},
+    {"tif_seven_signed_to_tif", SampleFormat::Bands(3, 7, -1, SampleType::I16), "tif", "tif"},
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
@@ -415,7 +433,8 @@ TEST_P(SampleSlide, KeepsTheSamplesAndMatchesTheReference) {
     // value for no picture may be one its data holds.
     Samples expectedInput = input;
     if (!c.format.HasAlpha() && (!c.format.IsGrey() || std::string(c.output) == "tif") && !c.format.IsQuantity()) {
-        expectedInput.format.channels += 1;
+        expectedInput.format =
+            SampleFormat::Bands(c.format.colours, c.format.channels + 1, c.format.channels, c.format.type);
         expectedInput.values.clear();
         for (std::size_t i = 0; i < input.values.size(); ++i) {
             expectedInput.values.push_back(input.values[i]);
@@ -635,6 +654,37 @@ TEST(SampleSlide, RefusesWhatTheOutputOrTheSamplesCannotHold) {
         {"float_to_png", {1, SampleType::F32}, "png", {}, kExitWrite, "write it as .tif instead"},
         {"float_to_bmp", {1, SampleType::F32}, "bmp", {}, kExitWrite, "write it as .tif instead"},
         {"signed_to_jpeg", {3, SampleType::I16}, "jpg", {}, kExitWrite, "write it as .tif instead"},
+        // Bands a format of colour alone cannot hold, refused from the header.
+        {"rgb_nir_to_png",
+         SampleFormat::Bands(3, 4, -1, SampleType::U8),
+         "png",
+         {},
+         kExitWrite,
+         "the picture holds 4 bands (RGB and 1 more), which only a .tif keeps"},
+        {"rgb_nir_to_bmp",
+         SampleFormat::Bands(3, 4, -1, SampleType::U8),
+         "bmp",
+         {},
+         kExitWrite,
+         "the picture holds 4 bands (RGB and 1 more), which only a .tif keeps"},
+        {"five_to_jpeg",
+         SampleFormat::Bands(3, 5, -1, SampleType::U16),
+         "jpg",
+         {},
+         kExitWrite,
+         "the picture holds 5 bands (RGB and 2 more), which only a .tif keeps"},
+        {"rgba_nir_to_png",
+         SampleFormat::Bands(3, 5, 3, SampleType::U8),
+         "png",
+         {},
+         kExitWrite,
+         "the picture holds 5 bands (RGB, alpha and 1 more), which only a .tif keeps"},
+        {"grey_data_to_bmp",
+         SampleFormat::Bands(1, 2, -1, SampleType::U8),
+         "bmp",
+         {},
+         kExitWrite,
+         "the picture holds 2 bands (grey and 1 more), which only a .tif keeps"},
         {"fill_past_16_bits",
          {1, SampleType::U16},
          "tif",

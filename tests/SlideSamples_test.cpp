@@ -24,6 +24,16 @@ std::vector<SampleFormat> EveryFormat() {
     std::vector<SampleFormat> formats;
     for (const orvane::SampleTypeFacts& facts : orvane::kSampleTypes)
         for (int channels = 1; channels <= 4; ++channels) formats.push_back(SampleFormat{channels, facts.type});
+    // Bands beyond colour: data beside RGB or grey, alpha among or after them;
+    // up to 8 with alpha last or none have rows of their own, the rest not.
+    for (const orvane::SampleTypeFacts& facts : orvane::kSampleTypes)
+        for (const SampleFormat bands :
+             {SampleFormat::Bands(3, 4, -1, facts.type), SampleFormat::Bands(1, 2, -1, facts.type),
+              SampleFormat::Bands(3, 5, 3, facts.type), SampleFormat::Bands(3, 5, 4, facts.type),
+              SampleFormat::Bands(1, 3, 1, facts.type), SampleFormat::Bands(3, 7, -1, facts.type),
+              SampleFormat::Bands(3, 10, -1, facts.type), SampleFormat::Bands(3, 9, 8, facts.type),
+              SampleFormat::Bands(1, 4, 3, facts.type)})
+            formats.push_back(bands);
     return formats;
 }
 
@@ -150,6 +160,7 @@ std::vector<double> ReferenceRow(SampleFormat format, const std::vector<std::uin
                                  int outWidth, double fill) {
     const int n = format.channels;
     const bool alpha = format.HasAlpha();
+    const int a = format.alphaBand;
     std::vector<double> out(static_cast<std::size_t>(outWidth) * n);
     auto at = [&](int x, int c) { return Sample(format, in, static_cast<std::size_t>(x) * n + c); };
     for (int k = 0; k < outWidth; ++k) {
@@ -165,18 +176,20 @@ std::vector<double> ReferenceRow(SampleFormat format, const std::vector<std::uin
             for (int c = 0; c < n; ++c) o[c] = at(x0, c);
         } else if (x0 == inWidth - 1) {  // the last column, part covered
             for (int c = 0; c < n; ++c) o[c] = at(x0, c);
-            if (alpha) o[n - 1] = at(x0, n - 1) * (1 - double(f));
+            if (alpha) o[a] = at(x0, a) * (1 - double(f));
         } else if (!alpha) {
             for (int c = 0; c < n; ++c) o[c] = at(x0, c) * (1 - double(f)) + at(x0 + 1, c) * double(f);
         } else {
-            const double a0 = at(x0, n - 1), a1 = at(x0 + 1, n - 1);
+            // Every band but the alpha weighed by it: data bands as colours.
+            const double a0 = at(x0, a), a1 = at(x0 + 1, a);
             const double cover = a0 * (1 - double(f)) + a1 * double(f);
-            for (int c = 0; c + 1 < n; ++c) {
+            for (int c = 0; c < n; ++c) {
+                if (c == a) continue;
                 const double c0 = at(x0, c), c1 = at(x0 + 1, c);
                 o[c] = cover == 0 || a0 == a1 ? c0 * (1 - double(f)) + c1 * double(f)
                                               : (c0 * a0 * (1 - double(f)) + c1 * a1 * double(f)) / cover;
             }
-            o[n - 1] = cover;
+            o[a] = cover;
         }
     }
     return out;
@@ -453,8 +466,9 @@ TEST(SlideSampleBand, EqualsRowByRowOnAnyNumberOfThreads) {
     };
     std::mt19937 random(11);
     for (const BandCase& b : kBands)
-        for (const SampleFormat format : {SampleFormat{1, SampleType::U16}, SampleFormat{1, SampleType::F32},
-                                          SampleFormat{4, SampleType::U8}, SampleFormat{2, SampleType::I16}}) {
+        for (const SampleFormat format :
+             {SampleFormat{1, SampleType::U16}, SampleFormat{1, SampleType::F32}, SampleFormat{4, SampleType::U8},
+              SampleFormat{2, SampleType::I16}, SampleFormat::Bands(3, 5, 3, SampleType::U16)}) {
             const orvane::SlidePlan plan(b.inWidth, b.height, b.latTop, b.latBottom, b.outLatTop);
             const int outWidth = plan.OutputWidth();
             ASSERT_GT(outWidth, 0);
@@ -575,7 +589,7 @@ TEST(SlideSampleRow, NoDataIsTheFillAndTheRestAsWithout) {
                                 (Sample(format, in, static_cast<std::size_t>(x0) * n + c) == noData ||
                                  (next && Sample(format, in, static_cast<std::size_t>(x0 + 1) * n + c) == noData));
                             // With alpha, where there is no picture its colours are the fill too.
-                            const bool outside = !on && format.HasAlpha() && c + 1 < n;
+                            const bool outside = !on && format.HasAlpha() && c != format.alphaBand;
                             const double want = made || outside ? fill : Sample(format, without, i);
                             const double got = Sample(format, fast, i);
                             ASSERT_TRUE(std::isnan(want) ? std::isnan(got) : got == want)
@@ -659,8 +673,7 @@ TEST(FillNoPicture, ColoursTheOutsideOfAPictureWithAlphaAndNoData) {
         std::vector<std::uint8_t> row(format.RowBytes(5), 0xA5);
         orvane::FillNoPicture(format, row.data(), 5, 9, NoDataOf(format.type));
         for (std::size_t i = 0; i < static_cast<std::size_t>(5 * format.channels); ++i) {
-            const bool alpha =
-                format.HasAlpha() && i % format.channels == static_cast<std::size_t>(format.channels - 1);
+            const bool alpha = format.HasAlpha() && static_cast<int>(i % format.channels) == format.alphaBand;
             EXPECT_EQ(Sample(format, row, i), alpha ? 0 : 9) << "sample " << i;
         }
     }

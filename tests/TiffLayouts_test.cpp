@@ -7,6 +7,7 @@
 // whatever the storage order: 16-bit samples brought to 8 bits by the one
 // rounding, the picture turned as the file's orientation says.
 #include "codec/SampleRows.h"
+#include "codec/tiff/TiffLayout.h"
 #include "codec/tiff/TiffRows.h"
 #include "platform/ole/PictureDecoder.h"
 
@@ -367,6 +368,163 @@ TEST(TiffLayouts, EveryLayoutReadAsThePictureHoldsItOnBothRoads) {
     }
     // Every unsigned layout reached the colour words.
     EXPECT_GT(checked, 400);
+}
+
+// The judgement of extra samples: alpha only where ExtraSamples says so, any
+// other extra sample a data band, whichever road reads the page; more bands
+// than a pixel holds here, or two alphas, no picture read here. The colour
+// words of a page only libtiff's RGBA interface reads are opaque where the
+// file names no alpha, though the interface takes an unspecified first extra
+// sample for one.
+TEST(TiffLayouts, ExtraSamplesJudgedByTheirTags) {
+    using orvane::SampleFormat;
+    using orvane::codec::TiffRoad;
+    orvane::test::TempDir dir;
+    struct Case {
+        const char* name;
+        std::uint16_t photometric;
+        int samples;
+        bool tagged;
+        std::vector<std::uint16_t> extras;
+        TiffRoad road;
+        SampleFormat format;
+        int hidden;
+        const char* holds;  // for no picture
+    };
+    const std::uint16_t kData = EXTRASAMPLE_UNSPECIFIED, kStraight = EXTRASAMPLE_UNASSALPHA,
+                        kAssociated = EXTRASAMPLE_ASSOCALPHA;
+    const Case cases[] = {
+        {"rgb_nir",
+         PHOTOMETRIC_RGB,
+         4,
+         true,
+         {kData},
+         TiffRoad::Samples,
+         SampleFormat::Bands(3, 4, -1, SampleType::U8),
+         1,
+         ""},
+        {"rgb_untagged",
+         PHOTOMETRIC_RGB,
+         4,
+         false,
+         {},
+         TiffRoad::Samples,
+         SampleFormat::Bands(3, 4, -1, SampleType::U8),
+         1,
+         ""},
+        {"rgb_straight",
+         PHOTOMETRIC_RGB,
+         4,
+         true,
+         {kStraight},
+         TiffRoad::Samples,
+         SampleFormat{4, SampleType::U8},
+         0,
+         ""},
+        {"rgb_associated",
+         PHOTOMETRIC_RGB,
+         4,
+         true,
+         {kAssociated},
+         TiffRoad::Samples,
+         SampleFormat{4, SampleType::U8},
+         0,
+         ""},
+        {"grey_data",
+         PHOTOMETRIC_MINISBLACK,
+         2,
+         true,
+         {kData},
+         TiffRoad::Samples,
+         SampleFormat::Bands(1, 2, -1, SampleType::U8),
+         1,
+         ""},
+        {"rgb_data_alpha",
+         PHOTOMETRIC_RGB,
+         5,
+         true,
+         {kData, kStraight},
+         TiffRoad::Samples,
+         SampleFormat::Bands(3, 5, 4, SampleType::U8),
+         1,
+         ""},
+        {"two_alphas",
+         PHOTOMETRIC_RGB,
+         5,
+         true,
+         {kStraight, kAssociated},
+         TiffRoad::NotAPicture,
+         SampleFormat{},
+         0,
+         "2 alpha samples a pixel"},
+        {"too_many_bands", PHOTOMETRIC_MINISBLACK, orvane::kMostBands + 1, true,
+         std::vector<std::uint16_t>(orvane::kMostBands, kData), TiffRoad::NotAPicture, SampleFormat{}, 0,
+         "65 samples a pixel (at most 64 are read)"},
+        {"most_bands", PHOTOMETRIC_MINISBLACK, orvane::kMostBands, true,
+         std::vector<std::uint16_t>(orvane::kMostBands - 1, kData), TiffRoad::Samples,
+         SampleFormat::Bands(1, orvane::kMostBands, -1, SampleType::U8), orvane::kMostBands - 1, ""},
+        {"cmyk_data", PHOTOMETRIC_SEPARATED, 5, true, {kData}, TiffRoad::Words, SampleFormat{3, SampleType::U8}, 1, ""},
+        {"cmyk_alpha",
+         PHOTOMETRIC_SEPARATED,
+         5,
+         true,
+         {kStraight},
+         TiffRoad::Words,
+         SampleFormat{4, SampleType::U8},
+         0,
+         ""},
+        {"cmyk_data_alpha",
+         PHOTOMETRIC_SEPARATED,
+         6,
+         true,
+         {kData, kStraight},
+         TiffRoad::Words,
+         SampleFormat{3, SampleType::U8},
+         2,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File(std::string(c.name) + ".tif");
+        TIFF* tiff = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(tiff, nullptr);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, c.photometric);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 8);
+        if (c.tagged)
+            TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(c.extras.size()), c.extras.data());
+        std::vector<unsigned char> row(static_cast<std::size_t>(kWidth) * c.samples);
+        for (int y = 0; y < kHeight; ++y) {
+            for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(Mix(int(i), y, 3));
+            ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0), 1);
+        }
+        TIFFClose(tiff);
+
+        tiff = TIFFOpen(path.c_str(), "r");
+        ASSERT_NE(tiff, nullptr);
+        const orvane::codec::TiffLayout layout = orvane::codec::TiffLayoutOf(tiff);
+        TIFFClose(tiff);
+        EXPECT_EQ(static_cast<int>(layout.road), static_cast<int>(c.road));
+        if (c.road == TiffRoad::NotAPicture) {
+            EXPECT_STREQ(layout.holds, c.holds);
+            continue;
+        }
+        EXPECT_EQ(orvane::Described(layout.format), orvane::Described(c.format));
+        EXPECT_TRUE(layout.format == c.format);
+        EXPECT_EQ(layout.hiddenBands, c.hidden);
+        if (c.road != TiffRoad::Words || c.format.HasAlpha()) continue;
+        // No alpha in the file: none in the words.
+        RowsStatus status;
+        const std::unique_ptr<orvane::codec::PictureRows> words = orvane::codec::OpenPictureRows(path.c_str(), status);
+        ASSERT_NE(words, nullptr) << Named(status.problem);
+        std::vector<std::uint32_t> got(static_cast<std::size_t>(kWidth) * kHeight);
+        ASSERT_EQ(words->Read(got.data(), kWidth, kHeight).problem, RowsProblem::None);
+        for (const std::uint32_t word : got) ASSERT_EQ(word >> 24, 0xFFu);
+    }
 }
 
 }  // namespace

@@ -12,26 +12,31 @@ namespace orvane::codec {
 namespace {
 bool LogLuv(std::uint16_t photometric) { return photometric == PHOTOMETRIC_LOGLUV || photometric == PHOTOMETRIC_LOGL; }
 
-// How libtiff's RGBA interface reads the page's extra samples, so that both
-// roads agree: the first is alpha when tagged so; an untagged first one is
-// taken for associated alpha beside three colours or more, as are four
-// samples of RGB with no tag at all. Sets `premultiplied` and `straight`
-// (tagged as unassociated); true when there is alpha. `extra` is how many
-// extra samples the tags name.
-bool AlphaOf(TIFF* tiff, std::uint16_t photometric, std::uint16_t samples, bool& premultiplied, bool& straight,
-             std::uint16_t& extra) {
+// The roles of the page's extra samples, as the file names them: a sample is
+// alpha only where ExtraSamples says associated (1) or unassociated (2); one
+// it leaves unspecified (0), or one beyond the photometric's colours with no
+// ExtraSamples at all, is data (near infrared beside RGB, a second height).
+// libtiff's RGBA interface takes an unspecified one for alpha; here the file's
+// word decides, for both roads. `extra` is how many extra samples the tags
+// name; `alphaAt` the index among them of the alpha (-1 for none), whether
+// it is `premultiplied` (associated) or `straight`; `alphas` counts the
+// samples tagged alpha.
+void AlphaOf(TIFF* tiff, std::uint16_t& extra, int& alphaAt, int& alphas, bool& premultiplied, bool& straight) {
     std::uint16_t count = 0;
     std::uint16_t* kinds = nullptr;
     extra = 0;
-    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) == 1 && count > 0 && kinds != nullptr) {
-        extra = count;
-        premultiplied = kinds[0] == EXTRASAMPLE_ASSOCALPHA || (kinds[0] == EXTRASAMPLE_UNSPECIFIED && samples > 3);
-        straight = kinds[0] == EXTRASAMPLE_UNASSALPHA;
-        return premultiplied || straight;
+    alphaAt = -1;
+    alphas = 0;
+    premultiplied = straight = false;
+    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) != 1 || kinds == nullptr) return;
+    extra = count;
+    for (int i = 0; i < count; ++i) {
+        if (kinds[i] != EXTRASAMPLE_ASSOCALPHA && kinds[i] != EXTRASAMPLE_UNASSALPHA) continue;
+        if (alphas++ > 0) continue;
+        alphaAt = i;
+        premultiplied = kinds[i] == EXTRASAMPLE_ASSOCALPHA;
+        straight = kinds[i] == EXTRASAMPLE_UNASSALPHA;
     }
-    premultiplied = photometric == PHOTOMETRIC_RGB && samples == 4;
-    straight = false;
-    return premultiplied;
 }
 
 // The page's kind of colour, as a refusal names it.
@@ -113,12 +118,23 @@ TiffLayout TiffLayoutOf(TIFF* tiff) {
                         sampleFormat != SAMPLEFORMAT_VOID;
     layout.colourWords = !layout.quantities && bits <= 16;
     std::uint16_t extra = 0;
-    const bool alpha = AlphaOf(tiff, photometric, samples, layout.premultiplied, layout.straightAlpha, extra);
-    if (!alpha) layout.premultiplied = false;
+    int alphaAt = -1, alphas = 0;
+    AlphaOf(tiff, extra, alphaAt, alphas, layout.premultiplied, layout.straightAlpha);
     // A valid page coded in a way this libtiff cannot decode holds no picture
     // to read here, whatever its samples.
     if (!CodingConfigured(tiff, layout.holds)) {
         layout.colourWords = false;
+        return layout;  // NotAPicture
+    }
+    // Bands past what a pixel holds here, or two alphas, of which the slide
+    // would know no one to weigh the others by.
+    if (samples > kMostBands || alphas > 1) {
+        layout.colourWords = false;
+        if (alphas > 1)
+            std::snprintf(layout.holds, sizeof layout.holds, "%d alpha samples a pixel", alphas);
+        else
+            std::snprintf(layout.holds, sizeof layout.holds, "%u samples a pixel (at most %d are read)",
+                          static_cast<unsigned>(samples), kMostBands);
         return layout;  // NotAPicture
     }
 
@@ -142,9 +158,14 @@ TiffLayout TiffLayoutOf(TIFF* tiff) {
     if ((grey || rgb) && samples >= colours) {
         if (carried && (photometric != PHOTOMETRIC_MINISWHITE || !layout.quantities)) {
             layout.road = TiffRoad::Samples;
-            layout.format = SampleFormat{colours + (alpha && samples > colours ? 1 : 0), type};
+            // Every band the file holds, in its order: the colours, then its
+            // extra samples, each the role its tag names.
+            const int alphaBand = alphaAt >= 0 && colours + alphaAt < samples ? colours + alphaAt : -1;
+            layout.format = SampleFormat::Bands(colours, samples, alphaBand, type);
             layout.minIsWhite = photometricTagged && photometric == PHOTOMETRIC_MINISWHITE;
-            if (!layout.format.HasAlpha()) layout.premultiplied = false;
+            if (!layout.format.HasAlpha()) layout.premultiplied = layout.straightAlpha = false;
+            // The colour words show the colours and the alpha.
+            layout.hiddenBands = layout.format.DataBands();
             // Heights, not colours, to the colour-word road.
             if (layout.quantities)
                 std::snprintf(layout.holds, sizeof layout.holds, "%u-bit %s samples", static_cast<unsigned>(bits),
@@ -180,11 +201,17 @@ TiffLayout TiffLayoutOf(TIFF* tiff) {
         layout.road = TiffRoad::Samples;
         layout.palette = true;
         layout.format = SampleFormat{3, SampleType::U8};
-        layout.premultiplied = false;
+        layout.premultiplied = layout.straightAlpha = false;
         return layout;
     }
     layout.road = TiffRoad::Words;
-    layout.format = SampleFormat{alpha ? 4 : 3, SampleType::U8};
+    // The RGBA interface takes the first extra sample alone for alpha: alpha
+    // tagged so there is shown, any other extra sample is left out of the
+    // words.
+    const bool wordsAlpha = alphaAt == 0 && extra < samples;
+    if (!wordsAlpha) layout.premultiplied = layout.straightAlpha = false;
+    layout.format = SampleFormat{wordsAlpha ? 4 : 3, SampleType::U8};
+    layout.hiddenBands = extra < samples ? extra - (wordsAlpha ? 1 : 0) : 0;
     layout.minIsWhite = false;
     return layout;
 }

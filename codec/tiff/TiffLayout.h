@@ -25,9 +25,9 @@ enum class TiffRoad {
 
 struct TiffLayout {
     TiffRoad road = TiffRoad::NotAPicture;
-    // What the reader gives: the file's own format on the Samples road (8-bit
-    // for samples of 1, 2 or 4 bits, scaled to the full range), 8-bit RGB or
-    // RGBA on the Words road.
+    // What the reader gives: the file's own format on the Samples road, every
+    // band it holds (8-bit for samples of 1, 2 or 4 bits, scaled to the full
+    // range), 8-bit RGB or RGBA on the Words road.
     SampleFormat format;
     int fileSamples = 0;  // samples a pixel in the file, extra ones included
     int bits = 0;         // of each sample in the file
@@ -50,9 +50,13 @@ struct TiffLayout {
     // samples wider than 16 bits are no colours to show: false for those.
     bool quantities = false;
     bool colourWords = false;
-    // The first extra sample is tagged as straight alpha, which the RGBA
+    // The alpha is tagged as straight (unassociated), which the RGBA
     // interface would premultiply as it reads.
     bool straightAlpha = false;
+    // Bands the colour words leave out: the data bands (extra samples the
+    // file leaves unspecified) and, on the Words road, an alpha that is not
+    // the first extra sample. A format of colour words cannot keep them.
+    int hiddenBands = 0;
     // What the page holds, in a few words, for a refusal: "32-bit unsigned
     // samples", "LERC compression", "16-bit palette".
     char holds[64] = {};

@@ -1,6 +1,6 @@
 // TiffPixels: libtiff's RGBA interface over a band of the file's rows, asked
 // for the file's own corner (so that it turns nothing), each word turned to
-// 0xAARRGGBB with straight alpha.
+// 0xAARRGGBB with straight alpha, or opaque where the file names no alpha.
 #include "codec/tiff/TiffPixels.h"
 
 #include "base/SampleDepth.h"
@@ -49,7 +49,10 @@ bool TiffPixels::Begin(TIFF* tiff, const TiffLayout& layout, TiffWarnings& warni
         return false;
     }
     m_begun = true;
-    m_premultiplied = m_image.alpha == EXTRASAMPLE_ASSOCALPHA && !straight;
+    // The interface takes an unspecified first extra sample for associated
+    // alpha; the layout's judgement stands: without alpha, every word opaque.
+    m_opaque = !layout.format.HasAlpha();
+    m_premultiplied = m_image.alpha == EXTRASAMPLE_ASSOCALPHA && !straight && !m_opaque;
     // The file's own corner: the rows come as stored, turned by the caller.
     m_image.req_orientation = m_image.orientation;
     if (m_image.width != width || m_image.height != height) {
@@ -93,6 +96,7 @@ bool TiffPixels::ReadBand(std::uint32_t first, std::uint32_t count, unsigned cha
         std::uint32_t a = v >> 24, r = v & 0xFF, g = v >> 8 & 0xFF, b = v >> 16 & 0xFF;
         if (m_premultiplied && a != 255)
             r = Unpremultiplied(r, a), g = Unpremultiplied(g, a), b = Unpremultiplied(b, a);
+        if (m_opaque) a = 255;
         raster[i] = a << 24 | r << 16 | g << 8 | b;
     }
     return !m_warnings->damaged;

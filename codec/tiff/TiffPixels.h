@@ -46,6 +46,7 @@ private:
     TIFFRGBAImage m_image{};
     bool m_begun = false;
     bool m_premultiplied = false;
+    bool m_opaque = false;  // the file names no alpha: every word opaque
     // The raw tile libtiff reads into, when it is handed one (TiffPixels.cpp).
     std::unique_ptr<unsigned char[]> m_raw;
 };

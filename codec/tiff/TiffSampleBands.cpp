@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace orvane::codec {
 
@@ -25,27 +26,26 @@ T Straight(T colour, T alpha, std::int64_t full) {
     return static_cast<T>(v);
 }
 
+// The colours of a pixel of samples of type T, wherever it lies, brought back
+// from premultiplied by its alpha, band `alpha`: the data bands are no colour
+// the file premultiplied.
 template <typename T>
-void Unpremultiply(T* pixel, int colours, std::int64_t full) {
-    for (int c = 0; c < colours; ++c) pixel[c] = Straight<T>(pixel[c], pixel[colours], full);
+void Unpremultiply(unsigned char* pixel, SampleFormat format, std::int64_t full) {
+    T a;
+    std::memcpy(&a, pixel + sizeof(T) * std::size_t(format.alphaBand), sizeof a);
+    for (int c = 0; c < format.colours; ++c) {
+        T v;
+        std::memcpy(&v, pixel + sizeof(T) * std::size_t(c), sizeof v);
+        if constexpr (std::is_floating_point_v<T>)
+            v = a != 0 ? v / a : T(0);
+        else
+            v = Straight<T>(v, a, full);
+        std::memcpy(pixel + sizeof(T) * std::size_t(c), &v, sizeof v);
+    }
 }
 
 // An integer type's full scale: its largest value.
 std::int64_t FullScale(SampleType type) { return static_cast<std::int64_t>(FactsOf(type).highest); }
-
-// A pixel of 16-bit samples of type T, wherever it lies, made straight.
-template <typename T>
-void UnpremultiplyWide(unsigned char* pixel, SampleFormat format, int colours) {
-    T p[4];
-    std::memcpy(p, pixel, std::size_t(format.PixelBytes()));
-    Unpremultiply(p, colours, FullScale(format.type));
-    std::memcpy(pixel, p, std::size_t(format.PixelBytes()));
-}
-
-void UnpremultiplyFloat(float* pixel, int colours) {
-    const float a = pixel[colours];
-    for (int c = 0; c < colours; ++c) pixel[c] = a != 0 ? pixel[c] / a : 0.0f;
-}
 
 // Whether samples of this many bits are packed several to a byte.
 bool Packed(int bits) { return bits < 8; }
@@ -165,9 +165,10 @@ void TiffSampleBands::Gather(std::uint32_t left, std::uint32_t columns, std::uin
 void TiffSampleBands::Finish(std::uint32_t rows, unsigned char* band) const {
     const SampleFormat format = m_layout.format;
     const std::size_t pixels = std::size_t(m_width) * rows;
-    const int channels = format.channels, colours = format.HasAlpha() ? channels - 1 : channels;
+    const int channels = format.channels, colours = format.colours;
     if (m_layout.minIsWhite) {
-        // Only unsigned samples come here (codec/tiff/TiffLayout.cpp); alpha stays.
+        // Only unsigned samples come here (codec/tiff/TiffLayout.cpp); alpha
+        // and the data bands stay.
         for (std::size_t i = 0; i < pixels; ++i)
             for (int c = 0; c < colours; ++c) {
                 const std::size_t s = i * std::size_t(channels) + std::size_t(c);
@@ -185,20 +186,15 @@ void TiffSampleBands::Finish(std::uint32_t rows, unsigned char* band) const {
                 }
             }
     }
-    if (!m_layout.premultiplied) return;
+    if (!m_layout.premultiplied || !format.HasAlpha()) return;
+    const std::int64_t full = FullScale(format.type);
     for (std::size_t i = 0; i < pixels; ++i) {
         unsigned char* pixel = band + i * std::size_t(format.PixelBytes());
         switch (format.type) {
-            case SampleType::U8: Unpremultiply(pixel, colours, FullScale(format.type)); break;
-            case SampleType::U16: UnpremultiplyWide<std::uint16_t>(pixel, format, colours); break;
-            case SampleType::I16: UnpremultiplyWide<std::int16_t>(pixel, format, colours); break;
-            case SampleType::F32: {
-                float p[4];
-                std::memcpy(p, pixel, std::size_t(format.PixelBytes()));
-                UnpremultiplyFloat(p, colours);
-                std::memcpy(pixel, p, std::size_t(format.PixelBytes()));
-                break;
-            }
+            case SampleType::U8: Unpremultiply<std::uint8_t>(pixel, format, full); break;
+            case SampleType::U16: Unpremultiply<std::uint16_t>(pixel, format, full); break;
+            case SampleType::I16: Unpremultiply<std::int16_t>(pixel, format, full); break;
+            case SampleType::F32: Unpremultiply<float>(pixel, format, full); break;
         }
     }
 }

@@ -22,13 +22,14 @@ std::uint32_t Sample8(const unsigned char* pixel, int c, bool wide) {
 }
 
 // Pixel `i` of `format` (8 or 16 bits, grey or RGB, with or without alpha)
-// as a word 0xAARRGGBB. Premultiplied colours are brought back to straight
-// once at 8 bits, as the RGBA interface's words are.
+// as a word 0xAARRGGBB: its colours and its alpha, the data bands not shown.
+// Premultiplied colours are brought back to straight once at 8 bits, as the
+// RGBA interface's words are.
 std::uint32_t Word(const unsigned char* samples, std::size_t i, SampleFormat format, bool premultiplied) {
     const bool wide = format.type == SampleType::U16;
     const unsigned char* pixel = samples + i * static_cast<std::size_t>(format.PixelBytes());
-    const int channels = format.channels, colours = format.IsGrey() ? 1 : 3;
-    const std::uint32_t a = format.HasAlpha() ? Sample8(pixel, channels - 1, wide) : 255;
+    const int colours = format.IsGrey() ? 1 : 3;
+    const std::uint32_t a = format.HasAlpha() ? Sample8(pixel, format.alphaBand, wide) : 255;
     std::uint32_t c[3];
     for (int k = 0; k < colours; ++k) {
         c[k] = Sample8(pixel, k, wide);
@@ -45,7 +46,7 @@ std::uint32_t Word(const unsigned char* samples, std::size_t i, SampleFormat for
 // has a plain loop of its own.
 void Words(const unsigned char* samples, SampleFormat format, bool premultiplied, std::size_t width,
            std::uint32_t* words) {
-    if (format.type == SampleType::U8 && format.channels == 3 && !premultiplied) {
+    if (format == SampleFormat{3, SampleType::U8} && !premultiplied) {
         for (std::size_t x = width; x-- > 0;) {
             const unsigned char* pixel = samples + 3 * x;
             words[x] = 0xFF000000u | std::uint32_t(pixel[0]) << 16 | std::uint32_t(pixel[1]) << 8 | pixel[2];

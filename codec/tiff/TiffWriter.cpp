@@ -170,13 +170,20 @@ public:
         m_tiff = OpenTiff(m_channel, "output", mode);
         if (m_tiff == nullptr) return Failed();
         TIFF* tiff = m_tiff.get();
-        const std::uint16_t extraSamples[] = {EXTRASAMPLE_UNASSALPHA};
+        // Each band past the colours as the input named it: alpha
+        // (straight, as the samples are), or data left unspecified.
+        std::uint16_t extraSamples[kMostBands] = {};
+        const int extra = m_samples.channels - m_samples.colours;
+        for (int i = 0; i < extra; ++i)
+            extraSamples[i] =
+                m_samples.colours + i == m_samples.alphaBand ? EXTRASAMPLE_UNASSALPHA : EXTRASAMPLE_UNSPECIFIED;
         errno = 0;
         bool set = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(m_width)) == 1 &&
                    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(Height())) == 1 &&
                    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, FactsOf(m_samples.type).Bits()) == 1 &&
                    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, m_samples.channels) == 1 &&
-                   (!m_samples.HasAlpha() || TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extraSamples) == 1) &&
+                   (extra == 0 ||
+                    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(extra), extraSamples) == 1) &&
                    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
                                 m_samples.IsGrey() ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB) == 1 &&
                    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&

@@ -724,6 +724,59 @@ TEST(SampleSlide, RefusesWhatTheOutputOrTheSamplesCannotHold) {
     }
 }
 
+// A page only the colour words read (CMYK) with a band beyond its colours is
+// refused for every format from its header: the words show the colours alone,
+// and no band is left out of OUTPUT without a word. With alpha as its one
+// extra sample, it is slid.
+TEST(SampleSlide, BandsOnlyTheColourWordsReadAreRefused) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> extras;
+        const char* output;
+        int status;
+    };
+    const Case cases[] = {
+        {"cmyk_data_to_tif", {EXTRASAMPLE_UNSPECIFIED}, "tif", kExitWrite},
+        {"cmyk_data_to_png", {EXTRASAMPLE_UNSPECIFIED}, "png", kExitWrite},
+        {"cmyk_data_to_bmp", {EXTRASAMPLE_UNSPECIFIED}, "bmp", kExitWrite},
+        {"cmyk_alpha_to_tif", {EXTRASAMPLE_UNASSALPHA}, "tif", kExitSuccess},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string input = dir.File("in.tif");
+        TIFF* tiff = TIFFOpen(input.c_str(), "w");
+        ASSERT_NE(tiff, nullptr);
+        const int samples = 4 + static_cast<int>(c.extras.size());
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 9);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 5);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 5);
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(c.extras.size()), c.extras.data());
+        std::vector<unsigned char> row(static_cast<std::size_t>(9 * samples), 0x80);
+        for (std::uint32_t y = 0; y < 5; ++y) ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), y, 0), 1);
+        TIFFClose(tiff);
+        SlideOptions options;
+        options.input = input;
+        options.output = dir.File(std::string("out.") + c.output);
+        TypeLatitudes(options, {30, -35, 10});
+        options.threads = 1;
+        options.quiet = true;
+        const std::optional<SlideOutcome> outcome = SlideStreamed(options);
+        ASSERT_TRUE(outcome.has_value());
+        EXPECT_EQ(outcome->code, c.status) << outcome->message;
+        if (c.status == kExitWrite) {
+            EXPECT_NE(outcome->message.find("the picture holds 8-bit CMYK and 1 more band, of which only the colours "
+                                            "are read"),
+                      std::string::npos)
+                << outcome->message;
+        }
+    }
+}
+
 // A picture only the whole decoders read (a TGA) goes to PNG and TIFF the
 // same way: its loaded pixels (alpha 0 or opaque) as 8-bit RGBA samples.
 TEST(SampleSlide, APictureReadWholeGoesTheSameWay) {

@@ -18,6 +18,9 @@ enum class SampleType : std::uint8_t {
     U16,  // 0..65535
     I16,  // -32768..32767
     F32,  // IEEE single precision
+    I32,  // -2147483648..2147483647
+    U32,  // 0..4294967295
+    F64,  // IEEE double precision
 };
 
 // What a sample's bits count, numbered as TIFF's SampleFormat tag numbers the
@@ -48,10 +51,14 @@ struct SampleTypeFacts {
     constexpr int Bits() const { return 8 * bytes; }
     // Signed and float samples stand for quantities (heights), not colours.
     constexpr bool Quantity() const { return kind != SampleKind::Unsigned; }
+    // Unsigned samples of up to 16 bits may be colours, which the formats of
+    // 8-bit colour take (16 bits rounded to 8); wider ones count or class.
+    constexpr bool Colour() const { return kind == SampleKind::Unsigned && bytes <= 2; }
 };
 
 namespace detail {
 inline constexpr double kFloatMost = std::numeric_limits<float>::max();
+inline constexpr double kDoubleMost = std::numeric_limits<double>::max();
 inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 }  // namespace detail
 
@@ -62,6 +69,10 @@ inline constexpr SampleTypeFacts kSampleTypes[] = {
     {SampleType::U16, 2, SampleKind::Unsigned, 0.0, 65535.0, "16-bit", true, 2, 0.0},
     {SampleType::I16, 2, SampleKind::Signed, -32768.0, 32767.0, "signed 16-bit", false, 2, -32768.0},
     {SampleType::F32, 4, SampleKind::Float, -detail::kFloatMost, detail::kFloatMost, "32-bit float", false, 3,
+     detail::kNaN},
+    {SampleType::I32, 4, SampleKind::Signed, -2147483648.0, 2147483647.0, "signed 32-bit", false, 2, -2147483648.0},
+    {SampleType::U32, 4, SampleKind::Unsigned, 0.0, 4294967295.0, "32-bit", false, 2, 0.0},
+    {SampleType::F64, 8, SampleKind::Float, -detail::kDoubleMost, detail::kDoubleMost, "64-bit float", false, 3,
      detail::kNaN},
 };
 
@@ -75,7 +86,10 @@ constexpr bool IsSampleType(SampleType type) {
         case SampleType::U8:
         case SampleType::U16:
         case SampleType::I16:
-        case SampleType::F32: return true;
+        case SampleType::F32:
+        case SampleType::I32:
+        case SampleType::U32:
+        case SampleType::F64: return true;
     }
     return false;
 }

@@ -10,8 +10,8 @@
 
 namespace orvane {
 
-// The lowest value of the type (0 unsigned, -32768 signed), NaN for float:
-// what GIS tools take for "no data" when nothing else is said.
+// The lowest value of the type (0 unsigned, -32768 or -2147483648 signed), NaN
+// for float: what GIS tools take for "no data" when nothing else is said.
 double DefaultFill(SampleType type);
 
 // Empty when `value` is one a sample of `type` holds exactly; otherwise the

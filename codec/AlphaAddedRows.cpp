@@ -121,8 +121,11 @@ private:
             switch (inner.type) {
                 case SampleType::U8: SpreadWithAlpha<std::uint8_t>(row, Width(), inner.channels, 0xFF); break;
                 case SampleType::U16: SpreadWithAlpha<std::uint16_t>(row, Width(), inner.channels, 0xFFFF); break;
+                case SampleType::U32: SpreadWithAlpha<std::uint32_t>(row, Width(), inner.channels, 0xFFFFFFFFu); break;
                 case SampleType::I16:
-                case SampleType::F32: break;  // only unsigned samples gain alpha
+                case SampleType::F32:
+                case SampleType::I32:
+                case SampleType::F64: break;  // only unsigned samples gain alpha
             }
         }
     }

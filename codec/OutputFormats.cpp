@@ -44,9 +44,9 @@ std::string JpegLimit() { return SidesAtMost("a JPEG", LargestJpegSide()); }
 std::string PngLimit() { return SidesAtMost("a PNG", kLargestPngSide); }
 std::string TiffLimit() { return SidesAtMost("a TIFF", kLargestTiffSide); }
 
-// Colours, not quantities, which BMP and JPEG take as 8-bit colour; the
-// types PNG stores.
-bool Colours(SampleType type) { return !FactsOf(type).Quantity(); }
+// Colours, not quantities nor counts, which BMP and JPEG take as 8-bit
+// colour; the types PNG stores.
+bool Colours(SampleType type) { return FactsOf(type).Colour(); }
 bool InPng(SampleType type) { return FactsOf(type).png; }
 bool AnyType(SampleType) { return true; }
 
@@ -60,7 +60,8 @@ constexpr OutputFormatRow kRows[] = {
     {OutputFormat::Png, "PNG", "a PNG", kPngNames, InPng, false, true, "8- and 16-bit samples", PngFits, PngLimit,
      FileAccess::InOrder, OpenPngWriter},
     {OutputFormat::Tiff, "TIFF", "a TIFF", kTiffNames, AnyType, true, true,
-     "8-, 16- and 32-bit samples, signed and float", TiffFits, TiffLimit, FileAccess::Seeks, OpenTiffWriter},
+     "8-, 16- and 32-bit samples, signed and float, 64-bit float", TiffFits, TiffLimit, FileAccess::Seeks,
+     OpenTiffWriter},
     {OutputFormat::Bmp, "BMP", "a BMP", kBmpNames, Colours, false, false, "8-bit colour", BmpFits, BmpLimit,
      FileAccess::SeeksForRows, OpenBmpWriter},
     {OutputFormat::Jpeg, "JPEG", "a JPEG", kJpegNames, Colours, false, false, "8-bit colour", JpegFits, JpegLimit,

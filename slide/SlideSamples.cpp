@@ -1,5 +1,5 @@
 // SlideSampleRow, SlideSampleRowPlain, FillNoPicture and SlideSampleBand: the
-// latitude slide over rows of 8-, 16-bit, signed 16-bit or float samples.
+// latitude slide over rows of 8-, 16-, 32-bit, signed or float samples.
 //
 // The plain row works each pixel through one function that reads and writes
 // samples by their format at run time. The fast row is written once per
@@ -50,18 +50,26 @@ double GetSample(SampleType type, const void* row, std::size_t index) {
         case SampleType::U16: return static_cast<const std::uint16_t*>(row)[index];
         case SampleType::I16: return static_cast<const std::int16_t*>(row)[index];
         case SampleType::F32: return static_cast<const float*>(row)[index];
+        case SampleType::I32: return static_cast<const std::int32_t*>(row)[index];
+        case SampleType::U32: return static_cast<const std::uint32_t*>(row)[index];
+        case SampleType::F64: return static_cast<const double*>(row)[index];
     }
     return 0;
 }
 
 // A value to the type: rounded to nearest, halves away from zero, and clamped
 // for integers (not a number, which has neither, gives 0); to single for
-// float, every NaN as the one quiet NaN: the bits of a NaN would otherwise
-// depend on the order in which a compiler takes an operation's operands.
+// 32-bit float, kept for 64-bit, every NaN as the one quiet NaN: the bits of
+// a NaN would otherwise depend on the order in which a compiler takes an
+// operation's operands.
 void PutSample(SampleType type, void* row, std::size_t index, double value) {
     if (type == SampleType::F32) {
         static_cast<float*>(row)[index] =
             std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(value);
+        return;
+    }
+    if (type == SampleType::F64) {
+        static_cast<double*>(row)[index] = std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
         return;
     }
     const double v = std::isnan(value) ? 0.0 : std::round(std::clamp(value, Lowest(type), Highest(type)));
@@ -69,7 +77,10 @@ void PutSample(SampleType type, void* row, std::size_t index, double value) {
         case SampleType::U8: static_cast<std::uint8_t*>(row)[index] = static_cast<std::uint8_t>(v); break;
         case SampleType::U16: static_cast<std::uint16_t*>(row)[index] = static_cast<std::uint16_t>(v); break;
         case SampleType::I16: static_cast<std::int16_t*>(row)[index] = static_cast<std::int16_t>(v); break;
-        case SampleType::F32: break;
+        case SampleType::I32: static_cast<std::int32_t*>(row)[index] = static_cast<std::int32_t>(v); break;
+        case SampleType::U32: static_cast<std::uint32_t*>(row)[index] = static_cast<std::uint32_t>(v); break;
+        case SampleType::F32:
+        case SampleType::F64: break;
     }
 }
 
@@ -174,8 +185,8 @@ constexpr double kJustBelowHalf = 0.49999999999999994;
 
 template <typename T>
 inline T Converted(double value) {
-    if constexpr (std::is_same_v<T, float>) {
-        return std::isnan(value) ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(value);
+    if constexpr (std::is_floating_point_v<T>) {
+        return std::isnan(value) ? std::numeric_limits<T>::quiet_NaN() : static_cast<T>(value);
     } else {
         // Truncated through an integer that holds every value of T: int for
         // the narrow types, as loops vectorise best.
@@ -193,8 +204,8 @@ inline T Converted(double value) {
 // The fill to the type, as PutSample gives it.
 template <typename T>
 inline T FillSample(double fill) {
-    if constexpr (std::is_same_v<T, float>)
-        return Converted<float>(fill);
+    if constexpr (std::is_floating_point_v<T>)
+        return Converted<T>(fill);
     else if (std::isnan(fill))
         return T(0);
     else
@@ -210,7 +221,7 @@ template <typename T, int C, bool alpha>
 inline void BlendPixel(const T* p, float f, T* o) {
     const double w1 = f;
     const double w0 = 1.0 - w1;
-    constexpr bool keepFirst = std::is_same_v<T, float>;
+    constexpr bool keepFirst = std::is_floating_point_v<T>;
     if constexpr (!alpha) {
         for (int c = 0; c < C; ++c) {
             const double v0 = p[c];
@@ -532,6 +543,15 @@ void SlideColumnsAny(SampleFormat format, const void* in, int inWidth, double ra
         case SampleType::F32:
             SlideColumnsOf<float>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
             break;
+        case SampleType::I32:
+            SlideColumnsOf<std::int32_t>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
+            break;
+        case SampleType::U32:
+            SlideColumnsOf<std::uint32_t>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
+            break;
+        case SampleType::F64:
+            SlideColumnsOf<double>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
+            break;
     }
 }
 
@@ -558,6 +578,9 @@ void FillColumnsAny(SampleFormat format, void* out, int begin, int end, double f
         case SampleType::U16: FillColumns<std::uint16_t>(format, out, begin, end, fill, coloured); break;
         case SampleType::I16: FillColumns<std::int16_t>(format, out, begin, end, fill, coloured); break;
         case SampleType::F32: FillColumns<float>(format, out, begin, end, fill, coloured); break;
+        case SampleType::I32: FillColumns<std::int32_t>(format, out, begin, end, fill, coloured); break;
+        case SampleType::U32: FillColumns<std::uint32_t>(format, out, begin, end, fill, coloured); break;
+        case SampleType::F64: FillColumns<double>(format, out, begin, end, fill, coloured); break;
     }
 }
 

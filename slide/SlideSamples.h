@@ -1,15 +1,17 @@
 // SlideSampleRow and SlideSampleBand: the latitude slide over rows in a
-// picture's own sample format (8-, 16-bit, signed 16-bit, float; grey or
-// colour, with or without alpha, and any data bands beside them, up to
-// kMostBands), for the outputs that keep it. A data band is slid as a colour
-// is: weighed by the alpha, wherever it lies, never weighing another.
+// picture's own sample format (8-, 16-, 32-bit, signed 16- and 32-bit, 32-
+// and 64-bit float; grey or colour, with or without alpha, and any data bands
+// beside them, up to kMostBands), for the outputs that keep it. A data band is
+// slid as a colour is: weighed by the alpha, wherever it lies, never weighing
+// another.
 //
 // Output column k samples input position sx = k / ratio, divided in double
 // precision and rounded to single, as the 8-bit colour slide does: columns
 // x0 = floor(sx) and x0 + 1 blended with weights 1 - f and f, f = sx - x0.
 // Each value is v0 x (1 - f) + v1 x f in double precision, rounded to the
-// nearest integer (halves away from zero) and clamped to the type's range; a
-// float NaN counts only where its weight is not 0. With alpha, colours are
+// nearest integer (halves away from zero) and clamped to the type's range,
+// rounded to single for 32-bit float and kept for 64-bit; a float NaN counts
+// only where its weight is not 0. With alpha, colours are
 // weighed by their alpha, so that a transparent neighbour darkens nothing
 // (where both alphas are equal the weights cancel, and the colours blend as
 // without alpha).
@@ -31,10 +33,10 @@
 // nothing; a float's is compared in single precision, as the file holds it.
 //
 // Where f is 0 the pixel is the first column's, sample for sample. A float
-// NaN is written as the one quiet NaN (bits 0x7FC00000) whatever bits it had,
-// so that no compiler's choice of operand order shows in the bytes; a NaN
-// fill gives 0 in an integer picture. Rows lie at their samples' natural
-// alignment.
+// NaN is written as the one quiet NaN (bits 0x7FC00000, or 0x7FF8000000000000
+// in 64 bits) whatever bits it had, so that no compiler's choice of operand
+// order shows in the bytes; a NaN fill gives 0 in an integer picture. Rows
+// lie at their samples' natural alignment.
 #pragma once
 
 #include "base/SampleFormat.h"

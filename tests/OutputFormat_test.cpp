@@ -100,7 +100,8 @@ TEST(OutputFormat, SizeProblem) {
 namespace {
 constexpr SampleFormat kU8Grey{1, SampleType::U8}, kU8GreyAlpha{2, SampleType::U8}, kU8Rgb{3, SampleType::U8},
     kU8Rgba{4, SampleType::U8}, kU16Grey{1, SampleType::U16}, kU16Rgba{4, SampleType::U16},
-    kI16Grey{1, SampleType::I16}, kF32Grey{1, SampleType::F32}, kF32Rgb{3, SampleType::F32};
+    kI16Grey{1, SampleType::I16}, kF32Grey{1, SampleType::F32}, kF32Rgb{3, SampleType::F32},
+    kI32Grey{1, SampleType::I32}, kU32Rgb{3, SampleType::U32}, kF64Grey{1, SampleType::F64};
 constexpr SampleFormat kU8RgbNir = SampleFormat::Bands(3, 4, -1, SampleType::U8),
                        kU8RgbaNir = SampleFormat::Bands(3, 5, 3, SampleType::U8),
                        kU16GreyData = SampleFormat::Bands(1, 2, -1, SampleType::U16),
@@ -151,6 +152,14 @@ TEST(OutputFormat, SamplesProblem) {
         {OutputFormat::Jpeg, kU8RgbaNir, "the picture holds 5 bands (RGB, alpha and 1 more), which only a .tif keeps"},
         {OutputFormat::Png, kU16GreyData, "the picture holds 2 bands (grey and 1 more), which only a .tif keeps"},
         {OutputFormat::Png, kF32FiveBands, "the picture holds 5 bands (RGB and 2 more), which only a .tif keeps"},
+        {OutputFormat::Tiff, kI32Grey, ""},
+        {OutputFormat::Tiff, kU32Rgb, ""},
+        {OutputFormat::Tiff, kF64Grey, ""},
+        {OutputFormat::Bmp, kU32Rgb, "a BMP holds 8-bit colour, not 32-bit RGB; write it as .tif instead"},
+        {OutputFormat::Jpeg, kI32Grey, "a JPEG holds 8-bit colour, not signed 32-bit grey; write it as .tif instead"},
+        {OutputFormat::Png, kF64Grey,
+         "a PNG holds 8- and 16-bit samples, not 64-bit float grey; write it as .tif instead"},
+        {OutputFormat::Png, kU32Rgb, "a PNG holds 8- and 16-bit samples, not 32-bit RGB; write it as .tif instead"},
         {OutputFormat::Png, SampleFormat{0, SampleType::U8}, "a picture of 0 channels is written in no format"},
     };
     for (const Case& c : cases) {

@@ -1058,6 +1058,32 @@ Bytes SamplePicture(SampleFormat format, int width, int height) {
                 std::memcpy(at, &v, 4);
                 break;
             }
+            case SampleType::I32: {
+                const auto v = static_cast<std::int32_t>(kind == 0   ? 0
+                                                         : kind == 1 ? std::numeric_limits<std::int32_t>::lowest()
+                                                         : kind == 2 ? std::numeric_limits<std::int32_t>::max()
+                                                         : kind == 3 ? -1
+                                                                     : static_cast<std::int32_t>(state));
+                std::memcpy(at, &v, 4);
+                break;
+            }
+            case SampleType::U32: {
+                const std::uint32_t v = kind == 0 ? 0 : kind == 1 ? 0xFFFFFFFFu : state;
+                std::memcpy(at, &v, 4);
+                break;
+            }
+            case SampleType::F64: {
+                const double v = kind == 0   ? std::numeric_limits<double>::quiet_NaN()
+                                 : kind == 1 ? -std::numeric_limits<double>::max()
+                                 : kind == 2 ? std::numeric_limits<double>::max()
+                                 : kind == 3 ? 0.0
+                                 : kind == 4 ? -0.0
+                                 : kind == 5 ? -std::numeric_limits<double>::infinity()
+                                 : kind == 6 ? std::numeric_limits<double>::denorm_min()
+                                             : (static_cast<double>(state) - 2147483648.0) / 64.0 + r * 1e-9;
+                std::memcpy(at, &v, 8);
+                break;
+            }
         }
     }
     return bytes;
@@ -1307,6 +1333,12 @@ TEST(TiffWriter, TagsNameTheSamples) {
          {EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNASSALPHA}},
         {SampleFormat::Bands(3, 7, -1, SampleType::F32), 32, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_RGB,
          PREDICTOR_FLOATINGPOINT, std::vector<std::uint16_t>(4, EXTRASAMPLE_UNSPECIFIED)},
+        {{1, SampleType::I32}, 32, SAMPLEFORMAT_INT, PHOTOMETRIC_MINISBLACK, PREDICTOR_HORIZONTAL, none},
+        {{2, SampleType::I32}, 32, SAMPLEFORMAT_INT, PHOTOMETRIC_MINISBLACK, PREDICTOR_HORIZONTAL, alpha},
+        {{1, SampleType::U32}, 32, SAMPLEFORMAT_UINT, PHOTOMETRIC_MINISBLACK, PREDICTOR_HORIZONTAL, none},
+        {{4, SampleType::U32}, 32, SAMPLEFORMAT_UINT, PHOTOMETRIC_RGB, PREDICTOR_HORIZONTAL, alpha},
+        {{1, SampleType::F64}, 64, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_MINISBLACK, PREDICTOR_FLOATINGPOINT, none},
+        {{3, SampleType::F64}, 64, SAMPLEFORMAT_IEEEFP, PHOTOMETRIC_RGB, PREDICTOR_FLOATINGPOINT, none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(orvane::Described(c.samples));
@@ -1342,6 +1374,10 @@ TEST(TiffWriter, NoDataAsGdalReadsIt) {
         {{1, SampleType::I16}, 32767, "32767"},
         {{3, SampleType::U16}, 65535, "65535"},
         {{1, SampleType::U8}, 255, "255"},
+        {{1, SampleType::I32}, -2147483648.0, "-2147483648"},
+        {{1, SampleType::U32}, 4294967295.0, "4294967295"},
+        {{1, SampleType::F64}, std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {{1, SampleType::F64}, -1e300, "-1e+300"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << orvane::Described(c.samples) << ", " << c.text);
@@ -1429,6 +1465,9 @@ TEST(PictureWriters, RefuseSamplesTheyCannotHold) {
         {"signed PNG", OutputFormat::Png, {1, SampleType::I16}},
         {"float PNG", OutputFormat::Png, {1, SampleType::F32}},
         {"float RGBA PNG", OutputFormat::Png, {4, SampleType::F32}},
+        {"signed 32-bit PNG", OutputFormat::Png, {1, SampleType::I32}},
+        {"32-bit PNG", OutputFormat::Png, {3, SampleType::U32}},
+        {"64-bit float PNG", OutputFormat::Png, {1, SampleType::F64}},
         {"five channels", OutputFormat::Png, {5, SampleType::U8}},
         {"no channels", OutputFormat::Tiff, {0, SampleType::U16}},
     };

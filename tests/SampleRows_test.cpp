@@ -66,9 +66,9 @@ struct Samples {
         return (std::size_t(y) * std::size_t(width) + std::size_t(x)) * std::size_t(format.PixelBytes()) +
                std::size_t(c) * std::size_t(format.SampleBytes());
     }
-    // Sample (x, y, c) set from its bits: the value for U8, U16 and I16
-    // (two's complement), a float's bit pattern for F32.
-    void Set(int x, int y, int c, std::uint32_t bits) {
+    // Sample (x, y, c) set from its bits: the value for integers (two's
+    // complement), a float's bit pattern for F32 and F64.
+    void Set(int x, int y, int c, std::uint64_t bits) {
         const std::size_t at = At(x, y, c);
         switch (format.SampleBytes()) {
             case 1: bytes[at] = static_cast<unsigned char>(bits); break;
@@ -77,10 +77,15 @@ struct Samples {
                 std::memcpy(&bytes[at], &v, 2);
                 break;
             }
-            default: std::memcpy(&bytes[at], &bits, 4); break;
+            case 4: {
+                const std::uint32_t v = static_cast<std::uint32_t>(bits);
+                std::memcpy(&bytes[at], &v, 4);
+                break;
+            }
+            default: std::memcpy(&bytes[at], &bits, 8); break;
         }
     }
-    std::uint32_t Bits(int x, int y, int c) const {
+    std::uint64_t Bits(int x, int y, int c) const {
         const std::size_t at = At(x, y, c);
         if (format.SampleBytes() == 1) return bytes[at];
         if (format.SampleBytes() == 2) {
@@ -88,24 +93,39 @@ struct Samples {
             std::memcpy(&v, &bytes[at], 2);
             return v;
         }
-        std::uint32_t v;
-        std::memcpy(&v, &bytes[at], 4);
+        if (format.SampleBytes() == 4) {
+            std::uint32_t v;
+            std::memcpy(&v, &bytes[at], 4);
+            return v;
+        }
+        std::uint64_t v;
+        std::memcpy(&v, &bytes[at], 8);
         return v;
     }
 };
 
 // A sample as a person reads it: the number of its type (a float with its
 // bits, so that NaNs can be told apart).
-std::string Shown(SampleType type, std::uint32_t bits) {
+std::string Shown(SampleType type, std::uint64_t bits) {
     std::ostringstream out;
     switch (type) {
         case SampleType::U8:
-        case SampleType::U16: out << bits; break;
+        case SampleType::U16:
+        case SampleType::U32: out << bits; break;
         case SampleType::I16: out << static_cast<std::int16_t>(bits); break;
+        case SampleType::I32: out << static_cast<std::int32_t>(bits); break;
         case SampleType::F32: {
             float f;
-            std::memcpy(&f, &bits, 4);
+            const auto low = static_cast<std::uint32_t>(bits);
+            std::memcpy(&f, &low, 4);
             out << f << " (0x" << std::hex << bits << ")";
+            break;
+        }
+        case SampleType::F64: {
+            double d;
+            std::memcpy(&d, &bits, 8);
+            out.precision(17);
+            out << d << " (0x" << std::hex << bits << ")";
             break;
         }
     }
@@ -389,16 +409,28 @@ struct TiffCase {
     bool bottomUp = false;    // stored from the bottom-left corner
 };
 
-int Bits(SampleType type) { return type == SampleType::U8 ? 8 : type == SampleType::F32 ? 32 : 16; }
+int Bits(SampleType type) { return orvane::FactsOf(type).Bits(); }
 
 // The bits of the sample written at (x, y, c): spread over the type's range,
-// negatives for I16, and for F32 negatives, fractions, NaN and infinities.
-std::uint32_t TiffSample(SampleType type, int x, int y, int c) {
+// negatives for the signed types, and for floats negatives, fractions, NaN
+// and infinities (64-bit ones finer than single precision holds).
+std::uint64_t TiffSample(SampleType type, int x, int y, int c) {
     const std::uint32_t h = Mix(x, y, c + 10);
     switch (type) {
         case SampleType::U8: return h & 0xFF;
         case SampleType::U16:
         case SampleType::I16: return h & 0xFFFF;
+        case SampleType::I32:
+        case SampleType::U32: return h;
+        case SampleType::F64: {
+            double d = static_cast<double>(static_cast<std::int32_t>(h)) / 4096.0 + Mix(x, y, c + 20) * 1e-13;
+            if ((x + y + c) % 11 == 0) d = std::numeric_limits<double>::quiet_NaN();
+            if ((x * 3 + y + c) % 17 == 0) d = -std::numeric_limits<double>::infinity();
+            if ((x + 2 * y + c) % 13 == 0) d = -0.0;
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, 8);
+            return bits;
+        }
         case SampleType::F32: {
             float f = static_cast<float>(static_cast<std::int32_t>(h)) / 4096.0f;
             if ((x + y + c) % 11 == 0) f = std::numeric_limits<float>::quiet_NaN();
@@ -421,11 +453,8 @@ Samples TiffSamples(const TiffCase& c, int width = kWidth, int height = kHeight)
     return s;
 }
 
-std::uint16_t TiffSampleFormat(SampleType type) {
-    return type == SampleType::I16   ? SAMPLEFORMAT_INT
-           : type == SampleType::F32 ? SAMPLEFORMAT_IEEEFP
-                                     : SAMPLEFORMAT_UINT;
-}
+// TIFF numbers the kinds as the table does: 1 unsigned, 2 signed, 3 float.
+std::uint16_t TiffSampleFormat(SampleType type) { return static_cast<std::uint16_t>(orvane::FactsOf(type).kind); }
 
 // The samples written with libtiff, deflated, in strips or tiles, contiguous
 // or in separate planes; alpha as unassociated extra sample.
@@ -489,13 +518,15 @@ bool WriteTiff(const TiffCase& c, const Samples& s, const std::string& path) {
 
 std::vector<TiffCase> TiffCases() {
     std::vector<TiffCase> cases;
-    static const std::string kTypeNames[] = {"u8", "u16", "i16", "f32"};
+    static const std::string kTypeNames[] = {"u8", "u16", "i16", "f32", "i32", "u32", "f64"};
     static const std::string kChannelNames[] = {"grey", "grey_alpha", "rgb", "rgba"};
     static std::vector<std::string> names;  // the cases point into it
-    names.reserve(4 * 4 * 3 + 4);
-    for (SampleType type : {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32})
+    static_assert(std::size(kTypeNames) == std::size(orvane::kSampleTypes));
+    names.reserve(std::size(kTypeNames) * 4 * 3 + 6);
+    for (const orvane::SampleTypeFacts& facts : orvane::kSampleTypes)
         for (int channels = 1; channels <= 4; ++channels)
             for (int layout = 0; layout < 3; ++layout) {
+                const SampleType type = facts.type;
                 const bool tiles = layout == 1, planes = layout == 2 || (layout == 1 && channels % 2 == 0);
                 names.push_back(kTypeNames[int(type)] + "_" + kChannelNames[channels - 1] +
                                 (tiles ? "_tiles" : "_strips") + (planes ? "_planes" : ""));
@@ -512,6 +543,9 @@ std::vector<TiffCase> TiffCases() {
     cases.back().bottomUp = true;
     names.push_back("f32_rgba_tiles_planes_bottom_up");
     cases.push_back(TiffCase{names.back().c_str(), SampleType::F32, 4, true, true});
+    cases.back().bottomUp = true;
+    names.push_back("f64_grey_one_strip_bottom_up");
+    cases.push_back(TiffCase{names.back().c_str(), SampleType::F64, 1, false, false, kHeight});
     cases.back().bottomUp = true;
     return cases;
 }
@@ -537,8 +571,9 @@ TEST(SampleRows, TiffGivesEachTypeAndLayoutAsWritten) {
 // give the same bytes, in one strip and in several.
 TEST(SampleRows, StripsDecodedStraightIntoTheBandMatchTheGatheredWay) {
     TempDir dir;
-    for (SampleType type : {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32})
+    for (const orvane::SampleTypeFacts& facts : orvane::kSampleTypes)
         for (int rowsPerStrip : {5, kHeight}) {
+            const SampleType type = facts.type;
             const TiffCase direct{"direct", type, 4, false, false, rowsPerStrip};
             const TiffCase gathered{"gathered", type, 4, false, true, rowsPerStrip};
             SCOPED_TRACE(Described(SampleFormat{4, type}) + " in strips of " + std::to_string(rowsPerStrip));
@@ -560,7 +595,7 @@ TEST(SampleRows, FloatAndSignedCasesHoldNaNAndNegatives) {
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
             float f;
-            const std::uint32_t bits = TiffSample(SampleType::F32, x, y, 0);
+            const auto bits = static_cast<std::uint32_t>(TiffSample(SampleType::F32, x, y, 0));
             std::memcpy(&f, &bits, 4);
             nan = nan || std::isnan(f);
             negativeFloat = negativeFloat || f < 0;
@@ -1094,23 +1129,25 @@ TEST(SampleRows, AssociatedSixteenBitAlphaComesBackStraight) {
     EXPECT_TRUE(SameSamples(straight, got));
 }
 
-// 16-bit grey stored min-is-white comes back turned round, alpha as it was.
-TEST(SampleRows, SixteenBitMinIsWhiteTurnsRound) {
+// 16- and 32-bit grey stored min-is-white comes back turned round, alpha as it was.
+TEST(SampleRows, WideMinIsWhiteTurnsRound) {
     TempDir dir;
-    for (int channels : {1, 2}) {
-        SCOPED_TRACE(channels);
-        const std::string path = dir.File("white" + std::to_string(channels) + ".tif");
-        TiffCase c{"white", SampleType::U16, channels};
-        c.minIsWhite = true;
-        const Samples stored = TiffSamples(c);
-        Samples expected = stored;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) expected.Set(x, y, 0, 65535 - stored.Bits(x, y, 0));
-        ASSERT_TRUE(WriteTiff(c, stored, path));
-        Samples got(0, 0, SampleFormat{});
-        ASSERT_TRUE(ReadSamples(path, 3, got));
-        EXPECT_TRUE(SameSamples(expected, got));
-    }
+    for (const SampleType type : {SampleType::U16, SampleType::U32})
+        for (int channels : {1, 2}) {
+            SCOPED_TRACE(Described(SampleFormat{channels, type}));
+            const std::string path = dir.File("white" + std::to_string(channels) + ".tif");
+            TiffCase c{"white", type, channels};
+            c.minIsWhite = true;
+            const Samples stored = TiffSamples(c);
+            Samples expected = stored;
+            const auto full = static_cast<std::uint64_t>(orvane::FactsOf(type).highest);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) expected.Set(x, y, 0, full - stored.Bits(x, y, 0));
+            ASSERT_TRUE(WriteTiff(c, stored, path));
+            Samples got(0, 0, SampleFormat{});
+            ASSERT_TRUE(ReadSamples(path, 3, got));
+            EXPECT_TRUE(SameSamples(expected, got));
+        }
 }
 
 // ------------------------------------------------------------ refused files
@@ -1242,10 +1279,12 @@ TEST(SampleRows, NumbersOfOtherSizesAreNoPictureAndWholeFormatsAreLeftWhole) {
     };
     const Case cases[] = {
         {"signed_8", 8, SAMPLEFORMAT_INT, "8-bit signed samples"},
-        {"signed_32", 32, SAMPLEFORMAT_INT, "32-bit signed samples"},
+        {"signed_64", 64, SAMPLEFORMAT_INT, "64-bit signed samples"},
         {"unsigned_12", 12, SAMPLEFORMAT_UINT, "12-bit unsigned samples"},
-        {"unsigned_32", 32, SAMPLEFORMAT_UINT, "32-bit unsigned samples"},
-        {"float_64", 64, SAMPLEFORMAT_IEEEFP, "64-bit floating-point samples"},
+        {"unsigned_24", 24, SAMPLEFORMAT_UINT, "24-bit unsigned samples"},
+        {"unsigned_64", 64, SAMPLEFORMAT_UINT, "64-bit unsigned samples"},
+        {"float_16", 16, SAMPLEFORMAT_IEEEFP, "16-bit floating-point samples"},
+        {"float_24", 24, SAMPLEFORMAT_IEEEFP, "24-bit floating-point samples"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1291,8 +1330,8 @@ void ExpectNoPictureToTheColourReaders(const std::string& path) {
 }
 
 // Unsigned samples wider than 16 bits hold no colours either road reads: no
-// picture to the sample reader, the colour-word row reader, the
-// whole-picture decoder and the loader alike.
+// picture to the colour-word row reader, the whole-picture decoder and the
+// loader alike; the sample reader reads 32-bit grey and RGB at their depth.
 TEST(SampleRows, WideUnsignedTiffsAreNoPictureToEveryReader) {
     TempDir dir;
     struct Case {
@@ -1311,10 +1350,19 @@ TEST(SampleRows, WideUnsignedTiffsAreNoPictureToEveryReader) {
         const std::string path = dir.File(std::string(c.name) + ".tif");
         ASSERT_TRUE(WriteSamplesTiff(path, c.bits, SAMPLEFORMAT_UINT, c.samples, c.photometric));
         RowsStatus status;
-        EXPECT_EQ(OpenSampleRows(path.c_str(), status), nullptr);
-        EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
-        EXPECT_EQ(std::string(status.holds), std::to_string(c.bits) + "-bit unsigned samples");
+        const std::unique_ptr<SampleRows> samples = OpenSampleRows(path.c_str(), status);
+        if (c.bits == 32 && c.photometric != PHOTOMETRIC_SEPARATED) {
+            ASSERT_NE(samples, nullptr) << Named(status.problem);
+            EXPECT_EQ(samples->Format(), (SampleFormat{c.samples, SampleType::U32}));
+        } else {
+            EXPECT_EQ(samples, nullptr);
+            EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
+            EXPECT_EQ(std::string(status.holds), std::to_string(c.bits) + "-bit unsigned samples");
+        }
         ExpectNoPictureToTheColourReaders(path);
+        // The colour-word reader says what the file holds.
+        EXPECT_EQ(OpenPictureRows(path.c_str(), status), nullptr);
+        EXPECT_EQ(std::string(status.holds), std::to_string(c.bits) + "-bit unsigned samples");
     }
 }
 
@@ -1328,6 +1376,9 @@ TEST(SampleRows, SignedAndFloatTiffsAreNoPictureToTheColourReaders) {
         {"f32_grey", SampleType::F32, 1},
         {"f32_rgb_tiles", SampleType::F32, 3, true},
         {"f32_grey_one_strip", SampleType::F32, 1, false, false, kHeight},
+        {"i32_grey", SampleType::I32, 1},
+        {"f64_rgb_tiles", SampleType::F64, 3, true},
+        {"f64_grey_one_strip", SampleType::F64, 1, false, false, kHeight},
     };
     for (const TiffCase& c : cases) {
         SCOPED_TRACE(c.name);

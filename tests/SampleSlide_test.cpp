@@ -7,6 +7,8 @@
 // refusals of samples an output format cannot hold.
 #include "cli/SlideCommand.h"
 
+#include "cli/FillValue.h"
+
 #include "base/SampleFormat.h"
 #include "slide/SlidePlan.h"
 
@@ -59,6 +61,9 @@ double Highest(SampleType type) {
         case SampleType::U16: return 65535;
         case SampleType::I16: return 32767;
         case SampleType::F32: return 1;
+        case SampleType::I32: return 2147483647;
+        case SampleType::U32: return 4294967295.0;
+        case SampleType::F64: return 1;
     }
     return 0;
 }
@@ -84,6 +89,14 @@ Samples Made(SampleFormat format, int width, int height) {
                     v = std::round(t * 65535);
                 else if (format.type == SampleType::I16)
                     v = std::round(-32768 + t * 65535);
+                else if (format.type == SampleType::I32)
+                    v = std::round(-2147483648.0 + t * 4294967295.0);
+                else if (format.type == SampleType::U32)
+                    v = std::round(t * 4294967295.0);
+                else if (format.type == SampleType::F64)
+                    // Finer than single precision holds.
+                    v = (x * 3 + y) % 23 == 0 ? std::numeric_limits<double>::quiet_NaN()
+                                              : -420.5 + t * 8848.25 + x * 1e-9;
                 else
                     v = (x * 3 + y) % 23 == 0 ? std::numeric_limits<double>::quiet_NaN()
                                               : static_cast<float>(-420.5 + t * 8848.25);
@@ -154,11 +167,8 @@ Samples ReadPng(const std::string& path) {
     return s;
 }
 
-int TiffSampleFormat(SampleType type) {
-    return type == SampleType::F32   ? SAMPLEFORMAT_IEEEFP
-           : type == SampleType::I16 ? SAMPLEFORMAT_INT
-                                     : SAMPLEFORMAT_UINT;
-}
+// TIFF numbers the kinds as the table does: 1 unsigned, 2 signed, 3 float.
+int TiffSampleFormat(SampleType type) { return static_cast<int>(orvane::FactsOf(type).kind); }
 
 // `noData`, when given, is written as GDAL_NODATA's text.
 void WriteTiff(const std::string& path, const Samples& s, const char* noData = nullptr) {
@@ -204,6 +214,17 @@ void WriteTiff(const std::string& path, const Samples& s, const char* noData = n
                     std::memcpy(&row[4 * i], &f, 4);
                     break;
                 }
+                case SampleType::I32: {
+                    const auto u = static_cast<std::int32_t>(v);
+                    std::memcpy(&row[4 * i], &u, 4);
+                    break;
+                }
+                case SampleType::U32: {
+                    const auto u = static_cast<std::uint32_t>(v);
+                    std::memcpy(&row[4 * i], &u, 4);
+                    break;
+                }
+                case SampleType::F64: std::memcpy(&row[8 * i], &v, 8); break;
             }
         }
         ASSERT_EQ(TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0), 1);
@@ -248,11 +269,10 @@ ReadTiffResult ReadTiff(const std::string& path) {
     if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra) == 1 && extra != nullptr)
         for (int i = 0; i < extraCount; ++i)
             if (extra[i] == EXTRASAMPLE_UNASSALPHA) alphaBand = colours + i;
-    s.format = SampleFormat::Bands(colours, channels, alphaBand,
-                                   format == SAMPLEFORMAT_IEEEFP ? SampleType::F32
-                                   : format == SAMPLEFORMAT_INT  ? SampleType::I16
-                                   : bits == 16                  ? SampleType::U16
-                                                                 : SampleType::U8);
+    SampleType type = SampleType::U8;
+    for (const orvane::SampleTypeFacts& facts : orvane::kSampleTypes)
+        if (TiffSampleFormat(facts.type) == format && facts.Bits() == bits) type = facts.type;
+    s.format = SampleFormat::Bands(colours, channels, alphaBand, type);
     std::vector<unsigned char> row(static_cast<std::size_t>(TIFFScanlineSize64(tiff)));
     for (std::uint32_t y = 0; y < height; ++y) {
         if (TIFFReadScanline(tiff, row.data(), y, 0) != 1) break;
@@ -277,6 +297,24 @@ ReadTiffResult ReadTiff(const std::string& path) {
                     s.values.push_back(f);
                     break;
                 }
+                case SampleType::I32: {
+                    std::int32_t u;
+                    std::memcpy(&u, &row[4 * i], 4);
+                    s.values.push_back(u);
+                    break;
+                }
+                case SampleType::U32: {
+                    std::uint32_t u;
+                    std::memcpy(&u, &row[4 * i], 4);
+                    s.values.push_back(u);
+                    break;
+                }
+                case SampleType::F64: {
+                    double d;
+                    std::memcpy(&d, &row[8 * i], 8);
+                    s.values.push_back(d);
+                    break;
+                }
             }
         }
     }
@@ -287,11 +325,12 @@ ReadTiffResult ReadTiff(const std::string& path) {
 // ---- the reference ----
 
 // A value of `type` from the blend worked out in double: integers rounded
-// half away from zero and kept within the type, floats to single precision.
+// half away from zero and kept within the type, 32-bit floats to single
+// precision, 64-bit ones as they are.
 double Stored(SampleType type, double v) {
     if (type == SampleType::F32) return static_cast<float>(v);
-    const double least = type == SampleType::I16 ? -32768 : 0;
-    return std::min(Highest(type), std::max(least, std::round(v)));
+    if (type == SampleType::F64) return v;
+    return std::min(orvane::FactsOf(type).highest, std::max(orvane::FactsOf(type).lowest, std::round(v)));
 }
 
 // The slid picture, written out pixel by pixel from the rules: column k
@@ -401,6 +440,12 @@ const Case kCases[] = {
     {"tif_rgb_nir_alpha16_to_tif", SampleFormat::Bands(3, 5, 4, SampleType::U16), "tif", "tif"},
     {"tif_grey_data_float_to_tif", SampleFormat::Bands(1, 2, -1, SampleType::F32), "tif", "tif"},
     {"tif_seven_signed_to_tif", SampleFormat::Bands(3, 7, -1, SampleType::I16), "tif", "tif"},
+    {"tif_signed32_to_tif", {1, SampleType::I32}, "tif", "tif"},
+    {"tif_signed32_grey_alpha_to_tif", {2, SampleType::I32}, "tif", "tif"},
+    {"tif_unsigned32_to_tif", {1, SampleType::U32}, "tif", "tif"},
+    {"tif_unsigned32_rgb_to_tif", {3, SampleType::U32}, "tif", "tif"},
+    {"tif_double_to_tif", {1, SampleType::F64}, "tif", "tif"},
+    {"tif_double_rgba_to_tif", {4, SampleType::F64}, "tif", "tif"},
 };
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
@@ -426,8 +471,10 @@ TEST_P(SampleSlide, KeepsTheSamplesAndMatchesTheReference) {
         WriteTiff(inPath, input);
     if (HasFatalFailure()) return;
     const double fill = c.format.type == SampleType::I16   ? -32768
-                        : c.format.type == SampleType::F32 ? std::numeric_limits<double>::quiet_NaN()
-                                                           : 0;
+                        : c.format.type == SampleType::I32 ? -2147483648.0
+                        : c.format.type == SampleType::F32 || c.format.type == SampleType::F64
+                            ? std::numeric_limits<double>::quiet_NaN()
+                            : 0;
     // An unsigned picture without alpha gains one, transparent where there is
     // no picture, but for a grey one to PNG, which keeps the fill: no declared
     // value for no picture may be one its data holds.
@@ -462,11 +509,13 @@ TEST_P(SampleSlide, KeepsTheSamplesAndMatchesTheReference) {
                     // Where there is no alpha, the fill is named for GIS tools.
                     EXPECT_EQ(tags.hasNoData, !expectedInput.format.HasAlpha());
                     if (tags.hasNoData) {
-                        EXPECT_EQ(tags.noData, c.format.type == SampleType::F32   ? "nan"
+                        EXPECT_EQ(tags.noData, std::isnan(fill)                   ? "nan"
                                                : c.format.type == SampleType::I16 ? "-32768"
+                                               : c.format.type == SampleType::I32 ? "-2147483648"
                                                                                   : "0");
                     }
-                    EXPECT_EQ(tags.predictor, c.format.type == SampleType::F32 ? 3 : 2);
+                    const bool isFloat = c.format.type == SampleType::F32 || c.format.type == SampleType::F64;
+                    EXPECT_EQ(tags.predictor, isFloat ? 3 : 2);
                 }
             }
 }
@@ -482,10 +531,10 @@ TEST(SampleSlide, FillIsTheValueGivenAndTheTagSaysIt) {
         const char* text;
     };
     const FillCase cases[] = {
-        {{1, SampleType::U16}, 1000, "1000"},
-        {{1, SampleType::I16}, -9999, "-9999"},
-        {{1, SampleType::F32}, -3e38, "-3e+38"},
-        {{3, SampleType::U8}, 255, "255"},
+        {{1, SampleType::U16}, 1000, "1000"},    {{1, SampleType::I16}, -9999, "-9999"},
+        {{1, SampleType::F32}, -3e38, "-3e+38"}, {{3, SampleType::U8}, 255, "255"},
+        {{1, SampleType::I32}, -9999, "-9999"},  {{1, SampleType::U32}, 4294967295.0, "4294967295"},
+        {{1, SampleType::F64}, 1e300, "1e+300"},
     };
     for (const FillCase& f : cases) {
         SCOPED_TRACE(orvane::Described(f.format));
@@ -685,6 +734,23 @@ TEST(SampleSlide, RefusesWhatTheOutputOrTheSamplesCannotHold) {
          {},
          kExitWrite,
          "the picture holds 2 bands (grey and 1 more), which only a .tif keeps"},
+        {"signed32_to_png", {1, SampleType::I32}, "png", {}, kExitWrite, "write it as .tif instead"},
+        {"unsigned32_to_png", {1, SampleType::U32}, "png", {}, kExitWrite, "write it as .tif instead"},
+        {"unsigned32_to_bmp", {3, SampleType::U32}, "bmp", {}, kExitWrite, "write it as .tif instead"},
+        {"double_to_jpeg", {1, SampleType::F64}, "jpg", {}, kExitWrite, "write it as .tif instead"},
+        {"double_to_bmp", {4, SampleType::F64}, "bmp", {}, kExitWrite, "write it as .tif instead"},
+        {"fill_past_32_bits",
+         {1, SampleType::U32},
+         "tif",
+         4294967296.0,
+         kExitUsage,
+         "--fill needs a whole number from 0 to 4294967295"},
+        {"fill_not_whole_32_bits",
+         {1, SampleType::I32},
+         "tif",
+         -0.5,
+         kExitUsage,
+         "--fill needs a whole number from -2147483648 to 2147483647"},
         {"fill_past_16_bits",
          {1, SampleType::U16},
          "tif",
@@ -775,6 +841,51 @@ TEST(SampleSlide, BandsOnlyTheColourWordsReadAreRefused) {
                 << outcome->message;
         }
     }
+}
+
+// --fill's value is taken where a sample of the type holds it exactly: a
+// whole number within an integer type's range, any float within a float
+// type's (NaN and the infinities too); otherwise the phrase says the range.
+TEST(SampleSlide, FillValuesEachTypeHolds) {
+    struct FillCheck {
+        SampleType type;
+        double value;
+        const char* problem;  // empty when taken
+    };
+    const FillCheck checks[] = {
+        {SampleType::U8, 255, ""},
+        {SampleType::U8, 256, "--fill needs a whole number from 0 to 255 for 8-bit samples"},
+        {SampleType::I16, -32768, ""},
+        {SampleType::I16, 0.5, "--fill needs a whole number from -32768 to 32767 for signed 16-bit samples"},
+        {SampleType::F32, -3e38, ""},
+        {SampleType::F32, 1e39, "--fill needs a number within single precision for 32-bit float samples"},
+        {SampleType::I32, -2147483648.0, ""},
+        {SampleType::I32, 2147483647, ""},
+        {SampleType::I32, 2147483648.0,
+         "--fill needs a whole number from -2147483648 to 2147483647 for signed 32-bit samples"},
+        {SampleType::I32, -2147483649.0,
+         "--fill needs a whole number from -2147483648 to 2147483647 for signed 32-bit samples"},
+        {SampleType::I32, std::numeric_limits<double>::quiet_NaN(),
+         "--fill needs a whole number from -2147483648 to 2147483647 for signed 32-bit samples"},
+        {SampleType::U32, 0, ""},
+        {SampleType::U32, 4294967295.0, ""},
+        {SampleType::U32, -1, "--fill needs a whole number from 0 to 4294967295 for 32-bit samples"},
+        {SampleType::U32, 1.25, "--fill needs a whole number from 0 to 4294967295 for 32-bit samples"},
+        {SampleType::F64, 1e300, ""},
+        {SampleType::F64, -std::numeric_limits<double>::max(), ""},
+        {SampleType::F64, std::numeric_limits<double>::infinity(), ""},
+        {SampleType::F64, std::numeric_limits<double>::quiet_NaN(), ""},
+    };
+    for (const FillCheck& c : checks) {
+        SCOPED_TRACE(::testing::Message() << orvane::FactsOf(c.type).name << " " << c.value);
+        EXPECT_EQ(orvane::FillProblem(c.type, c.value), c.problem);
+    }
+    // Each type's own fill is one it holds.
+    for (const orvane::SampleTypeFacts& facts : orvane::kSampleTypes)
+        EXPECT_EQ(orvane::FillProblem(facts.type, orvane::DefaultFill(facts.type)), "") << facts.name;
+    EXPECT_EQ(orvane::DefaultFill(SampleType::I32), -2147483648.0);
+    EXPECT_EQ(orvane::DefaultFill(SampleType::U32), 0.0);
+    EXPECT_TRUE(std::isnan(orvane::DefaultFill(SampleType::F64)));
 }
 
 // A picture only the whole decoders read (a TGA) goes to PNG and TIFF the

@@ -57,6 +57,21 @@ double Sample(SampleFormat format, const std::vector<std::uint8_t>& row, std::si
             std::memcpy(&v, at, 4);
             return v;
         }
+        case SampleType::I32: {
+            std::int32_t v;
+            std::memcpy(&v, at, 4);
+            return v;
+        }
+        case SampleType::U32: {
+            std::uint32_t v;
+            std::memcpy(&v, at, 4);
+            return v;
+        }
+        case SampleType::F64: {
+            double v;
+            std::memcpy(&v, at, 8);
+            return v;
+        }
     }
     return 0;
 }
@@ -87,6 +102,12 @@ std::string PixelText(SampleFormat format, const std::vector<std::uint8_t>& row,
 float NaNWithBits(std::uint32_t bits) {
     float v;
     std::memcpy(&v, &bits, 4);
+    return v;
+}
+
+double NaNWithBits64(std::uint64_t bits) {
+    double v;
+    std::memcpy(&v, &bits, 8);
     return v;
 }
 
@@ -149,6 +170,38 @@ std::vector<std::uint8_t> RandomRow(SampleFormat format, int width, std::mt19937
                 std::memcpy(at, &v, 4);
                 break;
             }
+            case SampleType::I32: {
+                const std::int32_t v = kind == 0   ? 0
+                                       : kind == 1 ? std::numeric_limits<std::int32_t>::lowest()
+                                       : kind == 2 ? std::numeric_limits<std::int32_t>::max()
+                                                   : static_cast<std::int32_t>(random());
+                std::memcpy(at, &v, 4);
+                break;
+            }
+            case SampleType::U32: {
+                const std::uint32_t v = kind == 0 ? 0 : kind == 1 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(random());
+                std::memcpy(at, &v, 4);
+                break;
+            }
+            case SampleType::F64: {
+                static const double kSpecial[] = {std::numeric_limits<double>::quiet_NaN(),
+                                                  NaNWithBits64(0xFFF8000000000001u),  // negative, with a payload
+                                                  NaNWithBits64(0x7FF0000000000001u),  // signalling
+                                                  std::numeric_limits<double>::infinity(),
+                                                  -std::numeric_limits<double>::infinity(),
+                                                  0.0,
+                                                  -0.0,
+                                                  std::numeric_limits<double>::max(),
+                                                  -std::numeric_limits<double>::max(),
+                                                  std::numeric_limits<double>::denorm_min()};
+                double v;
+                if (kind == 0)
+                    v = kSpecial[random() % 10];
+                else
+                    v = std::uniform_real_distribution<double>(-1e12, 1e12)(random);
+                std::memcpy(at, &v, 8);
+                break;
+            }
         }
     }
     return row;
@@ -196,14 +249,18 @@ std::vector<double> ReferenceRow(SampleFormat format, const std::vector<std::uin
 }
 
 // A reference value in the type: integers rounded half away from zero (by
-// hand, not std::round) and clamped, NaN giving 0; float to single.
+// hand, not std::round) and clamped, NaN giving 0; 32-bit float to single,
+// 64-bit kept.
 double AsType(SampleType type, double v) {
     double low = 0, high = 0;
     switch (type) {
         case SampleType::U8: high = 255; break;
         case SampleType::U16: high = 65535; break;
         case SampleType::I16: low = -32768, high = 32767; break;
+        case SampleType::I32: low = -2147483648.0, high = 2147483647; break;
+        case SampleType::U32: high = 4294967295.0; break;
         case SampleType::F32: return static_cast<float>(v);
+        case SampleType::F64: return v;
     }
     if (std::isnan(v)) return 0;
     if (v < low) v = low;
@@ -353,7 +410,12 @@ struct NamedRow {
 TEST(SlideSampleRow, NamedBehaviours) {
     const SampleFormat rgba8{4, SampleType::U8}, greyAlpha16{2, SampleType::U16}, grey16{1, SampleType::U16},
         greyS16{1, SampleType::I16}, greyAlphaS16{2, SampleType::I16}, greyF{1, SampleType::F32},
-        grey8{1, SampleType::U8}, rgbF{3, SampleType::F32};
+        grey8{1, SampleType::U8}, rgbF{3, SampleType::F32}, greyS32{1, SampleType::I32},
+        greyAlphaS32{2, SampleType::I32}, grey32{1, SampleType::U32}, greyD{1, SampleType::F64},
+        rgbD{3, SampleType::F64};
+    constexpr std::int32_t kLeast32 = std::numeric_limits<std::int32_t>::lowest(),
+                           kMost32 = std::numeric_limits<std::int32_t>::max();
+    constexpr double kNaN64 = std::numeric_limits<double>::quiet_NaN();
     const NamedRow kCases[] = {
         // Past the last column the pixel keeps its colour, its alpha ramped
         // down by the part covered: no dark fringe at the picture's edge.
@@ -404,12 +466,35 @@ TEST(SlideSampleRow, NamedBehaviours) {
         {"fill NaN for integers is 0", grey16, Bytes<std::uint16_t>({5}), 1.0, kNaN, Bytes<std::uint16_t>({5, 0})},
         {"fill is 0 wherever there is alpha", greyAlpha16, Bytes<std::uint16_t>({5, 6}), 1.0, 77,
          Bytes<std::uint16_t>({5, 6, 0, 0})},
+        // 32-bit integers blend in double, which holds each of them exactly.
+        {"signed 32-bit heights blend across the range", greyS32, Bytes<std::int32_t>({kLeast32, kMost32, -5, -6}), 2.0,
+         0, Bytes<std::int32_t>({kLeast32, -1, kMost32, 1073741821, -5, -6, -6, -6})},
+        {"signed 32-bit halves round away from zero", greyS32, Bytes<std::int32_t>({-3, -4, 3, 4}), 2.0, 0,
+         Bytes<std::int32_t>({-3, -4, -4, -1, 3, 4, 4, 4})},
+        {"signed 32-bit colour clamps high", greyAlphaS32, Bytes<std::int32_t>({kMost32, 100, kLeast32, -99}), 2.0, 0,
+         Bytes<std::int32_t>({kMost32, 100, kMost32, 1, kLeast32, -99, kLeast32, -50})},
+        {"32-bit counts blend at the top of the range", grey32, Bytes<std::uint32_t>({4294967295u, 4294967293u, 1u}),
+         2.0, 0, Bytes<std::uint32_t>({4294967295u, 4294967294u, 4294967293u, 2147483647u, 1u, 1u})},
+        {"fill of the lowest signed 32-bit value", greyS32, Bytes<std::int32_t>({5}), 1.0, -2147483648.0,
+         Bytes<std::int32_t>({5, kLeast32, kLeast32})},
+        {"fill above the 32-bit range clamps", grey32, Bytes<std::uint32_t>({5}), 1.0, 1e12,
+         Bytes<std::uint32_t>({5, 4294967295u})},
+        // 64-bit float keeps what single precision would lose.
+        {"64-bit float keeps its precision", greyD, Bytes<double>({1e15 + 1, 1e15 + 3}), 2.0, 0,
+         Bytes<double>({1e15 + 1, 1e15 + 2, 1e15 + 3, 1e15 + 3})},
+        {"64-bit NaN with weight 0 does not spread", greyD, Bytes<double>({1, kNaN64, 3}), 0.5, 0,
+         Bytes<double>({1, 3})},
+        {"64-bit NaN spreads where it weighs", greyD, Bytes<double>({1, kNaN64}), 2.0, 0,
+         Bytes<double>({1, kNaN64, kNaN64, kNaN64})},
+        {"64-bit fill beyond single precision", rgbD, Bytes<double>({1, 2, 3}), 1.0, 1e300,
+         Bytes<double>({1, 2, 3, 1e300, 1e300, 1e300})},
+        {"64-bit fill NaN", greyD, Bytes<double>({1}), 1.0, kNaN64, Bytes<double>({1, kNaN64, kNaN64})},
     };
     for (const NamedRow& c : kCases) {
         SCOPED_TRACE(c.name);
         const int outWidth = static_cast<int>(c.expected.size() / c.format.PixelBytes());
         const std::vector<std::uint8_t> out = Slid(c.format, c.in, c.ratio, outWidth, c.fill);
-        if (c.format.type == SampleType::F32) {
+        if (c.format.type == SampleType::F32 || c.format.type == SampleType::F64) {
             // NaN's bits are whatever the arithmetic made them: compared as NaN.
             for (int i = 0; i < outWidth * c.format.channels; ++i) {
                 const double got = Sample(c.format, out, i), want = Sample(c.format, c.expected, i);
@@ -468,12 +553,14 @@ TEST(SlideSampleBand, EqualsRowByRowOnAnyNumberOfThreads) {
     for (const BandCase& b : kBands)
         for (const SampleFormat format :
              {SampleFormat{1, SampleType::U16}, SampleFormat{1, SampleType::F32}, SampleFormat{4, SampleType::U8},
-              SampleFormat{2, SampleType::I16}, SampleFormat::Bands(3, 5, 3, SampleType::U16)}) {
+              SampleFormat{2, SampleType::I16}, SampleFormat::Bands(3, 5, 3, SampleType::U16),
+              SampleFormat{1, SampleType::I32}, SampleFormat{3, SampleType::F64}}) {
             const orvane::SlidePlan plan(b.inWidth, b.height, b.latTop, b.latBottom, b.outLatTop);
             const int outWidth = plan.OutputWidth();
             ASSERT_GT(outWidth, 0);
             const std::size_t inStride = format.RowBytes(b.inWidth) + 8;
-            const std::size_t outStride = format.RowBytes(outWidth) + 4;
+            // Rows apart by more than their bytes, at their samples' alignment.
+            const std::size_t outStride = format.RowBytes(outWidth) + (format.SampleBytes() == 8 ? 8 : 4);
             std::vector<std::uint8_t> in(inStride * b.count);
             for (int i = 0; i < b.count; ++i) {
                 const std::vector<std::uint8_t> row = RandomRow(format, b.inWidth, random);
@@ -516,9 +603,12 @@ TEST(SlideSampleBand, EqualsRowByRowOnAnyNumberOfThreads) {
 double NoDataOf(SampleType type) {
     switch (type) {
         case SampleType::U8:
-        case SampleType::U16: return 0;
+        case SampleType::U16:
+        case SampleType::U32: return 0;
         case SampleType::I16: return -32768;
-        case SampleType::F32: return -9999;
+        case SampleType::I32: return -2147483648.0;
+        case SampleType::F32:
+        case SampleType::F64: return -9999;
     }
     return 0;
 }
@@ -547,6 +637,17 @@ std::vector<std::uint8_t> RowWithVoids(SampleFormat format, int width, std::mt19
                 std::memcpy(at, &f, 4);
                 break;
             }
+            case SampleType::I32: {
+                const auto u = static_cast<std::int32_t>(v);
+                std::memcpy(at, &u, 4);
+                break;
+            }
+            case SampleType::U32: {
+                const auto u = static_cast<std::uint32_t>(v);
+                std::memcpy(at, &u, 4);
+                break;
+            }
+            case SampleType::F64: std::memcpy(at, &v, 8); break;
         }
     }
     return row;
@@ -607,7 +708,10 @@ TEST(SlideSampleRow, NoDataTheTypeCannotHoldChangesNothing) {
     std::mt19937 random(3);
     for (const SampleFormat format : EveryFormat())
         for (const double noData : {0.5, -1e6, 1e6, std::numeric_limits<double>::quiet_NaN(), 1e300}) {
-            const bool held = format.type == SampleType::F32 && std::fabs(noData) < 1e38;
+            // A value the type holds colours the outside of a picture with alpha.
+            const orvane::SampleTypeFacts& facts = orvane::FactsOf(format.type);
+            const bool held = noData >= facts.lowest && noData <= facts.highest &&
+                              (facts.kind == orvane::SampleKind::Float || noData == std::floor(noData));
             if (held && format.HasAlpha()) continue;
             SCOPED_TRACE(Described(format) + ", no-data " + std::to_string(noData));
             const std::vector<std::uint8_t> in = RandomRow(format, 300, random);

@@ -62,13 +62,20 @@ struct Layout {
     int Colours() const { return photometric == PHOTOMETRIC_RGB ? 3 : 1; }
     int Samples() const { return Colours() + (alpha != Alpha::None ? 1 : 0); }
     bool Unsigned() const { return sampleFormat == SAMPLEFORMAT_UINT; }
-    std::uint32_t Most() const { return bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1; }
+    std::uint64_t Most() const { return bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1; }
 };
 
 // The picture's sample `c` at (x, y): the raw bits of an integer sample of
-// the layout's size (an index, for a palette), or a float's.
-std::uint32_t PictureSample(const Layout& l, int x, int y, int c) {
+// the layout's size (an index, for a palette), or a float's (64-bit ones
+// finer than single precision holds).
+std::uint64_t PictureSample(const Layout& l, int x, int y, int c) {
     if (l.alpha != Alpha::None && c == l.Colours()) return Mix(x, y, 7) & l.Most();
+    if (l.sampleFormat == SAMPLEFORMAT_IEEEFP && l.bits == 64) {
+        const double v = static_cast<double>(Mix(x, y, c) % 2000) * 0.25 - 100.0 + Mix(x, y, c + 3) * 1e-12;
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        return bits;
+    }
     if (l.sampleFormat == SAMPLEFORMAT_IEEEFP) {
         const float v = static_cast<float>(Mix(x, y, c) % 2000) * 0.25f - 100.0f;
         std::uint32_t bits;
@@ -80,12 +87,13 @@ std::uint32_t PictureSample(const Layout& l, int x, int y, int c) {
 
 // What the file stores for the picture's sample: turned round for
 // min-is-white, multiplied by alpha when it is associated.
-std::uint32_t StoredSample(const Layout& l, int x, int y, int c) {
-    std::uint32_t v = PictureSample(l, x, y, c);
+std::uint64_t StoredSample(const Layout& l, int x, int y, int c) {
+    std::uint64_t v = PictureSample(l, x, y, c);
     if (c == l.Colours()) return v;
     if (l.alpha == Alpha::Premultiplied) {
+        // Of integers up to 32 bits: the product fits 64.
         const std::uint64_t a = PictureSample(l, x, y, l.Colours());
-        v = static_cast<std::uint32_t>((v * a + l.Most() / 2) / l.Most());
+        v = (v * a + l.Most() / 2) / l.Most();
     }
     if (l.photometric == PHOTOMETRIC_MINISWHITE) v = l.Most() - v;
     return v;
@@ -107,7 +115,7 @@ void PictureAt(const Layout& l, int row, int column, int& x, int& y) {
 }
 
 // `value` of `bits` bits at sample index `i` of a row of packed or whole samples.
-void PutSample(unsigned char* row, std::size_t i, int bits, std::uint32_t value) {
+void PutSample(unsigned char* row, std::size_t i, int bits, std::uint64_t value) {
     if (bits < 8) {
         const std::size_t bit = i * static_cast<std::size_t>(bits);
         row[bit / 8] |= static_cast<unsigned char>(value << (8 - bits - bit % 8));
@@ -119,7 +127,11 @@ void PutSample(unsigned char* row, std::size_t i, int bits, std::uint32_t value)
         const auto v = static_cast<std::uint16_t>(value);
         std::memcpy(row + 2 * i, &v, 2);
     }
-    if (bytes == 4) std::memcpy(row + 4 * i, &value, 4);
+    if (bytes == 4) {
+        const auto v = static_cast<std::uint32_t>(value);
+        std::memcpy(row + 4 * i, &v, 4);
+    }
+    if (bytes == 8) std::memcpy(row + 8 * i, &value, 8);
 }
 
 bool Write(const Layout& l, const std::string& path) {
@@ -198,21 +210,22 @@ bool Write(const Layout& l, const std::string& path) {
 // What the sample reader gives for the picture's sample: the type's own
 // value, samples of fewer than 8 bits scaled to 0..255, associated alpha
 // brought back to straight by the nearest value.
-std::uint32_t ReadSample(const Layout& l, int x, int y, int c) {
-    std::uint32_t v = PictureSample(l, x, y, c);
+std::uint64_t ReadSample(const Layout& l, int x, int y, int c) {
+    std::uint64_t v = PictureSample(l, x, y, c);
     if (l.alpha == Alpha::Premultiplied && c < l.Colours()) {
         const std::uint64_t a = PictureSample(l, x, y, l.Colours());
         const std::uint64_t stored = (v * a + l.Most() / 2) / l.Most();
-        v = a == 0 ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>((stored * l.Most() + a / 2) / a, l.Most()));
+        v = a == 0 ? 0 : std::min<std::uint64_t>((stored * l.Most() + a / 2) / a, l.Most());
     }
     if (l.bits < 8) v *= 255 / l.Most();
     return v;
 }
 
 // A sample of the picture brought to 8 bits, as the colour words hold it.
-std::uint32_t To8(const Layout& l, std::uint32_t v) {
-    if (l.bits == 16) return Sample16To8(v);
-    return l.bits < 8 ? v * (255 / l.Most()) : v;
+std::uint32_t To8(const Layout& l, std::uint64_t v) {
+    const auto word = static_cast<std::uint32_t>(v);
+    if (l.bits == 16) return Sample16To8(word);
+    return l.bits < 8 ? word * static_cast<std::uint32_t>(255 / l.Most()) : word;
 }
 
 // The colour word of the picture's pixel.
@@ -228,8 +241,7 @@ std::uint32_t Word(const Layout& l, int x, int y) {
         if (l.alpha == Alpha::Premultiplied) {
             // Undone once at 8 bits, as for every premultiplied page.
             const std::uint64_t alpha = PictureSample(l, x, y, colours);
-            const auto stored =
-                static_cast<std::uint32_t>((PictureSample(l, x, y, i) * alpha + l.Most() / 2) / l.Most());
+            const std::uint64_t stored = (PictureSample(l, x, y, i) * alpha + l.Most() / 2) / l.Most();
             c[i] = Unpremultiplied(To8(l, stored), a);
         } else {
             c[i] = To8(l, PictureSample(l, x, y, i));
@@ -245,9 +257,10 @@ std::vector<Layout> AllLayouts() {
         std::uint16_t format;
         int bits;
     };
-    const Kind kKinds[] = {{SAMPLEFORMAT_UINT, 1},   {SAMPLEFORMAT_UINT, 2},  {SAMPLEFORMAT_UINT, 4},
-                           {SAMPLEFORMAT_UINT, 8},   {SAMPLEFORMAT_UINT, 16}, {SAMPLEFORMAT_INT, 16},
-                           {SAMPLEFORMAT_IEEEFP, 32}};
+    const Kind kKinds[] = {{SAMPLEFORMAT_UINT, 1},    {SAMPLEFORMAT_UINT, 2},  {SAMPLEFORMAT_UINT, 4},
+                           {SAMPLEFORMAT_UINT, 8},    {SAMPLEFORMAT_UINT, 16}, {SAMPLEFORMAT_INT, 16},
+                           {SAMPLEFORMAT_IEEEFP, 32}, {SAMPLEFORMAT_UINT, 32}, {SAMPLEFORMAT_INT, 32},
+                           {SAMPLEFORMAT_IEEEFP, 64}};
     for (const Kind& kind : kKinds)
         for (const std::uint16_t photometric : {PHOTOMETRIC_MINISBLACK, PHOTOMETRIC_MINISWHITE, PHOTOMETRIC_RGB})
             for (const Alpha alpha : {Alpha::None, Alpha::Straight, Alpha::Premultiplied})
@@ -275,7 +288,7 @@ std::vector<Layout> AllLayouts() {
 }
 
 // The picture's samples as the sample reader gives them, each as its raw bits.
-std::uint32_t Got(const unsigned char* row, SampleType type, int i) {
+std::uint64_t Got(const unsigned char* row, SampleType type, int i) {
     switch (type) {
         case SampleType::U8: return row[i];
         case SampleType::U16:
@@ -284,9 +297,16 @@ std::uint32_t Got(const unsigned char* row, SampleType type, int i) {
             std::memcpy(&v, row + 2 * i, 2);
             return v;
         }
-        case SampleType::F32: {
+        case SampleType::F32:
+        case SampleType::I32:
+        case SampleType::U32: {
             std::uint32_t v;
             std::memcpy(&v, row + 4 * i, 4);
+            return v;
+        }
+        case SampleType::F64: {
+            std::uint64_t v;
+            std::memcpy(&v, row + 8 * i, 8);
             return v;
         }
     }
@@ -300,7 +320,8 @@ TEST(TiffLayouts, EveryLayoutReadAsThePictureHoldsItOnBothRoads) {
     for (const Layout& l : AllLayouts()) {
         SCOPED_TRACE(l.Name());
         ASSERT_TRUE(Write(l, path));
-        const bool words = l.sampleFormat == SAMPLEFORMAT_UINT;
+        // Unsigned samples wider than 16 bits are counts, no colours either.
+        const bool words = l.sampleFormat == SAMPLEFORMAT_UINT && l.bits <= 16;
 
         // The samples, at the file's depth (8 bits for fewer), the picture
         // turned; a palette as 8-bit RGB from its colour words.
@@ -322,8 +343,8 @@ TEST(TiffLayouts, EveryLayoutReadAsThePictureHoldsItOnBothRoads) {
             for (int x = 0; x < kWidth; ++x)
                 for (int c = 0; c < format.channels; ++c) {
                     const unsigned char* row = rows.data() + format.RowBytes(kWidth) * static_cast<std::size_t>(y);
-                    const std::uint32_t got = Got(row, format.type, x * format.channels + c);
-                    const std::uint32_t want = palette ? Word(l, x, y) >> (16 - 8 * c) & 0xFF : ReadSample(l, x, y, c);
+                    const std::uint64_t got = Got(row, format.type, x * format.channels + c);
+                    const std::uint64_t want = palette ? Word(l, x, y) >> (16 - 8 * c) & 0xFF : ReadSample(l, x, y, c);
                     if (got != want && wrong++ < 3)
                         ADD_FAILURE() << "sample " << c << " of (" << x << ", " << y << "): " << got << ", expected "
                                       << want;
@@ -340,8 +361,9 @@ TEST(TiffLayouts, EveryLayoutReadAsThePictureHoldsItOnBothRoads) {
             EXPECT_EQ(wordRows, nullptr);
             EXPECT_STREQ(Named(status.problem), Named(RowsProblem::NotAPicture));
             EXPECT_EQ(std::string(status.holds),
-                      std::to_string(l.bits) +
-                          (l.sampleFormat == SAMPLEFORMAT_INT ? "-bit signed samples" : "-bit floating-point samples"));
+                      std::to_string(l.bits) + (l.sampleFormat == SAMPLEFORMAT_INT    ? "-bit signed samples"
+                                                : l.sampleFormat == SAMPLEFORMAT_UINT ? "-bit unsigned samples"
+                                                                                      : "-bit floating-point samples"));
             EXPECT_EQ(whole, nullptr);
             continue;
         }

@@ -59,6 +59,30 @@ Bytes Rows(SampleFormat format, int width, int height) {
                 std::memcpy(at, &kinds[i % 8 == 7 || (i / 8) % 2 ? 7 : i % 8], 4);
                 break;
             }
+            case SampleType::I32: {
+                const std::int32_t kinds[] = {std::numeric_limits<std::int32_t>::lowest(),
+                                              std::numeric_limits<std::int32_t>::max(), 0, -1,
+                                              static_cast<std::int32_t>(state)};
+                std::memcpy(at, &kinds[i % 5], 4);
+                break;
+            }
+            case SampleType::U32: {
+                const std::uint32_t v = i % 5 == 0 ? 0xFFFFFFFFu * (i % 2) : state;
+                std::memcpy(at, &v, 4);
+                break;
+            }
+            case SampleType::F64: {
+                const double kinds[] = {std::numeric_limits<double>::quiet_NaN(),
+                                        -std::numeric_limits<double>::max(),
+                                        std::numeric_limits<double>::max(),
+                                        0.0,
+                                        -0.0,
+                                        std::numeric_limits<double>::infinity(),
+                                        std::numeric_limits<double>::denorm_min(),
+                                        (static_cast<double>(state) - 2147483648.0) / 4096.0 + r * 1e-12};
+                std::memcpy(at, &kinds[i % 8 == 7 || (i / 8) % 2 ? 7 : i % 8], 8);
+                break;
+            }
         }
     }
     return bytes;
@@ -71,9 +95,7 @@ Bytes LibtiffPredicted(const TempDir& dir, SampleFormat format, int width, int h
     TIFF* tiff = TIFFOpen(path.c_str(), "w");
     EXPECT_NE(tiff, nullptr);
     if (tiff == nullptr) return {};
-    const std::uint16_t sampleFormat = format.type == SampleType::F32   ? SAMPLEFORMAT_IEEEFP
-                                       : format.type == SampleType::I16 ? SAMPLEFORMAT_INT
-                                                                        : SAMPLEFORMAT_UINT;
+    const auto sampleFormat = static_cast<std::uint16_t>(orvane::FactsOf(format.type).kind);
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8 * format.SampleBytes());
@@ -110,9 +132,9 @@ Bytes LibtiffPredicted(const TempDir& dir, SampleFormat format, int width, int h
 TEST(TiffPredictor, SameBytesAsLibtiffForEverySampleFormat) {
     TempDir dir;
     const int width = 13, height = 4;
-    for (const SampleType type : {SampleType::U8, SampleType::U16, SampleType::I16, SampleType::F32})
+    for (const orvane::SampleTypeFacts& facts : orvane::kSampleTypes)
         for (int channels = 1; channels <= 4; ++channels) {
-            const SampleFormat format{channels, type};
+            const SampleFormat format{channels, facts.type};
             SCOPED_TRACE(orvane::Described(format));
             const Bytes rows = Rows(format, width, height);
             Bytes ours(rows.size());

@@ -141,7 +141,10 @@ void ToFileOrder(const void* samples, SampleFormat format, int width, std::uint8
             break;
         }
         case SampleType::I16:
-        case SampleType::F32: break;  // no PNG of their own: OpenPngWriter refuses them
+        case SampleType::F32:
+        case SampleType::I32:
+        case SampleType::U32:
+        case SampleType::F64: break;  // no PNG of their own: OpenPngWriter refuses them
     }
 }
 

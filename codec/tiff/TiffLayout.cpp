@@ -166,8 +166,8 @@ TiffLayout TiffLayoutOf(TIFF* tiff) {
             if (!layout.format.HasAlpha()) layout.premultiplied = layout.straightAlpha = false;
             // The colour words show the colours and the alpha.
             layout.hiddenBands = layout.format.DataBands();
-            // Heights, not colours, to the colour-word road.
-            if (layout.quantities)
+            // Heights or counts, not colours, to the colour-word road.
+            if (!layout.colourWords)
                 std::snprintf(layout.holds, sizeof layout.holds, "%u-bit %s samples", static_cast<unsigned>(bits),
                               KindName(sampleFormat));
             return layout;

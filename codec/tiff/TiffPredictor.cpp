@@ -24,8 +24,8 @@ void Horizontal(const std::uint8_t* row, std::size_t samples, std::size_t channe
     }
 }
 
+template <std::size_t kBytes>
 void FloatingPoint(const std::uint8_t* row, std::size_t samples, std::size_t channels, std::uint8_t* out) {
-    constexpr std::size_t kBytes = 4;
     // Plane p holds byte p of each sample counted from the most significant.
     for (std::size_t p = 0; p < kBytes; ++p) {
         const std::uint8_t* from = row + (kBigEndian ? p : kBytes - 1 - p);
@@ -45,7 +45,10 @@ void PredictTiffRow(SampleFormat format, const std::uint8_t* row, int width, std
         case SampleType::U8: Horizontal<std::uint8_t>(row, samples, channels, out); break;
         case SampleType::U16:
         case SampleType::I16: Horizontal<std::uint16_t>(row, samples, channels, out); break;
-        case SampleType::F32: FloatingPoint(row, samples, channels, out); break;
+        case SampleType::I32:
+        case SampleType::U32: Horizontal<std::uint32_t>(row, samples, channels, out); break;
+        case SampleType::F32: FloatingPoint<4>(row, samples, channels, out); break;
+        case SampleType::F64: FloatingPoint<8>(row, samples, channels, out); break;
     }
 }
 

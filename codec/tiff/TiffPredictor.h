@@ -18,11 +18,11 @@ constexpr std::uint16_t TiffPredictorOf(SampleFormat format) { return FactsOf(fo
 // `width` pixels of `format`'s samples at `row`, in the machine's byte order
 // (a TIFF written here is in the machine's order too), predicted into
 // format.RowBytes(width) bytes at `out`:
-// - 8 and 16 bits: each sample less the same channel's sample of the pixel to
-//   its left, modulo 2^bits (the first pixel as it is);
-// - 32-bit float: each sample's four bytes spread over four planes of the
-//   row, most significant byte's plane first, then each byte of the row less
-//   the byte `channels` before it, modulo 256.
+// - integers of 8, 16 and 32 bits: each sample less the same channel's sample
+//   of the pixel to its left, modulo 2^bits (the first pixel as it is);
+// - 32- and 64-bit float: each sample's four (eight) bytes spread over as
+//   many planes of the row, most significant byte's plane first, then each
+//   byte of the row less the byte `channels` before it, modulo 256.
 void PredictTiffRow(SampleFormat format, const std::uint8_t* row, int width, std::uint8_t* out);
 
 }  // namespace orvane::codec

@@ -16,14 +16,23 @@ namespace orvane::codec {
 
 namespace {
 // An integer colour sample brought back from alpha-premultiplied to straight,
-// by the nearest value within [0, full]; alpha 0 (or below) leaves nothing.
+// by the nearest value within the type's range; alpha 0 (or below) leaves
+// nothing. The product of two samples fits 64 bits: signed for signed
+// samples, unsigned for unsigned ones (32-bit ones reach 2^64 - 2^33 + 1).
 template <typename T>
 T Straight(T colour, T alpha, std::int64_t full) {
     if (alpha <= 0) return 0;
-    std::int64_t v = (static_cast<std::int64_t>(colour) * full + alpha / 2) / alpha;
-    if (v > full) v = full;
-    if (v < -full - 1) v = -full - 1;
-    return static_cast<T>(v);
+    if constexpr (std::is_unsigned_v<T>) {
+        const auto top = static_cast<std::uint64_t>(full);
+        std::uint64_t v = (static_cast<std::uint64_t>(colour) * top + alpha / 2u) / alpha;
+        if (v > top) v = top;
+        return static_cast<T>(v);
+    } else {
+        std::int64_t v = (static_cast<std::int64_t>(colour) * full + alpha / 2) / alpha;
+        if (v > full) v = full;
+        if (v < -full - 1) v = -full - 1;
+        return static_cast<T>(v);
+    }
 }
 
 // The colours of a pixel of samples of type T, wherever it lies, brought back
@@ -46,6 +55,15 @@ void Unpremultiply(unsigned char* pixel, SampleFormat format, std::int64_t full)
 
 // An integer type's full scale: its largest value.
 std::int64_t FullScale(SampleType type) { return static_cast<std::int64_t>(FactsOf(type).highest); }
+
+// Unsigned samples of type T at `sample` turned round within [0, full].
+template <typename T>
+void TurnedRound(unsigned char* sample, std::int64_t full) {
+    T v;
+    std::memcpy(&v, sample, sizeof v);
+    v = static_cast<T>(static_cast<std::uint64_t>(full) - v);
+    std::memcpy(sample, &v, sizeof v);
+}
 
 // Whether samples of this many bits are packed several to a byte.
 bool Packed(int bits) { return bits < 8; }
@@ -174,15 +192,12 @@ void TiffSampleBands::Finish(std::uint32_t rows, unsigned char* band) const {
                 const std::size_t s = i * std::size_t(channels) + std::size_t(c);
                 switch (format.type) {
                     case SampleType::U8: band[s] = static_cast<unsigned char>(FullScale(format.type) - band[s]); break;
-                    case SampleType::U16: {
-                        std::uint16_t v;
-                        std::memcpy(&v, band + 2 * s, 2);
-                        v = static_cast<std::uint16_t>(FullScale(format.type) - v);
-                        std::memcpy(band + 2 * s, &v, 2);
-                        break;
-                    }
+                    case SampleType::U16: TurnedRound<std::uint16_t>(band + 2 * s, FullScale(format.type)); break;
+                    case SampleType::U32: TurnedRound<std::uint32_t>(band + 4 * s, FullScale(format.type)); break;
                     case SampleType::I16:
-                    case SampleType::F32: break;
+                    case SampleType::F32:
+                    case SampleType::I32:
+                    case SampleType::F64: break;
                 }
             }
     }
@@ -195,6 +210,9 @@ void TiffSampleBands::Finish(std::uint32_t rows, unsigned char* band) const {
             case SampleType::U16: Unpremultiply<std::uint16_t>(pixel, format, full); break;
             case SampleType::I16: Unpremultiply<std::int16_t>(pixel, format, full); break;
             case SampleType::F32: Unpremultiply<float>(pixel, format, full); break;
+            case SampleType::I32: Unpremultiply<std::int32_t>(pixel, format, full); break;
+            case SampleType::U32: Unpremultiply<std::uint32_t>(pixel, format, full); break;
+            case SampleType::F64: Unpremultiply<double>(pixel, format, full); break;
         }
     }
 }

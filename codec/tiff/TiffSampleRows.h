@@ -1,5 +1,5 @@
 // The TIFF reader of samples: a page of grey or RGB, with or without alpha,
-// of unsigned 8 or 16 bits, signed 16 or float 32, or grey of 1, 2 or 4 bits
+// of unsigned 8, 16 or 32 bits, signed 16 or 32, float 32 or 64, or grey of 1, 2 or 4 bits
 // as 8-bit grey, and 16-bit palettes as 8-bit RGB (codec/tiff/TiffLayout.h),
 // read a strip or a row of tiles at a time at its own depth, from contiguous
 // or separate planes, from whichever corner the file names (a page turned a

@@ -1,7 +1,7 @@
 // The batch command's TIFF output: the picture's own samples (8-bit RGBA
 // words, or any SampleFormat: grey or RGB, then every other band, each named
-// in ExtraSamples as unassociated alpha or unspecified data, 8 or 16 bits
-// unsigned, signed 16-bit, 32-bit float), deflated in
+// in ExtraSamples as unassociated alpha or unspecified data, 8, 16 or 32 bits
+// unsigned, signed 16- or 32-bit, 32- or 64-bit float), deflated in
 // strips with TIFF's predictor, written from the top; BigTIFF when a classic
 // TIFF's 32-bit offsets might not reach the end.
 #pragma once

@@ -1,5 +1,6 @@
 // orvane-slide run as a user runs it, as a separate process.
 #include "app/OrvaneDlg.h"
+#include "codec/geo/GeoReference.h"
 
 #include "DamagedPictures.h"
 #include "DenseFiles.h"
@@ -29,6 +30,7 @@
 #include <zlib.h>
 
 using namespace orvane::test;
+namespace codec = orvane::codec;
 
 namespace {
 
@@ -1375,6 +1377,177 @@ TEST(OrvaneSlide, AFailedWriteLeavesTheOldWorldFile) {
     EXPECT_TRUE(ReadBytes(dir.File("out.bpw")) == old) << "the old world file changed";
     EXPECT_EQ(ModeOf(dir.File("out.bpw")) & 07777, 0604u);
     EXPECT_EQ(TemporaryFiles(dir), 0);
+}
+
+// NTF (Paris), EPSG:4807, in grads, as a ".prj" beside a world file holds it.
+const char* const kGradsPrj =
+    "GEOGCS[\"GCS_NTF_Paris\",DATUM[\"D_NTF\",SPHEROID[\"Clarke_1880_IGN\",6378249.2,293.466021293627]],"
+    "PRIMEM[\"Paris\",2.33722917],UNIT[\"Grad\",0.0157079632679489]]\n";
+// EPSG:4087 and Mars's sphere as GDAL's sidecar states them.
+const char* const kEquidistantWkt =
+    "PROJCS[\"WGS 84 / World Equidistant Cylindrical\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\","
+    "6378137,298.257223563,AUTHORITY[\"EPSG\",\"7030\"]],AUTHORITY[\"EPSG\",\"6326\"]],PRIMEM[\"Greenwich\",0,"
+    "AUTHORITY[\"EPSG\",\"8901\"]],UNIT[\"degree\",0.0174532925199433,AUTHORITY[\"EPSG\",\"9122\"]],AUTHORITY[\"EPSG\","
+    "\"4326\"]],PROJECTION[\"Equirectangular\"],PARAMETER[\"standard_parallel_1\",0],PARAMETER[\"central_meridian\",0],"
+    "PARAMETER[\"false_easting\",0],PARAMETER[\"false_northing\",0],UNIT[\"metre\",1,AUTHORITY[\"EPSG\",\"9001\"]],"
+    "AXIS[\"Easting\",EAST],AXIS[\"Northing\",NORTH],AUTHORITY[\"EPSG\",\"4087\"]]";
+const char* const kMarsWkt =
+    "GEOGCS[\"Mars (2015) - Sphere / Ocentric\",DATUM[\"Mars (2015) - Sphere\",SPHEROID[\"Mars (2015) - Sphere\","
+    "3396190,0,AUTHORITY[\"IAU\",\"49900\"]],AUTHORITY[\"IAU\",\"49900\"]],PRIMEM[\"Reference Meridian\",0,"
+    "AUTHORITY[\"IAU\",\"49900\"]],UNIT[\"degree\",0.0174532925199433,AUTHORITY[\"EPSG\",\"9122\"]],"
+    "AXIS[\"Latitude\",NORTH],AXIS[\"Longitude\",EAST],AUTHORITY[\"IAU\",\"49900\"]]";
+
+void MakeText(const TempDir& dir, const char* name, const std::string& text) {
+    MakeFile(dir, name, Bytes(text.begin(), text.end()));
+}
+
+// The world map in grads (its numbers 30 grads north and so on).
+void MakeGradsMap(const TempDir& dir) {
+    MakeWorldMap(dir, "map.png", "map.pgw");
+    MakeText(dir, "map.prj", kGradsPrj);
+}
+
+// A 16 x 8 GeoTIFF with no GeoTIFF tags, placed over the whole globe by
+// GDAL's sidecar in `wkt`, whose units are `unit` a pixel.
+void MakeSidecarTiff(const TempDir& dir, const char* wkt, const char* west, const char* top, const char* unit) {
+    ASSERT_TRUE(WriteGeoTiff(dir.File("map.tif"), GeoTiffSpec{}));
+    MakeText(dir, "map.tif.aux.xml",
+             std::string("<PAMDataset>\n  <SRS>") + wkt + "</SRS>\n  <GeoTransform>" + west + ", " + unit + ", 0, " +
+                 top + ", 0, -" + unit + "</GeoTransform>\n</PAMDataset>\n");
+}
+void MakeEquidistantTiff(const TempDir& dir) {
+    MakeSidecarTiff(dir, kEquidistantWkt, "-20037508.34", "10018754.17", "2504688.5425");
+}
+void MakeMarsTiff(const TempDir& dir) { MakeSidecarTiff(dir, kMarsWkt, "-180", "90", "22.5"); }
+// The same placed by its own tags, with keys of WGS 84 that the sidecar's
+// system `wkt` (its only line) overrides, as GDAL reads it.
+void MakeOverriddenTiff(const TempDir& dir, const char* wkt) {
+    GeoTiffSpec spec;
+    spec.pixelScale = {2504688.5425, 2504688.5425, 0};
+    spec.tiepoints = {0, 0, 0, -20037508.34, 10018754.17, 0};
+    spec.keyDirectory = GeoKeys({{1024, 2}, {1025, 1}, {2048, 4326}});
+    ASSERT_TRUE(WriteGeoTiff(dir.File("map.tif"), spec));
+    MakeText(dir, "map.tif.aux.xml", std::string("<PAMDataset>\n  <SRS>") + wkt + "</SRS>\n</PAMDataset>\n");
+}
+
+struct SystemOutput {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    std::vector<std::string> arguments;
+    // The files expected beside OUTPUT, each with a piece of its text.
+    std::vector<std::pair<std::string, std::string>> sidecars;
+    // For a TIFF OUTPUT: its GeoKeys.
+    std::vector<std::uint16_t> keys;
+    // The system OUTPUT is read back in, by its name's start (ESRI's WKT of a
+    // ".prj" names no IAU code).
+    const char* system;
+};
+
+const SystemOutput kSystemOutputs[] = {
+    {"grads_png_to_png", MakeGradsMap, {"--out-lat-top", "45", "map.png", "out.png"},
+     {{"out.pgw", "-19.75\n"}, {"out.prj", "GEOGCS[\"GCS_NTF_Paris\""}}, {}, "EPSG:4807"},
+    {"grads_png_to_upper_case_jpeg", MakeGradsMap, {"--out-lat-top", "45", "map.png", "OUT.JPG"},
+     {{"OUT.JGW", "-19.75\n"}, {"OUT.PRJ", "UNIT[\"Grad\""}}, {}, "EPSG:4807"},
+    {"grads_png_to_bmp", MakeGradsMap, {"--out-lat-top", "45", "map.png", "out.bmp"},
+     {{"out.bpw", "-19.75\n"}, {"out.prj", "GCS_NTF_Paris"}}, {}, "EPSG:4807"},
+    {"grads_png_to_tiff", MakeGradsMap, {"--out-lat-top", "45", "map.png", "out.tif"}, {},
+     GeoKeys({{1024, 2}, {1025, 1}, {2048, 4807}}), "EPSG:4807"},
+    {"equidistant_tiff_to_tiff", MakeEquidistantTiff, {"--out-lat-top", "45", "map.tif", "out.tif"}, {},
+     GeoKeys({{1024, 1}, {1025, 1}, {3072, 4087}}), "EPSG:4087"},
+    {"equidistant_tiff_to_png", MakeEquidistantTiff, {"--out-lat-top", "45", "map.tif", "out.png"},
+     {{"out.pgw", "2504688.5425\n"}, {"out.prj", "PROJCS[\"WGS_1984_World_Equidistant_Cylindrical\""}}, {}, "EPSG:4087"},
+    {"keys_under_a_sidecars_system", [](const TempDir& d) { MakeOverriddenTiff(d, kEquidistantWkt); },
+     {"--out-lat-top", "45", "map.tif", "out.tif"}, {}, GeoKeys({{1024, 1}, {1025, 1}, {3072, 4087}}), "EPSG:4087"},
+    {"mars_tiff_to_tiff", MakeMarsTiff, {"--out-lat-top", "45", "map.tif", "out.tif"},
+     {{"out.tif.aux.xml", "<PAMDataset>\n  <SRS dataAxisToSRSAxisMapping=\"2,1\">GEOGCRS[\"Mars (2015)"}},
+     GeoKeys({{1025, 1}}), "IAU:49900"},
+    {"mars_tiff_to_png", MakeMarsTiff, {"--out-lat-top", "45", "map.tif", "out.png"},
+     {{"out.pgw", "-168.75\n"}, {"out.prj", "GEOGCS[\"GCS_Mars_2015_-_Sphere_Ocentric\""}}, {},
+     "\"GCS_Mars_2015_-_Sphere_Ocentric\""},
+    // An old ".prj" of another system is replaced with WGS 84's.
+    {"old_prj_beside_a_png_in_degrees",
+     [](const TempDir& d) {
+         MakeWorldMap(d, "map.png", "map.pgw");
+         MakeText(d, "out.prj", kGradsPrj);
+     },
+     {"--out-lat-top", "45", "map.png", "out.png"}, {{"out.pgw", "-19.75\n"}, {"out.prj", "GEOGCS[\"GCS_WGS_1984\""}},
+     {}, "EPSG:4326"},
+    {"no_georeference_over_grads", MakeGradsMap, {"--no-georeference", "map.png", "out.png"}, {}, {}, nullptr},
+    {"no_georeference_over_mars", MakeMarsTiff, {"--no-georeference", "map.tif", "out.tif"}, {}, {}, nullptr},
+};
+
+void PrintTo(const SystemOutput& kind, std::ostream* out) { *out << kind.name; }
+
+class OrvaneSlideSystems : public ::testing::TestWithParam<SystemOutput> {};
+
+// OUTPUT states the system of an INPUT whose system a sidecar gave, and is
+// read back at --out-lat-top in it.
+TEST_P(OrvaneSlideSystems, OutputStatesTheInputsSystem) {
+    const SystemOutput& kind = GetParam();
+    TempDir dir;
+    kind.make(dir);
+    if (HasFailure()) return;
+    const std::set<std::string> before = NamesIn(dir);
+    const Finished run = RunCommand(dir, kind.arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string output = kind.arguments.back();
+    std::set<std::string> changed, expected = {output};
+    for (const std::string& name : NamesIn(dir))
+        if (before.count(name) == 0) changed.insert(name);
+    for (const auto& [name, piece] : kind.sidecars) {
+        expected.insert(name);
+        if (before.count(name) != 0) changed.insert(name);
+        const Bytes text = ReadBytes(dir.File(name));
+        EXPECT_NE(std::string(text.begin(), text.end()).find(piece), std::string::npos) << name;
+    }
+    EXPECT_EQ(changed, expected);
+    if (output.compare(output.size() - 4, 4, ".tif") == 0) {
+        EXPECT_EQ(ReadSlidTags(dir.File(output)).keys, kind.keys);
+    }
+    const codec::GeoReference back = codec::ReadGeoReference(dir.File(output));
+    if (kind.system == nullptr) {
+        EXPECT_EQ(back.problem, codec::GeoProblem::Absent);
+        return;
+    }
+    ASSERT_EQ(back.problem, codec::GeoProblem::None) << back.reason;
+    EXPECT_NEAR(back.rows.top, 45.0, 1e-9);
+    EXPECT_EQ(back.coordinateSystem.name.rfind(kind.system, 0), 0u) << back.coordinateSystem.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OrvaneSlideSystems, ::testing::ValuesIn(kSystemOutputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A system the sidecar states over the tags' is refused in the sidecar's name.
+TEST(OrvaneSlide, ARefusedSidecarSystemIsNamed) {
+    TempDir dir;
+    MakeOverriddenTiff(dir, "EPSG:3857");
+    if (HasFailure()) return;
+    const Finished run = RunCommand(dir, {"map.tif", "out.tif"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "orvane-slide: map.tif: GDAL's sidecar 'map.tif.aux.xml' places it in a projected coordinate "
+                       "system, EPSG:3857 \"WGS 84 / Pseudo-Mercator\": rows are not equally spaced in latitude; give "
+                       "--lat-top and --lat-bottom to slide it all the same\n");
+}
+
+// A write that fails leaves no new ".prj" and no new sidecar of GDAL's.
+TEST(OrvaneSlide, AFailedWriteLeavesNoNewSystem) {
+    for (const bool mars : {false, true}) {
+        TempDir dir;
+        if (mars) {
+            MakeMarsTiff(dir);
+        } else {
+            MakeGradsMap(dir);
+        }
+        const std::set<std::string> before = NamesIn(dir);
+        Start start;
+        start.fileSizeLimit = 200;
+        const std::string output = mars ? "out.tif" : "out.bmp";
+        const Finished run =
+            RunCommand(dir, {"--out-lat-top", "45", mars ? "map.tif" : "map.png", output.c_str()}, start);
+        EXPECT_EQ(run.status, 4) << run.err;
+        EXPECT_EQ(NamesIn(dir), before) << output;
+    }
 }
 
 TEST(OrvaneSlide, HelpTellsTheUsageAndTheExitStatuses) {

@@ -13,6 +13,7 @@
 #include <proj_experimental.h>  // the makers of a geographic system from its parts
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -89,6 +90,17 @@ void IdentifiedCode(PJ_CONTEXT* context, const PJ* system, std::string& authorit
     }
     proj_int_list_destroy(confidence);
     proj_list_destroy(found);
+}
+
+// Whether the first axis of `system` is its latitude or northing.
+bool LatitudeFirst(PJ_CONTEXT* context, const PJ* system) {
+    Owned cs(proj_crs_get_coordinate_system(context, system));
+    const char* direction = nullptr;
+    if (cs.object == nullptr || proj_cs_get_axis_count(context, cs.object) < 2 ||
+        proj_cs_get_axis_info(context, cs.object, 0, nullptr, nullptr, &direction, nullptr, nullptr, nullptr,
+                              nullptr) == 0)
+        return false;
+    return Text(direction) == "north" || Text(direction) == "south";
 }
 
 bool IsGeographic(PJ_TYPE type) { return type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_GEOGRAPHIC_3D_CRS; }
@@ -243,6 +255,14 @@ CoordinateSystem ProjSystem::Described() const {
                          ? quoted
                          : PrintableText(authority) + ":" + PrintableText(code) + " " + quoted;
     described.wkt = Text(proj_as_wkt(context, system, PJ_WKT2_2019, nullptr));
+    described.esriWkt = Text(proj_as_wkt(context, system, PJ_WKT1_ESRI, nullptr));
+    described.geographic = IsGeographic(proj_get_type(system));
+    described.axisMapping = LatitudeFirst(context, system) ? "2,1" : "1,2";
+    // A code GeoKeys can hold (they are shorts, 32767 the user's own).
+    if (authority == "EPSG") {
+        const long number = std::strtol(code.c_str(), nullptr, 10);
+        if (number > 0 && number < 32767 && std::to_string(number) == code) described.epsgCode = static_cast<int>(number);
+    }
     described.degreesWgs84 = false;
     if (IsGeographic(proj_get_type(system)) && LatitudeUnitDegrees(context, system) == 1.0) {
         Owned wgs84(proj_create_from_database(context, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr));
@@ -305,6 +325,11 @@ std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitu
     rows.top = first;
     rows.rowDegrees = -slope;
     return "";
+}
+
+std::string Wgs84EsriWkt() {
+    const ProjSystem wgs84 = ProjSystem::FromCode("EPSG", 4326);
+    return wgs84.Empty() ? std::string() : wgs84.Described().esriWkt;
 }
 
 }  // namespace orvane::codec

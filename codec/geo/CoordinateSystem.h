@@ -58,4 +58,8 @@ private:
     std::unique_ptr<Objects> m_objects;
 };
 
+// WGS 84 in degrees as ESRI's WKT 1, for a ".prj" that replaces one of
+// another system; empty when PROJ cannot make it.
+std::string Wgs84EsriWkt();
+
 }  // namespace orvane::codec

@@ -17,7 +17,6 @@
 #include "codec/geo/SidecarText.h"
 #include "codec/geo/WorldFile.h"
 
-#include <cctype>
 #include <optional>
 
 namespace orvane::codec {
@@ -58,13 +57,8 @@ GeoReference InSystem(GeoReference reference, const std::string& definition, con
 // extension, in the extension's case, then in lower case): its text, or why
 // it cannot be read; `name` is empty when there is none.
 std::string ReadPrj(const std::string& path, std::string& name, std::string& text) {
-    const std::size_t start = ExtensionStart(path);
-    const std::string stem = start == std::string::npos ? path + "." : path.substr(0, start);
-    const bool upper = start != std::string::npos && start < path.size() &&
-                       std::isupper(static_cast<unsigned char>(path.back())) != 0;
-    for (const char* ending : {upper ? "PRJ" : "prj", "prj"}) {
+    for (const std::string& candidate : PrjNames(path)) {
         bool there = false;
-        const std::string candidate = stem + ending;
         std::string why = LookedFor(candidate, there);
         if (!why.empty() || !there) {
             if (!why.empty()) {

@@ -58,6 +58,15 @@ struct CoordinateSystem {
     std::string name;
     // Its WKT (WKT2 2019) as PROJ writes it; empty when none was stated.
     std::string wkt;
+    // The same as ESRI's WKT 1, the text of a ".prj" as GIS programs write it.
+    std::string esriWkt;
+    // The EPSG code PROJ identifies it with, 0 for none (an IAU system, one
+    // of the user's own), and whether it is geographic rather than projected.
+    int epsgCode = 0;
+    bool geographic = false;
+    // Which of its axes a file's first and second coordinates are, as GDAL's
+    // sidecars write it: "2,1" when its latitude (northing) axis comes first.
+    std::string axisMapping = "1,2";
     // Latitude and longitude in degrees on WGS 84, the system assumed when
     // none is stated.
     bool degreesWgs84 = true;
@@ -85,10 +94,15 @@ struct GeoReference {
 };
 
 // Where a slid map lies, for its writer: its pixels' placement and its
-// system's GeoKeys, pixel-is-area, as a GeoTIFF's tags give them.
+// system's GeoKeys, pixel-is-area, as a GeoTIFF's tags give them, and the
+// system as PROJ read it, for the sidecars that state it. `systemInSidecar`:
+// no GeoKeys can state the system (no EPSG code), so a TIFF has it stated in
+// GDAL's sidecar beside it, which GDAL reads over the tags.
 struct OutputGeoReference {
     PixelPlacement placement;
     GeoTiffSystem system;
+    CoordinateSystem coordinateSystem;
+    bool systemInSidecar = false;
 };
 
 // The georeference of the picture file at `path`: a GeoTIFF's own tags, GDAL's

@@ -326,6 +326,14 @@ GeoReference InDegrees(GeoReference reference, const ProjSystem& system, const S
         reference.source = sidecar.source;
     }
     const std::string why = system.RowsInDegrees(reference.placement, reference.rows);
+    if (!why.empty() && !sidecar.system.empty()) {
+        // The system is the sidecar's, which the message names.
+        GeoReference refused = Refused(GeoProblem::NotGeographic, "");
+        refused.source = sidecar.source;
+        refused.reason = sidecar.source + (system.Projected() ? " places it in a projected coordinate system, "
+                                                              : " places it in the coordinate system ") + why;
+        return refused;
+    }
     if (!why.empty())
         return Refused(GeoProblem::NotGeographic,
                        std::string(system.Projected() ? "place it in a projected coordinate system, "
@@ -430,8 +438,12 @@ GeoReference ReadGeoTiffTags(TIFF* tiff, const SidecarGeoreference& sidecar) {
     GeoReference reference;
     reference.problem = GeoProblem::None;
     reference.source = "its GeoTIFF tags";
-    reference.system.keys = directory;
-    ReadSystemParameters(tiff, reference.system);
+    // The keys are the system only when the sidecar states none: the slid
+    // map must not carry keys that its sidecar's system contradicts.
+    if (sidecar.system.empty()) {
+        reference.system.keys = directory;
+        ReadSystemParameters(tiff, reference.system);
+    }
     const double halfColumn = halfRow;
     if (!tagsPlace) return InDegrees(reference, system, sidecar);
     if (transformationTag == Tag::Read) {

@@ -12,6 +12,18 @@
 namespace orvane::codec {
 
 namespace {
+// `text` as XML character data.
+std::string XmlEscaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '&') escaped += "&amp;";
+        else if (c == '<') escaped += "&lt;";
+        else if (c == '>') escaped += "&gt;";
+        else escaped += c;
+    }
+    return escaped;
+}
+
 // The shortest decimal that reads back as `value`, in the C locale's form.
 std::string Decimal(double value) {
     char text[64];
@@ -69,12 +81,25 @@ OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& b
     // the typed band's over the rows.
     output.placement.pixelHeight =
         band.fileRows ? input.placement.pixelHeight : UnitsOfDegrees(input, (band.top - band.bottom) / band.height);
-    if (input.system.keys.empty()) {
+    output.coordinateSystem = input.coordinateSystem;
+    const CoordinateSystem& stated = input.coordinateSystem;
+    if (!input.system.keys.empty()) {
+        output.system = input.system;
+    } else if (stated.degreesWgs84) {
         output.system.keys = WithKey({}, kGTModelTypeGeoKey, kModelTypeGeographic);
         output.system.keys = WithKey(output.system.keys, kGeographicTypeGeoKey, kGeographicWgs84);
         output.system.keys = WithKey(output.system.keys, kGeogAngularUnitsGeoKey, kAngularDegree);
+    } else if (stated.epsgCode != 0) {
+        // A sidecar's system that is an EPSG one: its code says it all.
+        const auto code = static_cast<std::uint16_t>(stated.epsgCode);
+        output.system.keys =
+            WithKey({}, kGTModelTypeGeoKey, stated.geographic ? kModelTypeGeographic : kModelTypeProjected);
+        output.system.keys =
+            WithKey(output.system.keys, stated.geographic ? kGeographicTypeGeoKey : kProjectedCSTypeGeoKey, code);
     } else {
-        output.system = input.system;
+        // No key names it (an IAU system, one of the user's own): the tags
+        // keep the placement alone and GDAL's sidecar states the system.
+        output.systemInSidecar = true;
     }
     // The placement names the corners of pixels, whatever the input named.
     output.system.keys = WithKey(output.system.keys, kGTRasterTypeGeoKey, kRasterPixelIsArea);
@@ -95,5 +120,12 @@ std::string WorldFileText(const PixelPlacement& placement) {
 }
 
 std::string WorldFileNameFor(const std::string& path) { return WorldFileNames(path).front(); }
+
+std::string PrjNameFor(const std::string& path) { return PrjNames(path).front(); }
+
+std::string PamText(const CoordinateSystem& system) {
+    return "<PAMDataset>\n  <SRS dataAxisToSRSAxisMapping=\"" + system.axisMapping + "\">" + XmlEscaped(system.wkt) +
+           "</SRS>\n</PAMDataset>\n";
+}
 
 }  // namespace orvane::codec

@@ -44,4 +44,13 @@ std::string WorldFileText(const PixelPlacement& placement);
 // for (codec/geo/WorldFile.h), "map.pgw" for "map.png", "MAP.JGW" for "MAP.JPG".
 std::string WorldFileNameFor(const std::string& path);
 
+// The ".prj" that states the system of a picture at `path`: its name with
+// "prj" for its extension, in the case of its last letter ("MAP.PRJ" for
+// "MAP.PNG"), the first a reader looks for (codec/geo/GeoReference.h).
+std::string PrjNameFor(const std::string& path);
+
+// GDAL's sidecar of a TIFF whose system no GeoKey states: `system`'s WKT in
+// its <SRS>, with the order of its axes in the file.
+std::string PamText(const CoordinateSystem& system);
+
 }  // namespace orvane::codec

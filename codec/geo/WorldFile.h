@@ -15,6 +15,11 @@ namespace orvane::codec {
 // looked for: the names above in the extension's own case, then in lower case.
 std::vector<std::string> WorldFileNames(const std::string& path);
 
+// The ".prj" files that may state the system of the picture at `path`, in
+// the order they are looked for: its name with "prj" for its extension, in
+// the case of the extension's last letter, then in lower case.
+std::vector<std::string> PrjNames(const std::string& path);
+
 // The world file at `path` read: lines A, D, B, E, C, F, where C and F are
 // the centre of the top-left pixel, E its height (negative when north is up),
 // and D and B turn the rows off the parallels (then refused as Rotated).

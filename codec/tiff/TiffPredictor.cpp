@@ -24,8 +24,11 @@ void Horizontal(const std::uint8_t* row, std::size_t samples, std::size_t channe
     }
 }
 
+// Each width its own function, out of line: inlined into PredictTiffRow
+// beside the other width, the 32-bit one ran 6% slower end to end.
 template <std::size_t kBytes>
-void FloatingPoint(const std::uint8_t* row, std::size_t samples, std::size_t channels, std::uint8_t* out) {
+[[gnu::noinline]] void FloatingPoint(const std::uint8_t* row, std::size_t samples, std::size_t channels,
+                                     std::uint8_t* out) {
     // Plane p holds byte p of each sample counted from the most significant.
     for (std::size_t p = 0; p < kBytes; ++p) {
         const std::uint8_t* from = row + (kBigEndian ? p : kBytes - 1 - p);

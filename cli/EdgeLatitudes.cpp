@@ -74,8 +74,9 @@ std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const 
                      Origin(options.latBottom.has_value(), file.bottom, file).c_str(),
                      NumberText(latitudes.outTop).c_str());
     if (job.verbose && (file.top || file.bottom) && file.systemAssumed)
-        std::fprintf(stderr, "%s%s: %s states no coordinate system, nor does anything beside it: degrees of WGS 84 "
-                             "assumed\n",
+        std::fprintf(stderr,
+                     "%s%s: %s states no coordinate system, nor does anything beside it: degrees of WGS 84 "
+                     "assumed\n",
                      kLineStart, options.input.c_str(), file.source.c_str());
     return std::nullopt;
 }

@@ -37,12 +37,12 @@ const AuxCase kAuxCases[] = {
      "<PAMDataset><Metadata/><PAMRasterBand band='1'><NoDataValue>nan</NoDataValue></PAMRasterBand></PAMDataset>", "",
      "", false, kNone},
     {"elements of the same names deeper are not the dataset's",
-     "<PAMDataset><Metadata><SRS>EPSG:3857</SRS><GeoTransform>x</GeoTransform></Metadata></PAMDataset>", "", "",
-     false, kNone},
+     "<PAMDataset><Metadata><SRS>EPSG:3857</SRS><GeoTransform>x</GeoTransform></Metadata></PAMDataset>", "", "", false,
+     kNone},
     {"another root", "<VRTDataset><SRS>EPSG:4326</SRS></VRTDataset>", "is not XML", "", false, kNone},
     {"two roots", "<PAMDataset></PAMDataset><PAMDataset></PAMDataset>", "is not XML", "", false, kNone},
-    {"a document type", "<!DOCTYPE x [<!ENTITY e \"EPSG:3857\">]><PAMDataset><SRS>&e;</SRS></PAMDataset>",
-     "is not XML", "", false, kNone},
+    {"a document type", "<!DOCTYPE x [<!ENTITY e \"EPSG:3857\">]><PAMDataset><SRS>&e;</SRS></PAMDataset>", "is not XML",
+     "", false, kNone},
     {"an entity it does not know", "<PAMDataset><SRS>&e;</SRS></PAMDataset>", "reference", "", false, kNone},
     {"misnested", "<PAMDataset><SRS></PAMDataset></SRS>", "is not XML", "", false, kNone},
     {"unclosed", "<PAMDataset><SRS>EPSG:4326</SRS>", "is not XML", "", false, kNone},
@@ -56,8 +56,8 @@ const AuxCase kAuxCases[] = {
     {"a nodata value that is no number",
      "<PAMDataset><PAMRasterBand band=\"1\"><NoDataValue>\x1b[2J</NoDataValue></PAMRasterBand></PAMDataset>",
      "not a number ('\\x1b[2J')", "", false, kNone},
-    {"an attribute without quotes", "<PAMDataset><PAMRasterBand band=1></PAMRasterBand></PAMDataset>", "is not XML",
-     "", false, kNone},
+    {"an attribute without quotes", "<PAMDataset><PAMRasterBand band=1></PAMRasterBand></PAMDataset>", "is not XML", "",
+     false, kNone},
 };
 
 TEST(AuxXml, ReadsTheElementsItNeedsAndRefusesWhatItDoesNotUnderstand) {

@@ -188,12 +188,10 @@ const SystemCase kSystemCases[] = {
      GeoTiff(1000, 5000, 0.01, 0.01, {{kGTModelTypeGeoKey, kModelTypeProjected}, {kProjectedCSTypeGeoKey, 3857}}),
      GeoProblem::NotGeographic, 0, 0, "rows are not equally spaced in latitude"},
     {"EPSG:32633, UTM",
-     GeoTiff(500000, 6600000, 1000, 1000,
-             {{kGTModelTypeGeoKey, kModelTypeProjected}, {kProjectedCSTypeGeoKey, 32633}}),
+     GeoTiff(500000, 6600000, 1000, 1000, {{kGTModelTypeGeoKey, kModelTypeProjected}, {kProjectedCSTypeGeoKey, 32633}}),
      GeoProblem::NotGeographic, 0, 0, "EPSG:32633 \"WGS 84 / UTM zone 33N\": rows"},
     {"an EPSG code PROJ does not know",
-     GeoTiff(500000, 6600000, 1000, 1000,
-             {{kGTModelTypeGeoKey, kModelTypeProjected}, {kProjectedCSTypeGeoKey, 3}}),
+     GeoTiff(500000, 6600000, 1000, 1000, {{kGTModelTypeGeoKey, kModelTypeProjected}, {kProjectedCSTypeGeoKey, 3}}),
      GeoProblem::NotGeographic, 0, 0, "EPSG:3, which PROJ does not know"},
     {"a geographic EPSG code PROJ does not know",
      GeoTiff(-3, 1.0, 0.25, 0.125, {{kGTModelTypeGeoKey, kModelTypeGeographic}, {kGeographicTypeGeoKey, 1}}),
@@ -201,8 +199,8 @@ const SystemCase kSystemCases[] = {
 
     // GDAL's sidecar, for any format, and a .prj beside a world file.
     {"PNG with a sidecar in NTF (Paris)",
-     WithSidecars("png", {{"map.png.aux.xml", Pam("<SRS dataAxisToSRSAxisMapping=\"2,1\">" + kNtfParis + "</SRS>\n" +
-                                                  kGradsTransform)}}),
+     WithSidecars("png", {{"map.png.aux.xml",
+                           Pam("<SRS dataAxisToSRSAxisMapping=\"2,1\">" + kNtfParis + "</SRS>\n" + kGradsTransform)}}),
      GeoProblem::None, 66.8 * 0.9, 11.1125 * 0.9, "EPSG:4807 \"NTF (Paris)\""},
     {"PNG with a sidecar in Mars equirectangular, by its IAU code",
      WithSidecars("png", {{"map.png.aux.xml",
@@ -211,8 +209,8 @@ const SystemCase kSystemCases[] = {
      GeoProblem::None, ArcDegrees(5334722.75, kMarsAxis), ArcDegrees(333420.171875, kMarsAxis), "IAU_2015:49910"},
     {"TIFF without tags, placed by its sidecar alone",
      WithSidecars("tif", {{"map.tif.aux.xml", Pam("<SRS>EPSG:4087</SRS><GeoTransform>-20037508.342789244, "
-                                                 "2504688.542848655, 0, 5565974.539663679, 0, "
-                                                 "-1113194.9079327357</GeoTransform>")}}),
+                                                  "2504688.542848655, 0, 5565974.539663679, 0, "
+                                                  "-1113194.9079327357</GeoTransform>")}}),
      GeoProblem::None, ArcDegrees(5565974.539663679, kWgs84Axis), ArcDegrees(1113194.9079327357, kWgs84Axis),
      "EPSG:4087"},
     {"a sidecar in a PROJ string",
@@ -222,15 +220,14 @@ const SystemCase kSystemCases[] = {
     {"a world file in the sidecar's grads",
      WithSidecars("png", {{"map.pgw", kGradsWorld}, {"map.png.aux.xml", Pam("<SRS>" + kNtfParis + "</SRS>")}}),
      GeoProblem::None, 66.8 * 0.9, 11.1125 * 0.9, "EPSG:4807"},
-    {"a world file in grads, by a .prj",
-     WithSidecars("jpg", {{"map.jgw", kGradsWorld}, {"map.prj", kNtfParisEsri}}), GeoProblem::None, 66.8 * 0.9,
-     11.1125 * 0.9, "\"NTF (Paris)\""},
+    {"a world file in grads, by a .prj", WithSidecars("jpg", {{"map.jgw", kGradsWorld}, {"map.prj", kNtfParisEsri}}),
+     GeoProblem::None, 66.8 * 0.9, 11.1125 * 0.9, "\"NTF (Paris)\""},
     {"a world file in metres of Pseudo-Mercator, by a .prj",
      WithSidecars("jpg", {{"map.jgw", "10\n0\n0\n-10\n1005\n4995\n"}, {"map.prj", kMercatorEsri}}),
      GeoProblem::NotGeographic, 0, 0, "\"WGS 84 / Pseudo-Mercator\": rows are not equally spaced"},
     {"a .prj PROJ cannot read",
-     WithSidecars("png", {{"map.pgw", kGradsWorld}, {"map.prj", "GEOGCS[\"broken\",\x1b[31m"}}),
-     GeoProblem::Malformed, 0, 0, "cannot be read ('GEOGCS[\"broken\",\\x1b[31m' in '"},
+     WithSidecars("png", {{"map.pgw", kGradsWorld}, {"map.prj", "GEOGCS[\"broken\",\x1b[31m"}}), GeoProblem::Malformed,
+     0, 0, "cannot be read ('GEOGCS[\"broken\",\\x1b[31m' in '"},
     {"a sidecar turning the rows",
      WithSidecars("png", {{"map.png.aux.xml", Pam("<GeoTransform>-180, 1, 0.5, 90, 0, -1</GeoTransform>")}}),
      GeoProblem::Rotated, 0, 0, "do not run along parallels"},
@@ -245,7 +242,8 @@ TEST(CoordinateSystems, AreReadThroughProjWhereverTheyAreStated) {
         if (c.problem == GeoProblem::None) {
             EXPECT_NEAR(reference.rows.top, c.top, 1e-9);
             EXPECT_NEAR(reference.rows.rowDegrees, c.rowDegrees, 1e-9);
-            EXPECT_NE(reference.coordinateSystem.name.find(c.text), std::string::npos) << reference.coordinateSystem.name;
+            EXPECT_NE(reference.coordinateSystem.name.find(c.text), std::string::npos)
+                << reference.coordinateSystem.name;
             EXPECT_FALSE(reference.coordinateSystem.wkt.empty());
             EXPECT_FALSE(reference.coordinateSystem.Assumed());
         } else {
@@ -261,8 +259,8 @@ TEST(CoordinateSystems, SayWhetherTheyAreDegreesOfWgs84) {
         system(GeoTiff(-180, 60, 1.5, 5, {{kGTModelTypeGeoKey, kModelTypeGeographic}, {kGeographicTypeGeoKey, 4326}}));
     EXPECT_TRUE(epsg.degreesWgs84);
     EXPECT_EQ(epsg.name, "EPSG:4326 \"WGS 84\"");
-    const CoordinateSystem grads =
-        system(GeoTiff(-200, 66.8, 25, 11.1125, {{kGTModelTypeGeoKey, kModelTypeGeographic}, {kGeographicTypeGeoKey, 4807}}));
+    const CoordinateSystem grads = system(
+        GeoTiff(-200, 66.8, 25, 11.1125, {{kGTModelTypeGeoKey, kModelTypeGeographic}, {kGeographicTypeGeoKey, 4807}}));
     EXPECT_FALSE(grads.degreesWgs84);
     // A world file with no system anywhere: degrees of WGS 84, assumed.
     const CoordinateSystem assumed = system(WithSidecars("png", {{"map.pgw", "1.5\n0\n0\n-5\n-179.25\n57.5\n"}}));
@@ -305,8 +303,8 @@ TEST(CoordinateSystems, ComeFromTheSidecarInGdalsOrder) {
     // A GeoTIFF's tags in NTF (Paris): the sidecar's placement over the
     // tags', in the keys' grads; the sidecar's system over the keys'.
     TempDir dir;
-    const std::string tif =
-        GeoTiff(-200, 66.8, 25, 11.1125, {{kGTModelTypeGeoKey, kModelTypeGeographic}, {kGeographicTypeGeoKey, 4807}})(dir);
+    const std::string tif = GeoTiff(-200, 66.8, 25, 11.1125,
+                                    {{kGTModelTypeGeoKey, kModelTypeGeographic}, {kGeographicTypeGeoKey, 4807}})(dir);
     WriteText(tif + ".aux.xml", sidecar);
     const GeoReference placed = ReadGeoReference(tif);
     ASSERT_EQ(placed.problem, GeoProblem::None) << placed.reason;

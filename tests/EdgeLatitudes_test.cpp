@@ -200,16 +200,18 @@ const Refused kRefused[] = {
     {"a world file in Pseudo-Mercator by its .prj",
      [](const TempDir& dir) {
          const std::string input = WithWorldFile("jpg", "map.jpg", "map.jgw", "10\n0\n0\n-10\n1005\n4995\n")(dir);
-         const std::string prj = "PROJCS[\"WGS 84 / Pseudo-Mercator\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID["
-                                 "\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\","
-                                 "0.0174532925199433]],PROJECTION[\"Mercator_1SP\"],PARAMETER[\"central_meridian\",0],"
-                                 "PARAMETER[\"scale_factor\",1],PARAMETER[\"false_easting\",0],PARAMETER["
-                                 "\"false_northing\",0],UNIT[\"metre\",1],AUTHORITY[\"EPSG\",\"3857\"]]";
+         const std::string prj =
+             "PROJCS[\"WGS 84 / Pseudo-Mercator\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID["
+             "\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\","
+             "0.0174532925199433]],PROJECTION[\"Mercator_1SP\"],PARAMETER[\"central_meridian\",0],"
+             "PARAMETER[\"scale_factor\",1],PARAMETER[\"false_easting\",0],PARAMETER["
+             "\"false_northing\",0],UNIT[\"metre\",1],AUTHORITY[\"EPSG\",\"3857\"]]";
          WriteBytes(dir.File("map.prj"), Bytes(prj.begin(), prj.end()));
          return input;
      },
      {},
-     "map.jgw' is in a projected coordinate system, EPSG:3857 \"WGS 84 / Pseudo-Mercator\": rows are not equally spaced "
+     "map.jgw' is in a projected coordinate system, EPSG:3857 \"WGS 84 / Pseudo-Mercator\": rows are not equally "
+     "spaced "
      "in latitude ('"},
     {"a rotated GeoTIFF",
      GeoTiff({}, {}, {1.5, 0.5, 0, -180, 0, -5, 0, 60, 0, 0, 0, 0, 0, 0, 0, 1}, Geographic(kRasterPixelIsArea)),

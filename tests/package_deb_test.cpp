@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Packages, DebianPackageDependsOn,
                                            Dependency{kSlide, "libpng16-16"},  // the picture libraries
                                            Dependency{kSlide, "libwebp7"}, Dependency{kSlide, "libjpeg62-turbo"},
                                            Dependency{kSlide, "libgif7"}, Dependency{kSlide, "libdeflate0"},
-                                           Dependency{kSlide, "zlib1g"},  // the writers' compression
+                                           Dependency{kSlide, "zlib1g"},     // the writers' compression
                                            Dependency{kSlide, "libproj25"},  // coordinate systems
                                            Dependency{kDialog, "libc6"}, Dependency{kDialog, "libstdc++6"},
                                            Dependency{kDialog, "libqt6core6"}, Dependency{kDialog, "libqt6gui6"},

@@ -136,8 +136,8 @@ ProjSystem ProjSystem::FromCode(const char* authority, int code) {
     made.m_objects->context = SilentContext();
     if (made.m_objects->context == nullptr) return made;
     const std::string number = std::to_string(code);
-    made.m_objects->system = proj_create_from_database(made.m_objects->context, authority, number.c_str(),
-                                                       PJ_CATEGORY_CRS, 0, nullptr);
+    made.m_objects->system =
+        proj_create_from_database(made.m_objects->context, authority, number.c_str(), PJ_CATEGORY_CRS, 0, nullptr);
     return made;
 }
 
@@ -191,9 +191,9 @@ bool ProjSystem::AngularUnit(int code, std::string& name, double& radiansPerUnit
     const std::string number = std::to_string(code);
     const char* unitName = nullptr;
     const char* category = nullptr;
-    const bool found = proj_uom_get_info_from_database(context, "EPSG", number.c_str(), &unitName, &radiansPerUnit,
-                                                       &category) != 0 &&
-                       Text(category) == "angular" && radiansPerUnit > 0.0;
+    const bool found =
+        proj_uom_get_info_from_database(context, "EPSG", number.c_str(), &unitName, &radiansPerUnit, &category) != 0 &&
+        Text(category) == "angular" && radiansPerUnit > 0.0;
     if (found) name = Text(unitName);
     proj_context_destroy(context);
     return found;
@@ -204,9 +204,9 @@ bool ProjSystem::LinearUnit(int code, double& metresPerUnit) {
     if (context == nullptr) return false;
     const std::string number = std::to_string(code);
     const char* category = nullptr;
-    const bool found = proj_uom_get_info_from_database(context, "EPSG", number.c_str(), nullptr, &metresPerUnit,
-                                                       &category) != 0 &&
-                       Text(category) == "linear" && metresPerUnit > 0.0;
+    const bool found =
+        proj_uom_get_info_from_database(context, "EPSG", number.c_str(), nullptr, &metresPerUnit, &category) != 0 &&
+        Text(category) == "linear" && metresPerUnit > 0.0;
     proj_context_destroy(context);
     return found;
 }
@@ -215,8 +215,8 @@ namespace {
 bool EllipsoidParameters(PJ_CONTEXT* context, const PJ* ellipsoid, double& semiMajor, double& inverseFlattening) {
     double semiMinor = 0.0;
     int computed = 0;
-    return ellipsoid != nullptr && proj_ellipsoid_get_parameters(context, ellipsoid, &semiMajor, &semiMinor,
-                                                                 &computed, &inverseFlattening) != 0;
+    return ellipsoid != nullptr && proj_ellipsoid_get_parameters(context, ellipsoid, &semiMajor, &semiMinor, &computed,
+                                                                 &inverseFlattening) != 0;
 }
 }  // namespace
 
@@ -261,14 +261,15 @@ CoordinateSystem ProjSystem::Described() const {
     // A code GeoKeys can hold (they are shorts, 32767 the user's own).
     if (authority == "EPSG") {
         const long number = std::strtol(code.c_str(), nullptr, 10);
-        if (number > 0 && number < 32767 && std::to_string(number) == code) described.epsgCode = static_cast<int>(number);
+        if (number > 0 && number < 32767 && std::to_string(number) == code)
+            described.epsgCode = static_cast<int>(number);
     }
     described.degreesWgs84 = false;
     if (IsGeographic(proj_get_type(system)) && LatitudeUnitDegrees(context, system) == 1.0) {
         Owned wgs84(proj_create_from_database(context, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr));
         described.degreesWgs84 =
-            wgs84.object != nullptr && proj_is_equivalent_to_with_ctx(context, system, wgs84.object,
-                                                                      PJ_COMP_EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS);
+            wgs84.object != nullptr &&
+            proj_is_equivalent_to_with_ctx(context, system, wgs84.object, PJ_COMP_EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS);
     }
     return described;
 }

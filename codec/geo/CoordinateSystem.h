@@ -29,8 +29,8 @@ public:
     // on the datum of EPSG code `datum` when it is not 0, otherwise on the
     // ellipsoid of semi-major axis `semiMajor` metres and inverse flattening
     // `inverseFlattening` (0: a sphere).
-    static ProjSystem Geographic(const std::string& name, const std::string& unitName, double radiansPerUnit,
-                                 int datum, double semiMajor, double inverseFlattening);
+    static ProjSystem Geographic(const std::string& name, const std::string& unitName, double radiansPerUnit, int datum,
+                                 double semiMajor, double inverseFlattening);
     // The EPSG unit of angle `code`'s name and size in radians; false when
     // PROJ knows no such unit of angle.
     static bool AngularUnit(int code, std::string& name, double& radiansPerUnit);

@@ -82,7 +82,8 @@ GeoReference FromSidecar(const AuxXml& aux) {
         return Refused(GeoProblem::Rotated, source,
                        "turns the picture (its GeoTransform mixes rows and columns): its rows do not run along "
                        "parallels");
-    if (t[1] == 0.0 || t[5] == 0.0) return Refused(GeoProblem::Malformed, source, "gives its pixels no width or no height");
+    if (t[1] == 0.0 || t[5] == 0.0)
+        return Refused(GeoProblem::Malformed, source, "gives its pixels no width or no height");
     GeoReference reference;
     reference.problem = GeoProblem::None;
     reference.source = source;

@@ -330,8 +330,10 @@ GeoReference InDegrees(GeoReference reference, const ProjSystem& system, const S
         // The system is the sidecar's, which the message names.
         GeoReference refused = Refused(GeoProblem::NotGeographic, "");
         refused.source = sidecar.source;
-        refused.reason = sidecar.source + (system.Projected() ? " places it in a projected coordinate system, "
-                                                              : " places it in the coordinate system ") + why;
+        refused.reason = sidecar.source +
+                         (system.Projected() ? " places it in a projected coordinate system, "
+                                             : " places it in the coordinate system ") +
+                         why;
         return refused;
     }
     if (!why.empty())

@@ -32,9 +32,9 @@ enum GeoKey : std::uint16_t {
     kGeogAngularUnitsGeoKey = 2054,
     kGeogAngularUnitSizeGeoKey = 2055,  // a double: radians in the unit
     kGeogEllipsoidGeoKey = 2056,
-    kGeogSemiMajorAxisGeoKey = 2057,   // a double, in metres
-    kGeogSemiMinorAxisGeoKey = 2058,   // a double, in metres
-    kGeogInvFlatteningGeoKey = 2059,   // a double
+    kGeogSemiMajorAxisGeoKey = 2057,  // a double, in metres
+    kGeogSemiMinorAxisGeoKey = 2058,  // a double, in metres
+    kGeogInvFlatteningGeoKey = 2059,  // a double
     kProjectedCSTypeGeoKey = 3072,
     kProjCoordTransGeoKey = 3075,
     kProjLinearUnitsGeoKey = 3076,
@@ -42,7 +42,7 @@ enum GeoKey : std::uint16_t {
     kProjStdParallel1GeoKey = 3078,    // angles in the geographic unit
     kProjNatOriginLongGeoKey = 3080,
     kProjNatOriginLatGeoKey = 3081,
-    kProjFalseEastingGeoKey = 3082,    // in the linear unit
+    kProjFalseEastingGeoKey = 3082,  // in the linear unit
     kProjFalseNorthingGeoKey = 3083,
     kProjCenterLongGeoKey = 3088,
     kProjCenterLatGeoKey = 3089,

@@ -95,8 +95,8 @@ std::vector<std::string> WorldFileNames(const std::string& path) {
 std::vector<std::string> PrjNames(const std::string& path) {
     const std::size_t start = ExtensionStart(path);
     const std::string stem = start == std::string::npos ? path + "." : path.substr(0, start);
-    const bool upper = start != std::string::npos && start < path.size() &&
-                       std::isupper(static_cast<unsigned char>(path.back())) != 0;
+    const bool upper =
+        start != std::string::npos && start < path.size() && std::isupper(static_cast<unsigned char>(path.back())) != 0;
     return {stem + (upper ? "PRJ" : "prj"), stem + "prj"};
 }
 

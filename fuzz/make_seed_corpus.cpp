@@ -60,7 +60,8 @@ bool WriteDeep(const std::string& path, orvane::SampleFormat format) {
                           ? orvane::codec::OutputFormat::Png
                           : orvane::codec::OutputFormat::Tiff;
     settings.samples = format;
-    if (!format.HasAlpha()) settings.noData = format.type == SampleType::F32 ? NAN : 0;
+    const bool floating = format.type == SampleType::F32 || format.type == SampleType::F64;
+    if (!format.HasAlpha()) settings.noData = floating ? NAN : 0;
     int error = 0;
     const std::unique_ptr<orvane::codec::PictureWriter> writer =
         orvane::codec::OpenPictureFile(path.c_str(), 5, 4, settings, error);
@@ -77,9 +78,20 @@ bool WriteDeep(const std::string& path, orvane::SampleFormat format) {
                 std::memcpy(at, &sample, 2);
                 break;
             }
+            case SampleType::I32:
+            case SampleType::U32: {
+                const auto sample = static_cast<std::uint32_t>(v) * 65599u;
+                std::memcpy(at, &sample, 4);
+                break;
+            }
             case SampleType::F32: {
                 const float sample = i == 7 ? NAN : static_cast<float>(v - 30000) / 7;
                 std::memcpy(at, &sample, 4);
+                break;
+            }
+            case SampleType::F64: {
+                const double sample = i == 7 ? NAN : static_cast<double>(v - 30000) / 7;
+                std::memcpy(at, &sample, 8);
                 break;
             }
         }
@@ -142,10 +154,11 @@ int main(int argc, char* argv[]) {
         const char* name;
         orvane::SampleFormat format;
     } deepSeeds[] = {
-        {"grey16.png", {1, SampleType::U16}},    {"rgba16.png", {4, SampleType::U16}},
-        {"grey8.png", {1, SampleType::U8}},      {"grey_alpha16.tif", {2, SampleType::U16}},
-        {"signed16.tif", {1, SampleType::I16}},  {"float.tif", {1, SampleType::F32}},
-        {"float_rgb.tif", {3, SampleType::F32}},
+        {"grey16.png", {1, SampleType::U16}},     {"rgba16.png", {4, SampleType::U16}},
+        {"grey8.png", {1, SampleType::U8}},       {"grey_alpha16.tif", {2, SampleType::U16}},
+        {"signed16.tif", {1, SampleType::I16}},   {"float.tif", {1, SampleType::F32}},
+        {"float_rgb.tif", {3, SampleType::F32}},  {"signed32.tif", {1, SampleType::I32}},
+        {"unsigned32.tif", {1, SampleType::U32}}, {"double.tif", {1, SampleType::F64}},
     };
     for (const auto& seed : deepSeeds) {
         if (!WriteDeep(folder + "/" + seed.name, seed.format)) {

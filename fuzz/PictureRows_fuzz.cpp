@@ -40,7 +40,7 @@ void ReadSamples() {
     }
     const int width = rows->Width(), height = rows->Height();
     const orvane::SampleFormat format = rows->Format();
-    if (width <= 0 || height <= 0 || format.channels < 1 || format.channels > 4) std::abort();
+    if (width <= 0 || height <= 0 || format.channels < 1 || format.channels > orvane::kMostBands) std::abort();
     const bool all = std::uint64_t(width) * std::uint64_t(height) <= kMostPixelsRead;
     const int read = all ? height : std::min(height, 3 * kBand);
     std::vector<unsigned char> band(format.RowBytes(width) * kBand);

@@ -87,9 +87,12 @@ void PutSample(SampleType type, void* row, std::size_t index, double value) {
 // The no-data value as a sample of `type` holds it (a float's in single
 // precision); none for NaN, which the arithmetic keeps by itself, and for a
 // value the type cannot hold, which no sample is.
-std::optional<double> HeldNoData(SampleType type, std::optional<double> noData) {
-    if (!noData || std::isnan(*noData)) return std::nullopt;
+std::optional<double> HeldNoData(SampleType type, const std::optional<double>& noData) {
+    // Asked apart, before the value is read: a value that was never set is
+    // then never looked at, not even by a comparison the compiler merges.
+    if (!noData.has_value()) return std::nullopt;
     const double value = *noData;
+    if (std::isnan(value)) return std::nullopt;
     const SampleTypeFacts& facts = FactsOf(type);
     if (facts.kind == SampleKind::Float) {
         if (std::isfinite(value) && std::fabs(value) > facts.highest) return std::nullopt;

@@ -34,6 +34,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -520,9 +521,9 @@ std::vector<TiffCase> TiffCases() {
     std::vector<TiffCase> cases;
     static const std::string kTypeNames[] = {"u8", "u16", "i16", "f32", "i32", "u32", "f64"};
     static const std::string kChannelNames[] = {"grey", "grey_alpha", "rgb", "rgba"};
-    static std::vector<std::string> names;  // the cases point into it
+    // The cases point into it, call after call: a deque never moves what it holds.
+    static std::deque<std::string> names;
     static_assert(std::size(kTypeNames) == std::size(orvane::kSampleTypes));
-    names.reserve(std::size(kTypeNames) * 4 * 3 + 6);
     for (const orvane::SampleTypeFacts& facts : orvane::kSampleTypes)
         for (int channels = 1; channels <= 4; ++channels)
             for (int layout = 0; layout < 3; ++layout) {

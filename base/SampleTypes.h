@@ -103,4 +103,21 @@ constexpr bool RowPerType() {
 }
 static_assert(RowPerType(), "kSampleTypes holds a row a sample type, in the enum's order");
 
+// `act` called with a zero of the C++ type that holds samples of `type`
+// (std::uint8_t for U8 ... double for F64), for code written once for every
+// type: the one place a sample type becomes its C++ type.
+template <typename Act>
+decltype(auto) WithSampleType(SampleType type, Act&& act) {
+    switch (type) {
+        case SampleType::U8: return act(std::uint8_t{});
+        case SampleType::U16: return act(std::uint16_t{});
+        case SampleType::I16: return act(std::int16_t{});
+        case SampleType::F32: return act(float{});
+        case SampleType::I32: return act(std::int32_t{});
+        case SampleType::U32: return act(std::uint32_t{});
+        case SampleType::F64: return act(double{});
+    }
+    return act(std::uint8_t{});  // no such type: the enum holds only the rows above
+}
+
 }  // namespace orvane

@@ -45,16 +45,7 @@ inline double Highest(SampleType type) { return FactsOf(type).highest; }
 // The plain row.
 
 double GetSample(SampleType type, const void* row, std::size_t index) {
-    switch (type) {
-        case SampleType::U8: return static_cast<const std::uint8_t*>(row)[index];
-        case SampleType::U16: return static_cast<const std::uint16_t*>(row)[index];
-        case SampleType::I16: return static_cast<const std::int16_t*>(row)[index];
-        case SampleType::F32: return static_cast<const float*>(row)[index];
-        case SampleType::I32: return static_cast<const std::int32_t*>(row)[index];
-        case SampleType::U32: return static_cast<const std::uint32_t*>(row)[index];
-        case SampleType::F64: return static_cast<const double*>(row)[index];
-    }
-    return 0;
+    return WithSampleType(type, [&](auto zero) -> double { return static_cast<const decltype(zero)*>(row)[index]; });
 }
 
 // A value to the type: rounded to nearest, halves away from zero, and clamped
@@ -533,29 +524,9 @@ void SlideColumnsOf(SampleFormat format, const void* in, int inWidth, double rat
 // Columns [begin, end) of a row, whichever the format; `noData` as the type holds it.
 void SlideColumnsAny(SampleFormat format, const void* in, int inWidth, double ratio, void* out, int outWidth, int begin,
                      int end, double fill, const std::optional<double>& noData) {
-    switch (format.type) {
-        case SampleType::U8:
-            SlideColumnsOf<std::uint8_t>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
-            break;
-        case SampleType::U16:
-            SlideColumnsOf<std::uint16_t>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
-            break;
-        case SampleType::I16:
-            SlideColumnsOf<std::int16_t>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
-            break;
-        case SampleType::F32:
-            SlideColumnsOf<float>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
-            break;
-        case SampleType::I32:
-            SlideColumnsOf<std::int32_t>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
-            break;
-        case SampleType::U32:
-            SlideColumnsOf<std::uint32_t>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
-            break;
-        case SampleType::F64:
-            SlideColumnsOf<double>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
-            break;
-    }
+    WithSampleType(format.type, [&](auto zero) {
+        SlideColumnsOf<decltype(zero)>(format, in, inWidth, ratio, out, outWidth, begin, end, fill, noData);
+    });
 }
 
 // `coloured`: a picture with alpha and a no-data value, whose colours get
@@ -576,15 +547,8 @@ void FillColumns(SampleFormat format, void* out, int begin, int end, double fill
 void FillColumnsAny(SampleFormat format, void* out, int begin, int end, double fill,
                     const std::optional<double>& noData) {
     const bool coloured = noData.has_value();
-    switch (format.type) {
-        case SampleType::U8: FillColumns<std::uint8_t>(format, out, begin, end, fill, coloured); break;
-        case SampleType::U16: FillColumns<std::uint16_t>(format, out, begin, end, fill, coloured); break;
-        case SampleType::I16: FillColumns<std::int16_t>(format, out, begin, end, fill, coloured); break;
-        case SampleType::F32: FillColumns<float>(format, out, begin, end, fill, coloured); break;
-        case SampleType::I32: FillColumns<std::int32_t>(format, out, begin, end, fill, coloured); break;
-        case SampleType::U32: FillColumns<std::uint32_t>(format, out, begin, end, fill, coloured); break;
-        case SampleType::F64: FillColumns<double>(format, out, begin, end, fill, coloured); break;
-    }
+    WithSampleType(format.type,
+                   [&](auto zero) { FillColumns<decltype(zero)>(format, out, begin, end, fill, coloured); });
 }
 
 // Bands the slide takes: the colours first, at most one alpha past them.

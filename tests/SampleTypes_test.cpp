@@ -55,6 +55,20 @@ TEST(SampleTypes, RangeIsWhatTheBitsHold) {
     }
 }
 
+// Each type's C++ type holds what its row says: its size, kind and range.
+TEST(SampleTypes, EachTypesCppTypeIsItsRow) {
+    for (const SampleTypeFacts& facts : kSampleTypes) {
+        SCOPED_TRACE(facts.name);
+        WithSampleType(facts.type, [&](auto zero) {
+            using T = decltype(zero);
+            EXPECT_EQ(sizeof(T), std::size_t(facts.bytes));
+            EXPECT_EQ(std::numeric_limits<T>::is_integer, facts.kind != SampleKind::Float);
+            EXPECT_EQ(std::numeric_limits<T>::is_signed, facts.kind != SampleKind::Unsigned);
+            EXPECT_EQ(double(std::numeric_limits<T>::max()), facts.highest);
+        });
+    }
+}
+
 // The lowest value of an integer type, NaN for float; the slide keeps it as it is.
 TEST(SampleTypes, DefaultFillIsTheLowestValueOrNaN) {
     for (const SampleTypeFacts& facts : kSampleTypes) {

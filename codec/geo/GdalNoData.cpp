@@ -3,9 +3,12 @@
 // count passed along, unless someone registered it beforehand without one.
 #include "codec/geo/GdalNoData.h"
 
+#include "codec/geo/TiffTagValues.h"
+
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace orvane::codec {
 
@@ -26,23 +29,17 @@ std::optional<double> ReadGdalNoData(TIFF* tiff) {
     if (tiff == nullptr) return std::nullopt;
     const TIFFField* field = TIFFFindField(tiff, TIFFTAG_GDAL_NODATA, TIFF_ANY);
     if (field == nullptr || TIFFFieldDataType(field) != TIFF_ASCII) return std::nullopt;
-    const char* data = nullptr;
-    std::uint32_t count = 0;
-    int fetched = 0;
+    std::string text;
     if (!TIFFFieldPassCount(field)) {
-        fetched = TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &data);
-        if (data != nullptr) count = static_cast<std::uint32_t>(std::char_traits<char>::length(data));
-    } else if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
-        fetched = TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &count, &data);
+        const char* data = nullptr;
+        if (TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &data) == 0) return std::nullopt;
+        if (data != nullptr) text = data;
     } else {
-        std::uint16_t shortCount = 0;
-        fetched = TIFFGetField(tiff, TIFFTAG_GDAL_NODATA, &shortCount, &data);
-        count = shortCount;
+        std::vector<char> values;
+        if (ReadTagValues(tiff, TIFFTAG_GDAL_NODATA, TIFF_ASCII, values) != TagRead::Read) return std::nullopt;
+        text.assign(values.begin(), values.end());
     }
-    if (fetched == 0) return std::nullopt;
-    if (data == nullptr) count = 0;
     // The text ends at its terminating zero, or at its count without one.
-    std::string text(data, data + count);
     text = text.substr(0, text.find('\0'));
     return GdalNoDataValue(text);
 }

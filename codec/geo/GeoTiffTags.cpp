@@ -8,6 +8,7 @@
 #include "codec/InputPicture.h"
 #include "codec/geo/CoordinateSystem.h"
 #include "codec/geo/TiffDirectoryEntries.h"
+#include "codec/geo/TiffTagValues.h"
 
 #include <algorithm>
 #include <array>
@@ -28,29 +29,7 @@ GeoReference Refused(GeoProblem problem, const std::string& why) {
     return reference;
 }
 
-enum class Tag { Absent, Read, OtherType };
-
-// The values of `tag` in the page, when the file gives them as `type`.
-template <typename Value>
-Tag ReadTag(TIFF* tiff, std::uint32_t tag, TIFFDataType type, std::vector<Value>& values) {
-    const TIFFField* field = TIFFFindField(tiff, tag, TIFF_ANY);
-    if (field == nullptr) return Tag::Absent;
-    if (!TIFFFieldPassCount(field) || TIFFFieldDataType(field) != type) return Tag::OtherType;
-    const Value* data = nullptr;
-    std::uint32_t count = 0;
-    int fetched = 0;
-    if (TIFFFieldReadCount(field) == TIFF_VARIABLE2) {
-        fetched = TIFFGetField(tiff, tag, &count, &data);
-    } else {
-        std::uint16_t shortCount = 0;
-        fetched = TIFFGetField(tiff, tag, &shortCount, &data);
-        count = shortCount;
-    }
-    if (fetched == 0) return Tag::Absent;
-    if (data == nullptr) count = 0;
-    values.assign(data, data + count);
-    return Tag::Read;
-}
+using Tag = TagRead;
 
 // Why the directory cannot be read as its keys, each with its value, into
 // `keys` (and those kept as doubles, from `doubles`, into `doubleKeys`); empty
@@ -268,7 +247,7 @@ std::string SystemOf(const std::map<std::uint16_t, int>& keys, const std::map<st
 // The values the GeoKeys point into, kept as they are for a copy of the
 // system; the keys read here hold none of them, so they are not judged.
 void ReadSystemParameters(TIFF* tiff, GeoTiffSystem& system) {
-    ReadTag(tiff, kGeoDoubleParamsTag, TIFF_DOUBLE, system.doubles);
+    ReadTagValues(tiff, kGeoDoubleParamsTag, TIFF_DOUBLE, system.doubles);
     const TIFFField* field = TIFFFindField(tiff, kGeoAsciiParamsTag, TIFF_ANY);
     if (field == nullptr || TIFFFieldDataType(field) != TIFF_ASCII) return;
     // A tag libtiff does not know is read with its count; one registered
@@ -279,7 +258,7 @@ void ReadSystemParameters(TIFF* tiff, GeoTiffSystem& system) {
         return;
     }
     std::vector<char> text;
-    if (ReadTag(tiff, kGeoAsciiParamsTag, TIFF_ASCII, text) != Tag::Read) return;
+    if (ReadTagValues(tiff, kGeoAsciiParamsTag, TIFF_ASCII, text) != Tag::Read) return;
     // The text ends at its first NUL, which the count takes in.
     system.ascii.assign(text.begin(), std::find(text.begin(), text.end(), '\0'));
 }
@@ -386,10 +365,10 @@ GeoReference ReadGeoTiffTags(TIFF* tiff, const SidecarGeoreference& sidecar) {
 
     std::vector<double> scale, tiepoints, transformation;
     std::vector<std::uint16_t> directory;
-    const Tag scaleTag = ReadTag(tiff, kModelPixelScaleTag, TIFF_DOUBLE, scale);
-    const Tag tiepointTag = ReadTag(tiff, kModelTiepointTag, TIFF_DOUBLE, tiepoints);
-    const Tag transformationTag = ReadTag(tiff, kModelTransformationTag, TIFF_DOUBLE, transformation);
-    const Tag keyTag = ReadTag(tiff, kGeoKeyDirectoryTag, TIFF_SHORT, directory);
+    const Tag scaleTag = ReadTagValues(tiff, kModelPixelScaleTag, TIFF_DOUBLE, scale);
+    const Tag tiepointTag = ReadTagValues(tiff, kModelTiepointTag, TIFF_DOUBLE, tiepoints);
+    const Tag transformationTag = ReadTagValues(tiff, kModelTransformationTag, TIFF_DOUBLE, transformation);
+    const Tag keyTag = ReadTagValues(tiff, kGeoKeyDirectoryTag, TIFF_SHORT, directory);
     const std::string inDoubt = TagsInDoubt(tiff, {scaleTag, tiepointTag, transformationTag, keyTag});
     if (!inDoubt.empty()) return Refused(GeoProblem::Malformed, inDoubt);
     // The sidecar places a page whose keys state its system but whose tags
@@ -411,7 +390,7 @@ GeoReference ReadGeoTiffTags(TIFF* tiff, const SidecarGeoreference& sidecar) {
         if (keyTag == Tag::OtherType)
             return Refused(GeoProblem::Malformed, "hold a GeoKey directory that cannot be read");
         std::vector<double> doubles;
-        ReadTag(tiff, kGeoDoubleParamsTag, TIFF_DOUBLE, doubles);
+        ReadTagValues(tiff, kGeoDoubleParamsTag, TIFF_DOUBLE, doubles);
         const std::string keysProblem = KeysProblem(directory, doubles, keys, doubleKeys);
         if (!keysProblem.empty()) return Refused(GeoProblem::Malformed, keysProblem);
         if (sidecar.system.empty()) noSystem = SystemOf(keys, doubleKeys, system);

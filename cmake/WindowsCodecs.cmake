@@ -69,6 +69,19 @@ _orvane_windows_library(orvane_windows_lerc libLerc.a)
 # libtiff with every codec the Linux one has.
 _orvane_windows_library(TIFF::TIFF libtiff.a PkgConfig::DEFLATE ZLIB::ZLIB JPEG::JPEG orvane_windows_jbig orvane_windows_lerc
                         orvane_windows_lzma orvane_windows_zstd orvane_windows_webp)
+# PROJ over SQLite, static: PROJ_DLL empty, as PROJ's own static build
+# declares its functions, and the system libraries that PROJ's file manager
+# calls for the user's folders. SQLite's target is named as CMake's
+# FindSQLite3 names it.
+_orvane_windows_library(SQLite::SQLite3 libsqlite3.a Threads::Threads)
+_orvane_windows_library(PROJ::proj libproj.a SQLite::SQLite3 Threads::Threads ole32 shell32)
+set_target_properties(PROJ::proj PROPERTIES INTERFACE_COMPILE_DEFINITIONS PROJ_DLL=)
+# The proj.db that PROJ's build made, of the same version: the database the
+# Windows programs carry inside (codec/geo/win32/ProjDatabase.cpp).
+set(ORVANE_WINDOWS_PROJ_DATABASE ${_prefix}/share/proj/proj.db)
+if(NOT EXISTS ${ORVANE_WINDOWS_PROJ_DATABASE})
+  message(FATAL_ERROR "${_prefix} has no proj.db: an older scripts/windows-libs made it, without PROJ")
+endif()
 
 # What find_package and pkg_check_modules look for, pointed at the same files.
 set(ZLIB_LIBRARY /usr/${ORVANE_MINGW_PREFIX}/lib/libz.a CACHE FILEPATH "" FORCE)
@@ -81,4 +94,6 @@ foreach(_library JPEG:libjpeg.a PNG:libpng16.a GIF:libgif.a TIFF:libtiff.a)
   set(${_name}_INCLUDE_DIR ${_prefix}/include CACHE PATH "" FORCE)
 endforeach()
 set(PNG_PNG_INCLUDE_DIR ${_prefix}/include CACHE PATH "" FORCE)
+# PROJ's own CMake package, for its version; it leaves the target above as it is.
+set(PROJ_DIR ${_prefix}/lib/cmake/proj CACHE PATH "" FORCE)
 set(ENV{PKG_CONFIG_LIBDIR} ${_prefix}/lib/pkgconfig)

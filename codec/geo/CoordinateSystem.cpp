@@ -8,6 +8,7 @@
 #include "codec/geo/CoordinateSystem.h"
 
 #include "base/PrintableText.h"
+#include "codec/geo/ProjDatabase.h"
 
 #include <proj.h>
 #include <proj_experimental.h>  // the makers of a geographic system from its parts
@@ -122,8 +123,10 @@ ProjSystem::ProjSystem(ProjSystem&&) noexcept = default;
 ProjSystem& ProjSystem::operator=(ProjSystem&&) noexcept = default;
 
 namespace {
-// A fresh silent context; null when PROJ could not make one.
+// A fresh silent context over this build's database; null when PROJ could
+// not make one.
 PJ_CONTEXT* SilentContext() {
+    PrepareProjDatabase();
     PJ_CONTEXT* context = proj_context_create();
     if (context != nullptr) proj_log_level(context, PJ_LOG_NONE);
     return context;

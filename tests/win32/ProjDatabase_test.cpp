@@ -97,16 +97,15 @@ TEST_P(SystemsFromTheDatabase, MadeAndIdentified) {
     const char* direction = nullptr;
     const char* unit = nullptr;
     double unitSize = 0.0;
-    ASSERT_NE(proj_cs_get_axis_info(made.context, cs.object, 0, nullptr, nullptr, &direction, &unitSize, &unit,
-                                    nullptr, nullptr),
+    ASSERT_NE(proj_cs_get_axis_info(made.context, cs.object, 0, nullptr, nullptr, &direction, &unitSize, &unit, nullptr,
+                                    nullptr),
               0);
     EXPECT_EQ(Text(direction), c.direction);
     EXPECT_EQ(Text(unit), c.unit);
     EXPECT_DOUBLE_EQ(unitSize, c.unitSize);
     Object ellipsoid(proj_get_ellipsoid(made.context, system.object));
     double semiMajor = 0.0;
-    ASSERT_NE(proj_ellipsoid_get_parameters(made.context, ellipsoid.object, &semiMajor, nullptr, nullptr, nullptr),
-              0);
+    ASSERT_NE(proj_ellipsoid_get_parameters(made.context, ellipsoid.object, &semiMajor, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(semiMajor, c.semiMajor);
 
     const std::string stated = Text(proj_as_wkt(made.context, system.object, c.stated, nullptr));
@@ -129,19 +128,19 @@ TEST_P(SystemsFromTheDatabase, MadeAndIdentified) {
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kGrad = 0.01570796326794895;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SystemsFromTheDatabase,
-    ::testing::Values(SystemCase{"wgs84", "EPSG", "4326", "WGS 84", PJ_WKT1_ESRI, PJ_TYPE_GEOGRAPHIC_2D_CRS, "north",
-                                 "degree", kDegree, 6378137.0},
-                      SystemCase{"ntf_paris_grads", "EPSG", "4807", "NTF (Paris)", PJ_WKT1_ESRI,
-                                 PJ_TYPE_GEOGRAPHIC_2D_CRS, "north", "grad", kGrad, 6378249.2},
-                      SystemCase{"world_equidistant_cylindrical", "EPSG", "4087",
-                                 "WGS 84 / World Equidistant Cylindrical", PJ_WKT1_ESRI, PJ_TYPE_PROJECTED_CRS, "east",
-                                 "metre", 1.0, 6378137.0},
-                      SystemCase{"mars_equirectangular", "IAU_2015", "49910",
-                                 "Mars (2015) - Sphere / Ocentric / Equirectangular, clon = 0", PJ_WKT2_2019,
-                                 PJ_TYPE_PROJECTED_CRS, "east", "metre", 1.0, 3396190.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SystemsFromTheDatabase,
+                         ::testing::Values(SystemCase{"wgs84", "EPSG", "4326", "WGS 84", PJ_WKT1_ESRI,
+                                                      PJ_TYPE_GEOGRAPHIC_2D_CRS, "north", "degree", kDegree, 6378137.0},
+                                           SystemCase{"ntf_paris_grads", "EPSG", "4807", "NTF (Paris)", PJ_WKT1_ESRI,
+                                                      PJ_TYPE_GEOGRAPHIC_2D_CRS, "north", "grad", kGrad, 6378249.2},
+                                           SystemCase{"world_equidistant_cylindrical", "EPSG", "4087",
+                                                      "WGS 84 / World Equidistant Cylindrical", PJ_WKT1_ESRI,
+                                                      PJ_TYPE_PROJECTED_CRS, "east", "metre", 1.0, 6378137.0},
+                                           SystemCase{"mars_equirectangular", "IAU_2015", "49910",
+                                                      "Mars (2015) - Sphere / Ocentric / Equirectangular, clon = 0",
+                                                      PJ_WKT2_2019, PJ_TYPE_PROJECTED_CRS, "east", "metre", 1.0,
+                                                      3396190.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- The VFS itself ----------------------------------------------------------
 

@@ -21,7 +21,8 @@
 asm(".section .rdata,\"dr\"\n"
     ".p2align 4\n"
     "orvane_proj_database:\n"
-    ".incbin \"" ORVANE_PROJ_DATABASE_FILE "\"\n"
+    ".incbin \"" ORVANE_PROJ_DATABASE_FILE
+    "\"\n"
     "orvane_proj_database_end:\n"
     ".p2align 3\n"
     "orvane_proj_database_size:\n"

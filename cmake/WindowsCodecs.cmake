@@ -1,4 +1,4 @@
-# The picture libraries for the Windows build: the ones the Linux command
+# The picture libraries for the Windows build, and PROJ: the ones the Linux command
 # links, from Debian 12's source packages of the versions installed here, built
 # static by scripts/windows-libs into a prefix of the build folder's own (or
 # the prefix given as ORVANE_WINDOWS_LIBS_PREFIX, which must have been made by

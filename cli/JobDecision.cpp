@@ -16,6 +16,7 @@
 #include "codec/AlphaAddedRows.h"
 #include "codec/InputPicture.h"
 #include "codec/OutputFormats.h"
+#include "codec/SamplesAsWords.h"  // WordSample: the fill as words hold it
 #include "cli/GeoSidecars.h"
 #include "codec/geo/SlidGeoReference.h"
 #include "codec/tiff/TiffLayout.h"
@@ -63,14 +64,13 @@ void ReadOptions(const SlideOptions& options, SlideJob& job) {
 #ifndef _WIN32
 // Where OUTPUT lies, from INPUT's georeference and the latitudes the slide
 // uses (typed ones too): GeoTIFF tags in a TIFF, a world file beside the
-// other formats. Nothing for an INPUT of no known place.
+// other formats (StateOutput). Nothing for an INPUT of no known place.
 std::optional<SlideOutcome> PlaceOutput(const SlideOptions& options, SlideJob& job, int height) {
     if (!job.georeference) return std::nullopt;
     const Latitudes& used = job.latitudes;
     const codec::SlidBand band{used.top, used.bottom, used.outTop, height, job.fromFile.top && job.fromFile.bottom};
     try {
         job.writer.georeference = codec::SlidGeoReference(*job.georeference, band);
-        job.sidecars = GeoSidecars(job.output, job.writer.format, *job.writer.georeference);
     } catch (const std::bad_alloc&) {
         return ReadFailed(options.input, {ReadProblem::OutOfMemory});
     }
@@ -207,7 +207,8 @@ std::optional<SlideOutcome> DecideSamples(const SlideOptions& options, SlideJob&
     job.fill = fill;
     job.noData = noData;
     job.writer.samples = written;
-    if (!written.HasAlpha() || noData) job.writer.noData = fill;
+    if (!written.HasAlpha() || noData)
+        job.writer.noData = codec::KeepsSamples(job.writer.format) ? fill : codec::WordSample(read.type, fill);
     if (job.verbose)
         std::fprintf(
             stderr, "%s%s: %s, written as %s%s%s\n", kLineStart, options.input.c_str(), Described(read).c_str(),
@@ -247,6 +248,14 @@ std::optional<SlideOutcome> DecideRoad(const SlideOptions& options, SlideJob& jo
     }
 
     if (!RowsWritable(format, options.output)) return DecideWhole(options, job, source);
+    // A no-data value its colours hold takes the samples' road, whose slide
+    // blends none into a colour, and is written as words.
+    if (job.noData) {
+        std::unique_ptr<codec::SampleRows> samples = source.file->OpenSampleRows(status);
+        if (samples != nullptr && HeldNoData(samples->Format().type, job.noData) &&
+            samples->Height() < kMostBandedRows)
+            return DecideSamples(options, job, source, std::move(samples));
+    }
     std::unique_ptr<codec::PictureRows> rows = source.file->OpenPictureRows(status);
     if (rows == nullptr) {
         if (status.problem == RowsProblem::Whole) return DecideWhole(options, job, source);
@@ -263,6 +272,27 @@ std::optional<SlideOutcome> DecideRoad(const SlideOptions& options, SlideJob& jo
     if (std::optional<SlideOutcome> refused = PlanSlide(options, job, rows->Width(), rows->Height())) return refused;
     job.road = SlideRoad::Words;
     source.words = std::move(rows);
+    return std::nullopt;
+}
+
+// The files beside OUTPUT, once the job is decided: those that state its
+// place and its no-data value where its format has no room for them, and
+// the old ones of their names that would tell of it what only the file it
+// replaces held (cli/GeoSidecars.h).
+std::optional<SlideOutcome> StateOutput(const SlideOptions& options, SlideJob& job) {
+    OutputStatements said;
+    said.geo = job.writer.georeference;
+    if (job.road == SlideRoad::Samples && job.noData) {
+        // Every band but alpha holds it; colour words are three.
+        const SampleFormat& written = job.writer.samples;
+        said.noData = job.writer.noData;
+        said.dataBands = codec::KeepsSamples(job.writer.format) ? written.channels - (written.HasAlpha() ? 1 : 0) : 3;
+    }
+    try {
+        job.sidecars = GeoSidecars(job.output, job.writer.format, said);
+    } catch (const std::bad_alloc&) {
+        return ReadFailed(options.input, {ReadProblem::OutOfMemory});
+    }
     return std::nullopt;
 }
 #else
@@ -285,7 +315,11 @@ std::optional<SlideOutcome> DecideJob(const SlideOptions& options, SlideJob& job
 #ifndef _WIN32
     if (std::optional<SlideOutcome> refused = BandsRefused(options, job, source)) return refused;
 #endif
-    return DecideRoad(options, job, source);
+    if (std::optional<SlideOutcome> refused = DecideRoad(options, job, source)) return refused;
+#ifndef _WIN32
+    if (std::optional<SlideOutcome> failed = StateOutput(options, job)) return failed;
+#endif
+    return std::nullopt;
 }
 
 }  // namespace orvane

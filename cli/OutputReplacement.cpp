@@ -279,8 +279,10 @@ int TakeOverModes(int descriptor, const Target& target) {
 // written, and its new file, whose path (once it has one) is in
 // g_sidecarPaths[slot].
 struct SidecarFile {
-    SidecarFile(const OutputSidecar& sidecar, std::size_t at) : text(sidecar.text), slot(at) {}
+    SidecarFile(const OutputSidecar& sidecar, std::size_t at)
+        : text(sidecar.text), removed(sidecar.removed), slot(at) {}
     const std::string& text;
+    const bool removed;  // an old one removed with OUTPUT, none written
     std::size_t slot;
     Target target;
     std::optional<NewFile> file;
@@ -288,6 +290,7 @@ struct SidecarFile {
     bool unnamed = false;
     bool exchanged = false;  // with the old sidecar, which is now at the hidden name
     bool placed = false;     // renamed where no sidecar was, or plainly over one
+    bool movedAside = false; // a removed one, now at the hidden name
 };
 
 // Each sidecar's target, which must be a regular file or none: 0 or an errno.
@@ -296,6 +299,15 @@ int FindSidecars(const std::vector<OutputSidecar>& sidecars, std::vector<Sidecar
     files.reserve(sidecars.size());
     for (std::size_t i = 0; i < sidecars.size(); ++i) {
         SidecarFile& file = files.emplace_back(sidecars[i], i);
+        if (file.removed) {
+            // The name itself goes, whatever it leads to.
+            file.target.path = sidecars[i].path;
+            file.target.exists = ::lstat(file.target.path.c_str(), &file.target.info) == 0;
+            if (!file.target.exists && errno != ENOENT) return errno;
+            if (file.target.exists && S_ISDIR(file.target.info.st_mode)) return EISDIR;
+            file.file.emplace(file.target.path);
+            continue;
+        }
         if (const int error = FollowLinks(sidecars[i].path, file.target)) return error;
         if (file.target.exists && !S_ISREG(file.target.info.st_mode))
             return S_ISDIR(file.target.info.st_mode) ? EISDIR : EEXIST;
@@ -322,6 +334,7 @@ int WriteText(int descriptor, const std::string& text) {
 // the replaced file's modes, on the disk, and still unnamed where the system
 // allows, so that a job killed while it writes the picture leaves nothing.
 int StartSidecar(SidecarFile& sidecar) {
+    if (sidecar.removed) return 0;
     std::string why;
     {
         SignalsHeld held;
@@ -341,6 +354,7 @@ int StartSidecar(SidecarFile& sidecar) {
 // Once the picture is on the disk: the sidecar's new file named, if it is
 // unnamed, and closed: 0 or an errno.
 int NameSidecar(SidecarFile& sidecar) {
+    if (sidecar.removed) return 0;
     int error = 0;
     if (sidecar.unnamed) {
         SignalsHeld held;
@@ -353,10 +367,29 @@ int NameSidecar(SidecarFile& sidecar) {
     return error;
 }
 
+// A removed sidecar renamed over a hidden file made for it, where it can be
+// brought back from until OUTPUT is renamed; the cleanup signals are held.
+// 0 or an errno.
+int MoveAside(SidecarFile& sidecar) {
+    if (!sidecar.target.exists) return 0;
+    const int made = MakeTempFile(*sidecar.file, g_sidecarPaths[sidecar.slot]);
+    if (made < 0) return errno;
+    ::close(made);
+    g_sidecarExists[sidecar.slot] = 1;
+    if (Files().Rename(sidecar.target.path.c_str(), g_sidecarPaths[sidecar.slot]) != 0) return errno;
+    sidecar.movedAside = true;
+    return 0;
+}
+
 // Each sidecar's new file renamed over its target, exchanged with the old
-// one where there is one; the cleanup signals are held. 0 or an errno.
+// one where there is one, and each removed one moved aside; the cleanup
+// signals are held. 0 or an errno.
 int PlaceSidecars(std::vector<SidecarFile>& sidecars) {
     for (SidecarFile& sidecar : sidecars) {
+        if (sidecar.removed) {
+            if (const int error = MoveAside(sidecar)) return error;
+            continue;
+        }
         const char* from = g_sidecarPaths[sidecar.slot];
         const char* to = sidecar.target.path.c_str();
         if (sidecar.target.exists) {
@@ -385,6 +418,11 @@ void UndoSidecars(std::vector<SidecarFile>& sidecars) {
         if (sidecar.exchanged &&
             ::renameat2(AT_FDCWD, hidden, AT_FDCWD, sidecar.target.path.c_str(), RENAME_EXCHANGE) != 0) {
             // The new sidecar stays in place, the old one at the hidden name is kept.
+            g_sidecarExists[sidecar.slot] = 0;
+        }
+        if (sidecar.movedAside) {
+            // A removed one back at its name; one that cannot be stays at the hidden name.
+            (void)::rename(hidden, sidecar.target.path.c_str());
             g_sidecarExists[sidecar.slot] = 0;
         }
         if (sidecar.placed && !sidecar.target.exists) ::unlink(sidecar.target.path.c_str());
@@ -553,7 +591,11 @@ int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tel
         Tell(tell, output,
              "written as " + std::string(g_tempPath).substr(FolderPrefix(g_tempPath).size()) + " " +
                  Where(output, target) + " (" + file.noUnnamed + "), then renamed over it");
-    return WriteAndRename(file, target, sidecarFiles, writeFile);
+    error = WriteAndRename(file, target, sidecarFiles, writeFile);
+    if (error == 0)
+        for (const SidecarFile& sidecar : sidecarFiles)
+            if (sidecar.movedAside) Tell(tell, output, "removed " + sidecar.target.path + ", left from the file replaced");
+    return error;
 }
 
 OutputTeller VerboseTeller(bool verbose, ProgressLine& progress) {

@@ -13,10 +13,14 @@
 namespace orvane {
 
 // A small file written beside OUTPUT with it (its world file), whole, in the
-// same replacement: `text` at `path`.
+// same replacement: `text` at `path`. Or, `removed`, an old one that would
+// tell of the new OUTPUT what only the file replaced held (a world file, an
+// old GDAL sidecar): removed with OUTPUT, never before it and never when the
+// job fails; `text` is then unused.
 struct OutputSidecar {
     std::string path;
     std::string text;
+    bool removed = false;
 };
 
 #ifdef _WIN32
@@ -86,9 +90,16 @@ using OutputTeller = std::function<void(const std::string& line)>;
 // failing then cannot bring back. An OUTPUT written in place (a pipe, a
 // device, a folder that takes no new file) has no sidecar written: nothing
 // could be replaced with it whole.
+//
+// A sidecar `removed` is renamed to a hidden name of its own in that same
+// step, where a failure renames it back, and unlinked once OUTPUT is renamed;
+// `tell` then names it. One that is no longer there is passed over; the link
+// itself is removed where it is a symbolic link.
 int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tell,
                   const std::vector<OutputSidecar>& sidecars, const OutputWriter& writeFile);
-inline constexpr std::size_t kMostSidecars = 2;
+// A world file, a ".prj" and GDAL's sidecar written; the old world files of
+// every name a reader looks for, its sidecar and its MapInfo table removed.
+inline constexpr std::size_t kMostSidecars = 12;
 // The same with no sidecar.
 inline int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tell,
                          const OutputWriter& writeFile) {

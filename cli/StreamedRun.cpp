@@ -8,6 +8,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/SlideOutcomes.h"
 #include "codec/OutputFormats.h"
+#include "codec/SamplesAsWords.h"
 #include "slide/SlidePlan.h"
 
 #include <cerrno>
@@ -29,6 +30,10 @@ SlideOutcome WriteBands(const SlideJob& job, Run run) {
         int error = 0;
         std::unique_ptr<codec::PictureWriter> writer =
             codec::OpenPictureWriter(file, job.outWidth, job.height, job.writer, error);
+        // A format of colour words on the samples' road (a picture with a
+        // no-data value) is handed the slid samples as words.
+        if (writer != nullptr && job.road == SlideRoad::Samples && !codec::KeepsSamples(job.writer.format))
+            writer = codec::SamplesAsWords(std::move(writer), job.writer.samples, job.outWidth, job.fill, error);
         if (writer == nullptr) {
             failure.writeError = error != 0 ? error : EIO;
             return failure.writeError;

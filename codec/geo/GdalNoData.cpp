@@ -6,6 +6,7 @@
 #include "codec/geo/TiffTagValues.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -42,6 +43,14 @@ std::optional<double> ReadGdalNoData(TIFF* tiff) {
     // The text ends at its terminating zero, or at its count without one.
     text = text.substr(0, text.find('\0'));
     return GdalNoDataValue(text);
+}
+
+std::string GdalNoDataText(double value) {
+    if (std::isnan(value)) return "nan";
+    char text[64];
+    // Shortest that reads back as the same double: an integer has no point.
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 }  // namespace orvane::codec

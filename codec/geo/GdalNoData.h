@@ -18,4 +18,10 @@ std::optional<double> ReadGdalNoData(TIFF* tiff);
 // The number at the start of `text`, read as above.
 double GdalNoDataValue(const std::string& text);
 
+// A no-data value as GDAL_NODATA's text, and a PAM sidecar's <NoDataValue>:
+// "nan" for NaN, an integer without a decimal point ("-9999"), else the
+// shortest decimal that reads back as the same double ("0.1",
+// "-3.4028234663852886e+38").
+std::string GdalNoDataText(double value);
+
 }  // namespace orvane::codec

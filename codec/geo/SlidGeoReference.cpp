@@ -2,6 +2,7 @@
 // latitudes the slide used, and the GeoKeys its TIFF is written with.
 #include "codec/geo/SlidGeoReference.h"
 
+#include "codec/geo/GdalNoData.h"
 #include "codec/geo/GeoTiffTags.h"
 #include "codec/geo/WorldFile.h"
 
@@ -127,9 +128,14 @@ std::string WorldFileNameFor(const std::string& path) { return WorldFileNames(pa
 
 std::string PrjNameFor(const std::string& path) { return PrjNames(path).front(); }
 
-std::string PamText(const CoordinateSystem& system) {
-    return "<PAMDataset>\n  <SRS dataAxisToSRSAxisMapping=\"" + system.axisMapping + "\">" + XmlEscaped(system.wkt) +
-           "</SRS>\n</PAMDataset>\n";
+std::string PamText(const CoordinateSystem* system, std::optional<double> noData, int bands) {
+    std::string text = "<PAMDataset>\n";
+    if (system != nullptr)
+        text += "  <SRS dataAxisToSRSAxisMapping=\"" + system->axisMapping + "\">" + XmlEscaped(system->wkt) + "</SRS>\n";
+    for (int band = 1; noData && band <= bands; ++band)
+        text += "  <PAMRasterBand band=\"" + std::to_string(band) + "\">\n    <NoDataValue>" + GdalNoDataText(*noData) +
+                "</NoDataValue>\n  </PAMRasterBand>\n";
+    return text + "</PAMDataset>\n";
 }
 
 }  // namespace orvane::codec

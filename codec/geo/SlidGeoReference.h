@@ -6,6 +6,7 @@
 
 #include "codec/geo/GeoReference.h"
 
+#include <optional>
 #include <string>
 
 namespace orvane::codec {
@@ -49,8 +50,10 @@ std::string WorldFileNameFor(const std::string& path);
 // "MAP.PNG"), the first a reader looks for (codec/geo/GeoReference.h).
 std::string PrjNameFor(const std::string& path);
 
-// GDAL's sidecar of a TIFF whose system no GeoKey states: `system`'s WKT in
-// its <SRS>, with the order of its axes in the file.
-std::string PamText(const CoordinateSystem& system);
+// GDAL's sidecar of a picture: with `system` (a TIFF whose system no GeoKey
+// states), its WKT in the <SRS>, with the order of its axes in the file;
+// with `noData` (a format with no place for one), the <NoDataValue> of each
+// of the first `bands` bands, as GDAL_NODATA writes it.
+std::string PamText(const CoordinateSystem* system, std::optional<double> noData, int bands);
 
 }  // namespace orvane::codec

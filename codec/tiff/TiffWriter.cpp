@@ -301,14 +301,6 @@ bool TiffNeedsBigTiff(std::int64_t width, std::int64_t height, int pixelBytes) {
            kLargestClassicTiffPixelBytes / static_cast<std::uint64_t>(pixelBytes) / static_cast<std::uint64_t>(height);
 }
 
-std::string GdalNoDataText(double value) {
-    if (std::isnan(value)) return "nan";
-    char text[64];
-    // Shortest that reads back as the same double: an integer has no point.
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, end.ptr);
-}
-
 std::unique_ptr<PictureWriter> OpenTiffWriter(int descriptor, int width, int height, const WriterSettings& settings,
                                               int& error) {
     return StartedWriter<TiffWriter>(error, descriptor, width, height, settings);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "codec/PictureWriter.h"
+#include "codec/geo/GdalNoData.h"  // GdalNoDataText, the tag's text
 
 #include <cstdint>
 #include <memory>
@@ -18,11 +19,6 @@ namespace orvane::codec {
 // uncompressed size, since the compressed size is known only at the end.
 // `pixelBytes`: a pixel's bytes (4 for 8-bit RGBA).
 bool TiffNeedsBigTiff(std::int64_t width, std::int64_t height, int pixelBytes = 4);
-
-// A no-data value as GDAL_NODATA's text: "nan" for NaN, an integer without a
-// decimal point ("-9999"), else the shortest decimal that reads back as the
-// same double ("0.1", "-3.4028234663852886e+38").
-std::string GdalNoDataText(double value);
 
 // The table of formats' opener (codec/OutputFormats.h), for a file that
 // seeks (the header's last fields are written at the end). Null, with

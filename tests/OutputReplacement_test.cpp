@@ -969,15 +969,21 @@ TEST(ReplaceOutput, TheOldFileIsWholeWhileTheNewOneIsWritten) {
     EXPECT_EQ(ReadText(old.path), "new picture");
 }
 
+// Whether `path` ends in `end` (none when null).
+bool EndsIn(const std::string& path, const char* end) {
+    return end != nullptr && path.size() >= std::strlen(end) &&
+           path.compare(path.size() - std::strlen(end), std::string::npos, end) == 0;
+}
+
 // The file calls with a rename failing: OUTPUT's (to a path ending in
-// "out.bmp") or a sidecar's (to one ending in "out.bpw").
+// "out.bmp") or a sidecar's (to one ending in "out.bpw"), or one from a
+// path ending in `failingFrom` (a sidecar moved aside to be removed).
 class RenameFails final : public UnnamedRefused {
 public:
-    RenameFails(Way way, const char* failingEnd) : UnnamedRefused(way), m_failingEnd(failingEnd) {}
+    RenameFails(Way way, const char* failingEnd, const char* failingFrom = nullptr)
+        : UnnamedRefused(way), m_failingEnd(failingEnd), m_failingFrom(failingFrom) {}
     int Rename(const char* from, const char* to) override {
-        const std::string target = to;
-        if (m_failingEnd != nullptr && target.size() >= std::strlen(m_failingEnd) &&
-            target.compare(target.size() - std::strlen(m_failingEnd), std::string::npos, m_failingEnd) == 0) {
+        if (EndsIn(to, m_failingEnd) || EndsIn(from, m_failingFrom)) {
             errno = EXDEV;
             return -1;
         }
@@ -986,6 +992,7 @@ public:
 
 private:
     const char* const m_failingEnd;
+    const char* const m_failingFrom;
 };
 
 // A sidecar is replaced with OUTPUT, all or nothing: each way of making the
@@ -1034,6 +1041,72 @@ TEST(ReplaceOutput, ReplacesASidecarWithOutputOrNeither) {
                 else
                     EXPECT_FALSE(std::filesystem::exists(sidecar)) << "a sidecar without its picture";
             }
+}
+
+// An old sidecar is removed with OUTPUT, all or nothing: beside a sidecar
+// written, each way of making the new files, and a failure of the picture's
+// writing, of OUTPUT's rename (after the removal) or of the removal's own
+// leaves OUTPUT and both old sidecars as they were (the removed one brought
+// back) and no file of ours. One listed that is not there is passed over;
+// the teller names what was removed, and only that.
+TEST(ReplaceOutput, RemovesAnOldSidecarWithOutputOrNeither) {
+    enum class Failure { kNone, kPicture, kOutputRename, kRemoval };
+    for (const Way way : {Way::kAsTheFolderAllows, Way::kNamed})
+        for (const Failure failure : {Failure::kNone, Failure::kPicture, Failure::kOutputRename, Failure::kRemoval}) {
+            SCOPED_TRACE(::testing::Message() << NameOf(way) << ", failure " << static_cast<int>(failure));
+            TempDir dir;
+            const OldOutput old = MakeOldOutput(dir);
+            const std::string world = dir.File("out.bpw"), aux = dir.File("out.bmp.aux.xml"),
+                              gone = dir.File("out.wld");
+            MakeFile(world, "old world\n", 0604);
+            MakeFile(aux, "old sidecar\n", 0600);
+            const struct stat auxInfo = StatOf(aux);
+            RenameFails calls(way, failure == Failure::kOutputRename ? "out.bmp" : nullptr,
+                              failure == Failure::kRemoval ? "out.bmp.aux.xml" : nullptr);
+            std::vector<std::string> told;
+            const int error = ReplaceOutput(
+                old.path, false, [&](const std::string& line) { told.push_back(line); },
+                {{world, "new world\n"}, {aux, {}, true}, {gone, {}, true}}, [&](int descriptor) {
+                    if (failure == Failure::kPicture) return ENOSPC;
+                    return WriteText(descriptor, "new picture");
+                });
+            const std::string removedLine = old.path + ": removed " + aux + ", left from the file replaced";
+            const bool toldRemoved = std::find(told.begin(), told.end(), removedLine) != told.end();
+            EXPECT_FALSE(std::filesystem::exists(gone));
+            for (const std::string& line : told) EXPECT_EQ(line.find("out.wld"), std::string::npos) << line;
+            if (failure == Failure::kNone) {
+                EXPECT_EQ(error, 0);
+                EXPECT_EQ(ReadText(old.path), "new picture");
+                EXPECT_EQ(ReadText(world), "new world\n");
+                EXPECT_FALSE(std::filesystem::exists(aux)) << "the old sidecar stayed";
+                EXPECT_TRUE(toldRemoved);
+                EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
+                continue;
+            }
+            EXPECT_EQ(error, failure == Failure::kPicture ? ENOSPC : EXDEV);
+            ExpectUntouched(dir, old);
+            EXPECT_EQ(ReadText(world), "old world\n");
+            EXPECT_EQ(ReadText(aux), "old sidecar\n") << "the old sidecar went with the job that failed";
+            EXPECT_EQ(StatOf(aux).st_ino, auxInfo.st_ino);
+            EXPECT_EQ(StatOf(aux).st_mode, auxInfo.st_mode);
+            EXPECT_FALSE(toldRemoved);
+        }
+}
+
+// A sidecar to be removed that is a symbolic link goes as a link: the file
+// it leads to stays.
+TEST(ReplaceOutput, RemovesASidecarsLinkNotItsFile) {
+    TempDir dir;
+    const OldOutput old = MakeOldOutput(dir);
+    const std::string elsewhere = dir.File("elsewhere.xml"), aux = dir.File("out.bmp.aux.xml");
+    MakeFile(elsewhere, "kept\n", 0644);
+    ASSERT_EQ(symlink("elsewhere.xml", aux.c_str()), 0);
+    const int error = ReplaceOutput(old.path, false, nullptr, {{aux, {}, true}},
+                                    [&](int descriptor) { return WriteText(descriptor, "new picture"); });
+    EXPECT_EQ(error, 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(aux)));
+    EXPECT_EQ(ReadText(elsewhere), "kept\n");
+    EXPECT_EQ(HiddenFiles(dir), std::vector<std::string>());
 }
 
 // An OUTPUT written in place (a device) has no sidecar: nothing beside it

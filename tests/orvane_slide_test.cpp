@@ -1637,6 +1637,175 @@ TEST(OrvaneSlide, AFailedWriteLeavesNoNewSystem) {
     }
 }
 
+// Old sidecars beside OUTPUT, left by an earlier file of its name: those
+// GDAL would read for the new one and the job does not write go with OUTPUT,
+// the rest stay.
+struct OldSidecars {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    std::vector<std::string> arguments;
+    std::vector<std::string> removed;  // of the old ones
+    std::vector<std::string> kept;     // of the old ones, as they were
+};
+
+const OldSidecars kOldSidecars[] = {
+    // The world file written is the first GDAL looks for; its sidecar would
+    // come before it.
+    {"png_placed",
+     [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },
+     {"--out-lat-top", "60", "map.png", "out.png"},
+     {"out.png.aux.xml"},
+     {"out.PGW", "out.pngw", "out.wld", "out.tab"}},
+    {"png_without_georeference",
+     [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },
+     {"--no-georeference", "map.png", "out.png"},
+     {"out.png.aux.xml", "out.pgw", "out.PGW", "out.pngw", "out.PNGW", "out.wld", "out.WLD"},
+     {"out.tab", "out.prj"}},
+    {"upper_case_png_placed",
+     [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },
+     {"--out-lat-top", "60", "map.png", "OUT.PNG"},
+     {"OUT.pgw"},
+     {"OUT.pngw", "OUT.wld"}},
+    {"jpeg_placed",
+     [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },
+     {"--out-lat-top", "60", "map.png", "out.jpg"},
+     {"out.jpg.aux.xml"},
+     {"out.jpgw", "out.wld", "out.tab"}},
+    {"jpeg_of_no_known_place",
+     [](const TempDir& d) { MakeWorldMap(d, "map.png", nullptr); },
+     {"--lat-top", "40", "--lat-bottom", "-10", "map.png", "out.jpg"},
+     {"out.jpg.aux.xml", "out.jgw", "out.jpgw", "out.wld", "out.tab", "out.TAB"},
+     {"out.prj"}},
+    {"bmp_without_georeference",
+     [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },
+     {"--no-georeference", "map.png", "out.bmp"},
+     {"out.bmp.aux.xml", "out.bpw", "out.bmpw", "out.wld"},
+     {"out.tab"}},
+    // GeoTIFF tags come before a world file or a table, never before the sidecar.
+    {"tiff_placed",
+     [](const TempDir& d) { MakeDem(d, false); },
+     {"--out-lat-top", "60", "dem.tif", "out.tif"},
+     {"out.tif.aux.xml"},
+     {"out.tfw", "out.wld", "out.tab"}},
+    {"tiff_without_georeference",
+     [](const TempDir& d) { MakeDem(d, false); },
+     {"--no-georeference", "dem.tif", "out.tif"},
+     {"out.tif.aux.xml", "out.tfw", "out.tifw", "out.wld", "out.tab"},
+     {"out.prj"}},
+};
+
+void PrintTo(const OldSidecars& kind, std::ostream* out) { *out << kind.name; }
+
+class OrvaneSlideOldSidecars : public ::testing::TestWithParam<OldSidecars> {};
+
+// A job that succeeds removes the old sidecars GDAL would read and says so
+// with --verbose; one that fails (a file-size limit) leaves every file as
+// it was.
+TEST_P(OrvaneSlideOldSidecars, GoWithOutputAndOnlyWithIt) {
+    const OldSidecars& kind = GetParam();
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the job fails" : "the job succeeds");
+        TempDir dir;
+        kind.make(dir);
+        if (HasFailure()) return;
+        const std::string output = kind.arguments.back();
+        WriteOld(dir.File(output), 0644);
+        for (const std::vector<std::string>* names : {&kind.removed, &kind.kept})
+            for (const std::string& name : *names) MakeText(dir, name.c_str(), "old " + name + "\n");
+        const std::set<std::string> before = NamesIn(dir);
+        Start start;
+        if (fails) start.fileSizeLimit = 100;
+        // The limit holds for the messages' file too: --verbose only where it is not set.
+        std::vector<std::string> arguments = kind.arguments;
+        if (!fails) arguments.insert(arguments.begin(), "--verbose");
+        const Finished run = RunCommand(dir, arguments, start);
+        if (fails) {
+            EXPECT_EQ(run.status, 4) << run.err;
+            EXPECT_EQ(NamesIn(dir), before);
+            for (const std::vector<std::string>* names : {&kind.removed, &kind.kept})
+                for (const std::string& name : *names) {
+                    const Bytes text = ReadBytes(dir.File(name));
+                    EXPECT_EQ(std::string(text.begin(), text.end()), "old " + name + "\n") << name;
+                }
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const std::string& name : kind.removed) {
+            EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name << " stayed";
+            EXPECT_NE(run.err.find(output + ": removed " + name + ", left from the file replaced\n"),
+                      std::string::npos)
+                << run.err;
+        }
+        for (const std::string& name : kind.kept) {
+            const Bytes text = ReadBytes(dir.File(name));
+            EXPECT_EQ(std::string(text.begin(), text.end()), "old " + name + "\n") << name;
+            EXPECT_EQ(run.err.find("removed " + name + ","), std::string::npos) << run.err;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OrvaneSlideOldSidecars, ::testing::ValuesIn(kOldSidecars),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// GDAL's sidecar declaring `value` for each of `bands` bands, as GDAL reads it.
+std::string NoDataSidecar(const char* value, int bands) {
+    std::string text = "<PAMDataset>\n";
+    for (int band = 1; band <= bands; ++band)
+        text += "  <PAMRasterBand band=\"" + std::to_string(band) + "\">\n    <NoDataValue>" + value +
+                "</NoDataValue>\n  </PAMRasterBand>\n";
+    return text + "</PAMDataset>\n";
+}
+
+// An RGB GeoTIFF whose no-data value 0 its first column's red and first row's
+// green hold goes to BMP by the rule of the samples' road: the BMP's pixels
+// are the PNG's, voids kept out of every blend, and BMP, JPEG and PNG
+// declare the value in GDAL's sidecar, for each colour.
+TEST(OrvaneSlide, BmpAndJpegKeepTheNoDataRuleOfTheSamples) {
+    TempDir dir;
+    GeoTiffSpec spec;
+    spec.width = 40;
+    spec.height = 20;
+    spec.pixelScale = {0.5, 2.5, 0};
+    spec.tiepoints = {0, 0, 0, -10, 40, 0};
+    spec.keyDirectory = GeoKeys({{1024, 2}, {1025, 1}, {2048, 4326}});
+    spec.gdalNoData = "0";
+    ASSERT_TRUE(WriteGeoTiff(dir.File("map.tif"), spec));
+    for (const char* output : {"out.bmp", "out.png", "out.jpg"}) {
+        const Finished run = RunCommand(dir, {"--out-lat-top", "75", "map.tif", output});
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Bytes sidecar = ReadBytes(dir.File(std::string(output) + ".aux.xml"));
+        EXPECT_EQ(std::string(sidecar.begin(), sidecar.end()), NoDataSidecar("0", 3)) << output;
+    }
+    OrvaneDlg bmp, png;
+    ASSERT_EQ(bmp.m_input.LoadPicture(dir.File("out.bmp").c_str()), 0);
+    ASSERT_EQ(png.m_input.LoadPicture(dir.File("out.png").c_str()), 0);
+    ASSERT_EQ(bmp.m_input.m_width, png.m_input.m_width);
+    ASSERT_EQ(bmp.m_input.m_height, 20);
+    int voids = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < bmp.m_input.m_width; ++x) {
+            const DWORD word = bmp.m_input.GetPixel(x, y);
+            ASSERT_EQ(word, png.m_input.GetPixel(x, y)) << x << ", " << y;
+            voids += (word >> 16 & 0xFF) == 0;
+        }
+    EXPECT_GT(voids, 20) << "no void was slid";
+}
+
+// --fill names what the voids and the outside of such a BMP are, and is declared.
+TEST(OrvaneSlide, AFillNamesTheNoDataOfABmp) {
+    TempDir dir;
+    GeoTiffSpec spec;
+    spec.pixelScale = {0.5, 2.5, 0};
+    spec.tiepoints = {0, 0, 0, -10, 40, 0};
+    spec.keyDirectory = GeoKeys({{1024, 2}, {1025, 1}, {2048, 4326}});
+    spec.gdalNoData = "0";
+    ASSERT_TRUE(WriteGeoTiff(dir.File("map.tif"), spec));
+    const Finished run = RunCommand(dir, {"--fill", "9", "--out-lat-top", "75", "map.tif", "out.bmp"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Bytes sidecar = ReadBytes(dir.File("out.bmp.aux.xml"));
+    EXPECT_EQ(std::string(sidecar.begin(), sidecar.end()), NoDataSidecar("9", 3));
+}
+
 TEST(OrvaneSlide, HelpTellsTheUsageAndTheExitStatuses) {
     TempDir dir;
     const Finished run = RunCommand(dir, {"--help"});

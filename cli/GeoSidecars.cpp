@@ -45,7 +45,8 @@ std::vector<std::string> WorldFilesLookedFor(const std::string& output) {
 // Whether `a` and `b` are one file, as a folder that ignores case makes
 // "MAP.pgw" and "MAP.PGW".
 bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
+    struct stat first {};
+    struct stat second {};
     return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
@@ -85,7 +86,8 @@ std::vector<OutputSidecar> GeoSidecars(const std::string& output, codec::OutputF
     if (tiff && said.geo && said.geo->systemInSidecar)
         sidecars.push_back(OutputSidecar{aux, codec::PamText(&said.geo->coordinateSystem, std::nullopt, 0)});
     if (!tiff && said.geo) PlacingSidecars(output, *said.geo, sidecars);
-    if (!tiff && said.noData) sidecars.push_back(OutputSidecar{aux, codec::PamText(nullptr, said.noData, said.dataBands)});
+    if (!tiff && said.noData)
+        sidecars.push_back(OutputSidecar{aux, codec::PamText(nullptr, said.noData, said.dataBands)});
 
     RemoveOld(aux, sidecars);
     // A TIFF's GeoTIFF tags come before any world file or table of GDAL's.

@@ -290,7 +290,7 @@ struct SidecarFile {
     bool unnamed = false;
     bool exchanged = false;  // with the old sidecar, which is now at the hidden name
     bool placed = false;     // renamed where no sidecar was, or plainly over one
-    bool movedAside = false; // a removed one, now at the hidden name
+    bool movedAside = false;  // a removed one, now at the hidden name
 };
 
 // Each sidecar's target, which must be a regular file or none: 0 or an errno.
@@ -594,7 +594,8 @@ int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tel
     error = WriteAndRename(file, target, sidecarFiles, writeFile);
     if (error == 0)
         for (const SidecarFile& sidecar : sidecarFiles)
-            if (sidecar.movedAside) Tell(tell, output, "removed " + sidecar.target.path + ", left from the file replaced");
+            if (sidecar.movedAside)
+                Tell(tell, output, "removed " + sidecar.target.path + ", left from the file replaced");
     return error;
 }
 

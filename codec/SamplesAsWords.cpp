@@ -41,8 +41,7 @@ public:
         for (int r = 0; r < count; ++r, row += strideBytes) {
             std::uint32_t* out = m_band.get() + m_width * static_cast<std::size_t>(r);
             WordsOfSamples(row, m_samples, false, m_width, out);
-            for (std::size_t x = 0; x < m_width; ++x)
-                out[x] = (out[x] >> 24) == 0 ? m_noPicture : out[x] | 0xFF000000u;
+            for (std::size_t x = 0; x < m_width; ++x) out[x] = (out[x] >> 24) == 0 ? m_noPicture : out[x] | 0xFF000000u;
         }
         return m_words->Write(m_band.get(), static_cast<std::ptrdiff_t>(m_width), count);
     }

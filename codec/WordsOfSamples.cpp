@@ -34,7 +34,7 @@ std::uint32_t Word(const unsigned char* samples, std::size_t i, SampleFormat for
 
 // The common 8-bit RGB without premultiplied alpha has a plain loop of its own.
 void WordsOfSamples(const unsigned char* samples, SampleFormat format, bool premultiplied, std::size_t width,
-                 std::uint32_t* words) {
+                    std::uint32_t* words) {
     if (format == SampleFormat{3, SampleType::U8} && !premultiplied) {
         for (std::size_t x = width; x-- > 0;) {
             const unsigned char* pixel = samples + 3 * x;

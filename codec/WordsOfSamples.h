@@ -20,6 +20,6 @@ namespace orvane::codec {
 // takes no more than a word: from the last pixel back, each word then lies
 // on its own pixel's bytes or on those of pixels already turned.
 void WordsOfSamples(const unsigned char* samples, SampleFormat format, bool premultiplied, std::size_t width,
-                 std::uint32_t* words);
+                    std::uint32_t* words);
 
 }  // namespace orvane::codec

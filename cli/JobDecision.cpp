@@ -222,14 +222,19 @@ std::optional<SlideOutcome> DecideSamples(const SlideOptions& options, SlideJob&
 }
 
 // A picture only decoded whole: to a format that keeps samples, its loaded
-// pixels go the samples' way; to the others, the whole road.
+// pixels go the samples' way, and so they do to the others with a no-data
+// value their 8-bit colours hold, where the rows can go a band at a time;
+// otherwise the whole road.
 std::optional<SlideOutcome> DecideWhole(const SlideOptions& options, SlideJob& job, SlideSource& source) {
     if (std::optional<SlideOutcome> failed = LoadWhole(options, source)) {
         if (failed->code == kExitRead)
             if (std::optional<SlideOutcome> refused = SamplesRefused(options, job, source)) return refused;
         return failed;
     }
-    if (codec::KeepsSamples(job.writer.format))
+    const OutputFormat format = job.writer.format;
+    const bool voidsKept = HeldNoData(SampleType::U8, job.noData) && RowsWritable(format, options.output) &&
+                           source.picture.m_height < kMostBandedRows;
+    if (codec::KeepsSamples(format) || voidsKept)
         return DecideSamples(options, job, source, LoadedPictureRows(source.picture));
     return PlanWhole(options, job, source.picture);
 }

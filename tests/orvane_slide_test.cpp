@@ -1756,39 +1756,55 @@ std::string NoDataSidecar(const char* value, int bands) {
     return text + "</PAMDataset>\n";
 }
 
-// An RGB GeoTIFF whose no-data value 0 its first column's red and first row's
-// green hold goes to BMP by the rule of the samples' road: the BMP's pixels
+// A picture whose no-data value 0 its first column's red and first row's
+// green hold goes to BMP by the rule of the samples' road: the BMP's colours
 // are the PNG's, voids kept out of every blend, and BMP, JPEG and PNG
-// declare the value in GDAL's sidecar, for each colour.
+// declare the value in GDAL's sidecar, for each colour. An RGB GeoTIFF read
+// a band at a time, and a TGA only decoded whole, its value and place in
+// GDAL's sidecar.
 TEST(OrvaneSlide, BmpAndJpegKeepTheNoDataRuleOfTheSamples) {
-    TempDir dir;
-    GeoTiffSpec spec;
-    spec.width = 40;
-    spec.height = 20;
-    spec.pixelScale = {0.5, 2.5, 0};
-    spec.tiepoints = {0, 0, 0, -10, 40, 0};
-    spec.keyDirectory = GeoKeys({{1024, 2}, {1025, 1}, {2048, 4326}});
-    spec.gdalNoData = "0";
-    ASSERT_TRUE(WriteGeoTiff(dir.File("map.tif"), spec));
-    for (const char* output : {"out.bmp", "out.png", "out.jpg"}) {
-        const Finished run = RunCommand(dir, {"--out-lat-top", "75", "map.tif", output});
-        ASSERT_EQ(run.status, 0) << run.err;
-        const Bytes sidecar = ReadBytes(dir.File(std::string(output) + ".aux.xml"));
-        EXPECT_EQ(std::string(sidecar.begin(), sidecar.end()), NoDataSidecar("0", 3)) << output;
-    }
-    OrvaneDlg bmp, png;
-    ASSERT_EQ(bmp.m_input.LoadPicture(dir.File("out.bmp").c_str()), 0);
-    ASSERT_EQ(png.m_input.LoadPicture(dir.File("out.png").c_str()), 0);
-    ASSERT_EQ(bmp.m_input.m_width, png.m_input.m_width);
-    ASSERT_EQ(bmp.m_input.m_height, 20);
-    int voids = 0;
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < bmp.m_input.m_width; ++x) {
-            const DWORD word = bmp.m_input.GetPixel(x, y);
-            ASSERT_EQ(word, png.m_input.GetPixel(x, y)) << x << ", " << y;
-            voids += (word >> 16 & 0xFF) == 0;
+    for (const char* input : {"map.tif", "map.tga"}) {
+        SCOPED_TRACE(input);
+        TempDir dir;
+        if (std::string(input) == "map.tif") {
+            GeoTiffSpec spec;
+            spec.width = 40;
+            spec.height = 20;
+            spec.pixelScale = {0.5, 2.5, 0};
+            spec.tiepoints = {0, 0, 0, -10, 40, 0};
+            spec.keyDirectory = GeoKeys({{1024, 2}, {1025, 1}, {2048, 4326}});
+            spec.gdalNoData = "0";
+            ASSERT_TRUE(WriteGeoTiff(dir.File(input), spec));
+        } else {
+            WriteBytes(dir.File(input), TgaFile(40, 20, 24, [](int x, int y) {
+                           return 0xFF000000u | std::uint32_t(x * 255 / 40) << 16 | std::uint32_t(y * 255 / 20) << 8 |
+                                  std::uint32_t((x * 7 + y * 13) & 0xFF);
+                       }));
+            MakeText(dir, "map.tga.aux.xml",
+                     "<PAMDataset>\n  <GeoTransform>-10, 0.5, 0, 40, 0, -2.5</GeoTransform>\n"
+                     "  <PAMRasterBand band=\"1\">\n    <NoDataValue>0</NoDataValue>\n  </PAMRasterBand>\n"
+                     "</PAMDataset>\n");
         }
-    EXPECT_GT(voids, 20) << "no void was slid";
+        for (const char* output : {"out.bmp", "out.png", "out.jpg"}) {
+            const Finished run = RunCommand(dir, {"--out-lat-top", "75", input, output});
+            ASSERT_EQ(run.status, 0) << run.err;
+            const Bytes sidecar = ReadBytes(dir.File(std::string(output) + ".aux.xml"));
+            EXPECT_EQ(std::string(sidecar.begin(), sidecar.end()), NoDataSidecar("0", 3)) << output;
+        }
+        OrvaneDlg bmp, png;
+        ASSERT_EQ(bmp.m_input.LoadPicture(dir.File("out.bmp").c_str()), 0);
+        ASSERT_EQ(png.m_input.LoadPicture(dir.File("out.png").c_str()), 0);
+        ASSERT_EQ(bmp.m_input.m_width, png.m_input.m_width);
+        ASSERT_EQ(bmp.m_input.m_height, 20);
+        int voids = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < bmp.m_input.m_width; ++x) {
+                const DWORD word = bmp.m_input.GetPixel(x, y);
+                ASSERT_EQ(word & 0xFFFFFF, png.m_input.GetPixel(x, y) & 0xFFFFFF) << x << ", " << y;
+                voids += (word >> 16 & 0xFF) == 0;
+            }
+        EXPECT_GT(voids, 20) << "no void was slid";
+    }
 }
 
 // --fill names what the voids and the outside of such a BMP are, and is declared.

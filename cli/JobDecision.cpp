@@ -207,15 +207,17 @@ std::optional<SlideOutcome> DecideSamples(const SlideOptions& options, SlideJob&
     job.fill = fill;
     job.noData = noData;
     job.writer.samples = written;
-    if (!written.HasAlpha() || noData)
-        job.writer.noData = codec::KeepsSamples(job.writer.format) ? fill : codec::WordSample(read.type, fill);
+    // A format of colour words holds them as 8-bit colour.
+    const bool words = !codec::KeepsSamples(job.writer.format);
+    const double filled = words ? codec::WordSample(read.type, fill) : fill;
+    if (!written.HasAlpha() || noData) job.writer.noData = filled;
     if (job.verbose)
         std::fprintf(
             stderr, "%s%s: %s, written as %s%s%s\n", kLineStart, options.input.c_str(), Described(read).c_str(),
-            Described(written).c_str(),
+            words ? "8-bit colour" : Described(written).c_str(),
             written.HasAlpha()
                 ? ", transparent where the slide leaves no picture"
-                : (", filled with " + codec::GdalNoDataText(fill) + " where the slide leaves no picture").c_str(),
+                : (", filled with " + codec::GdalNoDataText(filled) + " where the slide leaves no picture").c_str(),
             noData ? (", its no-data value " + codec::GdalNoDataText(*noData) + " blended with nothing").c_str() : "");
     source.samples = std::move(rows);
     return std::nullopt;

@@ -1816,8 +1816,12 @@ TEST(OrvaneSlide, AFillNamesTheNoDataOfABmp) {
     spec.keyDirectory = GeoKeys({{1024, 2}, {1025, 1}, {2048, 4326}});
     spec.gdalNoData = "0";
     ASSERT_TRUE(WriteGeoTiff(dir.File("map.tif"), spec));
-    const Finished run = RunCommand(dir, {"--fill", "9", "--out-lat-top", "75", "map.tif", "out.bmp"});
+    const Finished run = RunCommand(dir, {"-v", "--fill", "9", "--out-lat-top", "75", "map.tif", "out.bmp"});
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("map.tif: 8-bit RGB, written as 8-bit colour, filled with 9 where the slide leaves no "
+                           "picture, its no-data value 0 blended with nothing\n"),
+              std::string::npos)
+        << run.err;
     const Bytes sidecar = ReadBytes(dir.File("out.bmp.aux.xml"));
     EXPECT_EQ(std::string(sidecar.begin(), sidecar.end()), NoDataSidecar("9", 3));
 }

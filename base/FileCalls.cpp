@@ -1,5 +1,4 @@
-// FileCalls over the system's calls, and the hook's pointer, null until a
-// test sets it.
+// FileCalls over POSIX's system calls.
 #include "base/FileCalls.h"
 
 #include <cstdio>   // rename
@@ -7,8 +6,6 @@
 #include <unistd.h>
 
 namespace orvane {
-
-FileCalls* fileCallsHook = nullptr;
 
 int FileCalls::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
 ssize_t FileCalls::Writev(int descriptor, const iovec* parts, int count) { return ::writev(descriptor, parts, count); }
@@ -26,11 +23,6 @@ int FileCalls::Close(int descriptor) { return ::close(descriptor); }
 int FileCalls::Rename(const char* from, const char* to) { return std::rename(from, to); }
 int FileCalls::Link(const char* from, const char* to) {
     return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
-}
-
-FileCalls& Files() {
-    static FileCalls systemCalls;
-    return fileCallsHook != nullptr ? *fileCallsHook : systemCalls;
 }
 
 }  // namespace orvane

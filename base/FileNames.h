@@ -9,11 +9,18 @@
 
 namespace orvane {
 
+// What ends a folder's name in a path: '/', and on Windows '\\' too.
+#ifdef _WIN32
+inline constexpr char kFolderSeparators[] = "/\\";
+#else
+inline constexpr char kFolderSeparators[] = "/";
+#endif
+
 // The position just after the last dot of the path's last name ("map.png":
 // 4), or npos when that name has no dot. A name that starts with its only
 // dot has the rest as extension; one that ends in a dot, an empty one.
 inline std::size_t ExtensionStart(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = path.find_last_of(kFolderSeparators);
     const std::size_t dot = path.find_last_of('.');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return std::string_view::npos;
@@ -23,7 +30,7 @@ inline std::size_t ExtensionStart(std::string_view path) {
 // The path up to and including its last '/' ("maps/out.bmp": "maps/"), empty
 // for a name alone.
 inline std::string FolderPrefix(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = path.find_last_of(kFolderSeparators);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 

@@ -2,6 +2,7 @@
 // format, system and no-data value, and the old ones of their names to go.
 #include "cli/GeoSidecars.h"
 
+#include "base/SystemPaths.h"
 #include "codec/geo/CoordinateSystem.h"
 #include "codec/geo/SlidGeoReference.h"
 #include "codec/geo/WorldFile.h"
@@ -14,7 +15,7 @@ namespace orvane {
 namespace {
 bool Exists(const std::string& path) {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0;
+    return LinkStatus(path.c_str(), status) == 0;
 }
 
 // `path` with the part after its last dot in upper or lower case.

@@ -6,13 +6,11 @@
 #include "cli/SlideOptions.h"
 #include "slide/Latitudes.h"
 
-#ifndef _WIN32
 #include "base/MemoryBudget.h"
 #include "base/SizeText.h"
 #include "codec/OutputFormats.h"
 #include "codec/jpeg/JpegWriter.h"  // LargestJpegSide
 #include "raster/PictureMessages.h"
-#endif
 
 #include <cstddef>
 #include <string>
@@ -21,35 +19,21 @@
 namespace orvane {
 
 namespace {
-// What the command reads and writes: on Windows whole pictures through the
-// system's decoder, and BMP alone; elsewhere our own readers and writers.
+// What the command reads and writes: our own readers and writers.
 #ifdef _WIN32
+// Windows has the Linux command's readers of pictures stored row by row; the
+// others it decodes whole with the system's decoder, as its dialog does.
 constexpr const char* kInput =
-    "may be a BMP, JPEG, GIF or ICO picture; it must be a regular file (a pipe or\n"
-    "a device is refused). Any number of jobs may read the same INPUT at once.\n";
-constexpr const char* kOutputFormats =
-    "The result is written to OUTPUT as an uncompressed 32-bit .bmp file, whatever\n"
-    "its extension; without OUTPUT, to INPUT with \".bmp\" appended. Alpha is kept\n"
-    "in the pixels; where the slide has no picture is magenta. This build reads\n"
-    "whole pictures through the system's decoder and writes BMP only.\n";
-std::string OutputFormatsParagraph() { return kOutputFormats; }
-std::string OutputSizesParagraph() { return ""; }
-std::string FormatOptionLine() { return "  --format FORMAT     bmp: the only format this build writes\n"; }
-constexpr const char* kFormatOption =
-    "  --quality N         JPEG quality, %d to %d (default %d); this build writes\n"
-    "                      no JPEG, and takes it for scripts made elsewhere\n"
-    "  -q, --quiet         no progress line; this build draws none anyway\n";
-constexpr const char* kProgress = "";
-constexpr const char* kLatitudeOptions =
-    "  --lat-top DEG       latitude of INPUT's top edge, in degrees (default %g)\n"
-    "  --lat-bottom DEG    latitude of INPUT's bottom edge (default %g)\n";
-constexpr const char* kGeoreference = "";
-constexpr const char* kHeightMapExample = "";
+    "may be a BMP, JPEG, PNG or TIFF picture, read as on Linux, or one the\n"
+    "system's decoder reads whole (GIF, ICO, a progressive JPEG, an interlaced\n"
+    "PNG); it must be a regular file (a pipe or a device is refused). Any number\n"
+    "of jobs may read the same INPUT at once.\n";
 #else
 constexpr const char* kInput =
     "may be a BMP, JPEG, PNG, GIF, ICO, TIFF, WebP or TGA picture; it must be a\n"
     "regular file (a pipe or a device is refused). Any number of jobs may read the\n"
     "same INPUT at once.\n";
+#endif
 // What PNG and TIFF keep of INPUT's samples, and what BMP and JPEG hold.
 constexpr const char* kSamplesKept =
     "PNG and TIFF keep INPUT's samples: grey, grey + alpha, RGB or RGBA, at 8 or\n"
@@ -153,14 +137,14 @@ constexpr const char* kHeightMapExample =
     "A float elevation raster in a GeoTIFF, its latitudes from its tags, kept as\n"
     "32-bit float with NaN where the slide leaves no picture:\n"
     "  orvane-slide --out-lat-top 45 dem.tif dem-north.tif\n";
-#endif
 // How OUTPUT is written (cli/OutputReplacement.h): replaced whole, through a
 // temporary file the system names its own way on each platform.
 #ifdef _WIN32
 constexpr const char* kOutputReplacement =
-    "OUTPUT is replaced only once the whole picture is written, through a\n"
-    "temporary file beside it: a failed or interrupted job leaves it as it was.\n"
-    "A device is written in place.\n";
+    "OUTPUT is replaced only once the whole picture is written, through a new\n"
+    "hidden file beside it, moved over it once on the disk: a failed or\n"
+    "interrupted job leaves it as it was. A device (such as NUL) is written in\n"
+    "place.\n";
 #else
 constexpr const char* kOutputReplacement =
     "OUTPUT is replaced only once the whole picture is written, through a new\n"
@@ -174,7 +158,6 @@ constexpr const char* kOutputNotInput =
     "OUTPUT is never INPUT itself: the same file, by any path or link, is refused\n"
     "(status 2) before anything is read.\n";
 
-#ifndef _WIN32
 // The help's lines are at most this long.
 constexpr std::size_t kLineLength = 79;
 
@@ -246,7 +229,6 @@ std::string FormatOptionLine() {
     return Wrapped("  --format FORMAT     ",
                    "write " + Listed(codec::OutputFormatNames(), " or ") + ", whatever OUTPUT's extension", 22);
 }
-#endif
 }  // namespace
 
 void PrintHelp(std::FILE* out) {

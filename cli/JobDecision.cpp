@@ -3,14 +3,15 @@
 // of both roads made in the order a job meets them.
 #include "cli/JobDecision.h"
 
+#include "base/SystemPaths.h"
 #include "cli/CommandLine.h"
 #include "cli/EdgeLatitudes.h"
 #include "cli/OutputIsInput.h"
 #include "cli/SlideOutcomes.h"
+#include "platform/kernel/SystemError.h"
 #include "raster/PictureIo.h"
 #include "slide/SlidePlan.h"
 
-#ifndef _WIN32
 #include "cli/FillValue.h"
 #include "cli/LoadedPictureRows.h"
 #include "codec/AlphaAddedRows.h"
@@ -22,7 +23,6 @@
 #include "codec/tiff/TiffLayout.h"
 #include "codec/tiff/TiffWriter.h"  // GdalNoDataText: the fill as the TIFF names it
 #include "slide/SlideBand.h"        // kMostBandedRows
-#endif
 
 #include <sys/stat.h>
 #include <cstdio>
@@ -35,7 +35,7 @@ namespace {
 // refused before anything is taken from it.
 bool IsOtherThanFileOrFolder(const std::string& path) {
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+    return PathStatus(path.c_str(), info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 // What the options alone say.
@@ -49,19 +49,14 @@ void ReadOptions(const SlideOptions& options, SlideJob& job) {
     // Rows are independent, so the batch command shares them among the
     // cores; the bytes are the same on any number of threads.
     job.threads = options.threads > 0 ? options.threads : DefaultThreadCount();
-#ifdef _WIN32
-    job.writer.format = codec::OutputFormat::Bmp;  // the only format this build writes
-#else
     // --format's, or the one OUTPUT's extension names.
     job.writer.format = options.format.value_or(codec::FormatOfPath(options.output));
-#endif
     job.writer.jpegQuality = options.quality;
     job.writer.threads = job.threads;
     job.quiet = options.quiet;
     job.verbose = options.verbose;
 }
 
-#ifndef _WIN32
 // Where OUTPUT lies, from INPUT's georeference and the latitudes the slide
 // uses (typed ones too): GeoTIFF tags in a TIFF, a world file beside the
 // other formats (StateOutput). Nothing for an INPUT of no known place.
@@ -76,7 +71,6 @@ std::optional<SlideOutcome> PlaceOutput(const SlideOptions& options, SlideJob& j
     }
     return std::nullopt;
 }
-#endif
 
 // The latitudes of the slide of a width x height INPUT, once its height is
 // known. With --verbose, also how many rows the slide leaves empty near the
@@ -85,9 +79,7 @@ std::optional<SlideOutcome> SettleLatitudes(const SlideOptions& options, SlideJo
     Latitudes latitudes;
     if (std::optional<SlideOutcome> refused = EdgeLatitudesFor(options, job, height, latitudes)) return refused;
     job.latitudes = latitudes;
-#ifndef _WIN32
     if (std::optional<SlideOutcome> failed = PlaceOutput(options, job, height)) return failed;
-#endif
     if (!job.verbose) return std::nullopt;
     const int empty = SlidePlan(width, height, latitudes.top, latitudes.bottom, latitudes.outTop).RowsBeyondLimit();
     if (empty > 0)
@@ -98,7 +90,8 @@ std::optional<SlideOutcome> SettleLatitudes(const SlideOptions& options, SlideJo
 
 // INPUT read whole into source.picture.
 std::optional<SlideOutcome> LoadWhole(const SlideOptions& options, SlideSource& source) {
-    const ReadError error = ReadPictureFile(source.picture, options.input.c_str(), FILE_SHARE_READ);
+    ReadError error = ReadPictureFile(source.picture, options.input.c_str(), FILE_SHARE_READ);
+    error.systemError = platform::SystemErrorAsErrno(error.systemError);
     if (error.problem != ReadProblem::None) return ReadFailed(options.input, error);
     return std::nullopt;
 }
@@ -114,7 +107,6 @@ std::optional<SlideOutcome> PlanWhole(const SlideOptions& options, SlideJob& job
     return SettleLatitudes(options, job, job.width, job.height);
 }
 
-#ifndef _WIN32
 using codec::OutputFormat;
 using codec::RowsProblem;
 
@@ -123,7 +115,7 @@ using codec::RowsProblem;
 // device takes the whole picture in order, as it always has.
 bool RowsWritable(codec::OutputFormat format, const std::string& path) {
     struct stat info;
-    return !codec::SeeksForRowsOnly(format) || ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+    return !codec::SeeksForRowsOnly(format) || PathStatus(path.c_str(), info) != 0 || S_ISREG(info.st_mode);
 }
 
 // The refusal of INPUT when it holds samples OUTPUT's format cannot keep
@@ -302,30 +294,17 @@ std::optional<SlideOutcome> StateOutput(const SlideOptions& options, SlideJob& j
     }
     return std::nullopt;
 }
-#else
-// This build reads whole pictures through the system's decoder.
-std::optional<SlideOutcome> DecideRoad(const SlideOptions& options, SlideJob& job, SlideSource& source) {
-    if (std::optional<SlideOutcome> failed = LoadWhole(options, source)) return failed;
-    return PlanWhole(options, job, source.picture);
-}
-#endif
 }  // namespace
 
 std::optional<SlideOutcome> DecideJob(const SlideOptions& options, SlideJob& job, SlideSource& source) {
     if (IsOtherThanFileOrFolder(options.input)) return NotARegularFile(options.input);
     ReadOptions(options, job);
-#ifndef _WIN32
     source.file.emplace(options.input);
-#endif
     if (std::optional<SlideOutcome> refused = OutputIsInput(options, source)) return refused;
     if (std::optional<SlideOutcome> refused = FindFileLatitudes(options, job, source)) return refused;
-#ifndef _WIN32
     if (std::optional<SlideOutcome> refused = BandsRefused(options, job, source)) return refused;
-#endif
     if (std::optional<SlideOutcome> refused = DecideRoad(options, job, source)) return refused;
-#ifndef _WIN32
     if (std::optional<SlideOutcome> failed = StateOutput(options, job)) return failed;
-#endif
     return std::nullopt;
 }
 

@@ -3,7 +3,7 @@
 // failure or on a signal, the rename, and what --verbose tells of them.
 #include "cli/OutputReplacement.h"
 
-#include "cli/CommandLine.h"   // kLineStart
+#include "cli/OutputInPlace.h"
 #include "cli/ProgressLine.h"  // EraseProgressLineForSignal
 #include "cli/TemporaryNames.h"
 #include "base/File.h"
@@ -493,11 +493,6 @@ int WriteAndRename(const NewFile& file, const Target& target, std::vector<Sideca
     return error;
 }
 
-// "<output>: <what>" handed to `tell`, if any.
-void Tell(const OutputTeller& tell, const std::string& output, const std::string& what) {
-    if (tell) tell(output + ": " + what);
-}
-
 // Where the new file is, as a line of --verbose says it.
 std::string Where(const std::string& output, const Target& target) {
     return target.path == output ? "in its folder" : "beside " + target.path + ", which it links to";
@@ -521,18 +516,6 @@ std::string InPlaceKind(mode_t mode) {
     if (S_ISSOCK(mode)) return "a socket";
     if (S_ISREG(mode)) return "a file no path leads to";
     return {};
-}
-
-// OUTPUT itself opened and written where it is, then closed: 0 or an errno.
-// `why`, if any, is told once OUTPUT is open.
-int WriteInPlace(const std::string& output, const OutputWriter& writeFile, bool seeks, const OutputTeller& tell,
-                 const std::string& why) {
-    File file = codec::CreateOutputFile(output.c_str(), seeks);
-    if (!file) return errno;
-    if (!why.empty()) Tell(tell, output, "written in place (" + why + ")");
-    const int error = writeFile(file.Descriptor());
-    const int closed = file.Close();
-    return error != 0 ? error : closed;
 }
 
 }  // namespace
@@ -597,14 +580,6 @@ int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tel
             if (sidecar.movedAside)
                 Tell(tell, output, "removed " + sidecar.target.path + ", left from the file replaced");
     return error;
-}
-
-OutputTeller VerboseTeller(bool verbose, ProgressLine& progress) {
-    if (!verbose) return nullptr;
-    return [&progress](const std::string& line) {
-        progress.Clear();
-        std::fprintf(stderr, "%s%s\n", kLineStart, line.c_str());
-    };
 }
 
 }  // namespace orvane

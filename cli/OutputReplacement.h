@@ -23,16 +23,10 @@ struct OutputSidecar {
     bool removed = false;
 };
 
-#ifdef _WIN32
-// Writes a whole file at `path` (opening it as an ordinary creat would, closing it
-// before returning). Returns 0, or an errno value saying why it failed.
-using OutputWriter = std::function<int(const char* path)>;
-#else
 // Writes a whole file into `descriptor`, open for writing and just made or
 // emptied, which it borrows: ReplaceOutput opened it and closes it. Returns 0,
 // or an errno value saying why it failed.
 using OutputWriter = std::function<int(int descriptor)>;
-#endif
 
 // Has `writeFile` produce OUTPUT. Returns 0, or an errno value saying why OUTPUT
 // could not be written (for strerror). On failure an existing OUTPUT is as it was.
@@ -64,9 +58,6 @@ using OutputWriter = std::function<int(int descriptor)>;
 // process as the signal itself would; SIGXFSZ is ignored, so a file-size limit
 // makes the write fail with EFBIG. It is not reentrant: one OUTPUT at a time
 // per process.
-#ifdef _WIN32
-int ReplaceOutput(const std::string& output, const OutputWriter& writeFile);
-#else
 // Handed, for --verbose, each line that says how OUTPUT is written (and the
 // hidden files beside it that jobs killed before may have left), without the
 // program's name or the line break.
@@ -118,6 +109,5 @@ class ProgressLine;
 // With `verbose`, the teller that prints each line on standard error after
 // erasing `progress` (a later Advance draws it again); without, none.
 OutputTeller VerboseTeller(bool verbose, ProgressLine& progress);
-#endif
 
 }  // namespace orvane

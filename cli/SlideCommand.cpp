@@ -7,11 +7,8 @@
 #include "cli/JobDecision.h"
 #include "cli/SlideJob.h"
 #include "cli/SlideSource.h"
-#include "cli/WholeRun.h"
-
-#ifndef _WIN32
 #include "cli/StreamedRun.h"
-#endif
+#include "cli/WholeRun.h"
 
 namespace orvane {
 
@@ -28,13 +25,8 @@ SlideOutcome RunSlide(const SlideOptions& options) {
 
 SlideOutcome RunJob(const SlideJob& job, SlideSource& source) {
     switch (job.road) {
-#ifndef _WIN32
         case SlideRoad::Words:
         case SlideRoad::Samples: return RunStreamed(job, source);
-#else
-        case SlideRoad::Words:
-        case SlideRoad::Samples: break;  // (this build streams nothing)
-#endif
         case SlideRoad::Whole: break;
     }
     return RunWhole(job, source);

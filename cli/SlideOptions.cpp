@@ -3,10 +3,7 @@
 #include "cli/SlideOptions.h"
 
 #include "base/FileNames.h"
-
-#ifndef _WIN32
 #include "codec/OutputFormats.h"  // codec::OutputFormatNames
-#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -37,10 +34,8 @@ const option kLongOptions[] = {
     {"threads", required_argument, nullptr, kThreads},
     {"format", required_argument, nullptr, kFormat},
     {"quality", required_argument, nullptr, kQuality},
-#ifndef _WIN32
     {"fill", required_argument, nullptr, kFill},
     {"no-georeference", no_argument, nullptr, kNoGeoreference},
-#endif
     {"quiet", no_argument, nullptr, kQuiet},
     {"verbose", no_argument, nullptr, kVerbose},
     {"help", no_argument, nullptr, kHelp},
@@ -78,16 +73,6 @@ bool ReadWholeNumber(const char* text, int least, int most, int& value) {
 
 // The --format value as OUTPUT's format, in any case. `name` gets it in lower
 // case, the extension of the OUTPUT made up when none is given.
-#ifdef _WIN32
-// The name of the one format this build writes.
-constexpr const char* kDefaultFormatName = "bmp";
-const std::string kFormatProblem =
-    std::string("this build writes BMP only: --format takes ") + kDefaultFormatName + ", not '";
-bool ReadFormat(const char* text, SlideOptions&, std::string& name) {
-    name = AsciiLowered(text);
-    return name == kDefaultFormatName;
-}
-#else
 // The extension a made-up OUTPUT gets without --format.
 const char* const kDefaultFormatName = codec::RowOf(codec::kDefaultOutputFormat).names[0];
 // "--format needs one of bmp, png, tif, tiff, jpg, jpeg, not '", from the
@@ -103,7 +88,6 @@ bool ReadFormat(const char* text, SlideOptions& options, std::string& name) {
     name = AsciiLowered(text);
     return options.format.has_value();
 }
-#endif
 
 // What getopt_long found wrong with the option `given`: ':' or '?'.
 std::string Problem(int id, const std::string& given) {
@@ -161,7 +145,6 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
                     return ParseOutcome::Invalid;
                 }
                 break;
-#ifndef _WIN32
             case kFill:
                 if (!ReadNumber(optarg, options.fill)) {
                     problem = std::string("--fill needs a number, not '") + optarg + "'";
@@ -169,7 +152,6 @@ ParseOutcome ParseSlideOptions(int argc, char* argv[], SlideOptions& options, st
                 }
                 break;
             case kNoGeoreference: options.georeference = false; break;
-#endif
             default: {
                 std::optional<double>& latitude = *LatitudeFor(id, options);
                 const bool number = ReadNumber(optarg, latitude);

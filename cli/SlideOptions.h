@@ -22,9 +22,7 @@ struct SlideOptions {
     std::string output;
     // Threads the slide's rows are shared among; 0 for one per core.
     int threads = 0;
-#ifndef _WIN32
     // --format; without it OUTPUT's extension decides (codec::FormatOfPath).
-    // The Windows build writes BMP only, so it has nothing to choose.
     std::optional<codec::OutputFormat> format;
     // --fill: the value a picture without alpha gets where the slide leaves
     // no picture, in PNG and TIFF; without it, the lowest of the sample type
@@ -33,7 +31,6 @@ struct SlideOptions {
     std::optional<double> fill;
     // False with --no-georeference: OUTPUT is not told where INPUT lies.
     bool georeference = true;
-#endif
     // --quality, for a JPEG OUTPUT; other formats take no quality.
     int quality = codec::kDefaultJpegQuality;
     // --quiet: no progress line on standard error.

@@ -3,26 +3,30 @@
 
 #include "base/SizeText.h"
 #include "cli/CommandLine.h"
-#ifndef _WIN32
 #include "codec/OutputFormats.h"  // OutputStreamProblem
-#endif
-#include "platform/kernel/SystemError.h"
 #include "raster/PictureMessages.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace orvane {
 
+namespace {
+// The command's system errors are errno values on every system (the file
+// calls answer so on Windows too, and the whole road's reader's are turned
+// into them); their words are the C library's.
+std::string ErrnoText(int error) { return std::strerror(error); }
+}  // namespace
+
 SlideOutcome ReadFailed(const std::string& path, const ReadError& error) {
     if (error.problem == ReadProblem::OutOfMemory) return {kExitMemory, "Not enough memory to read image from " + path};
-    std::string reason = DescribeReadError(error);
+    std::string reason = error.problem == ReadProblem::System ? ErrnoText(error.systemError) : DescribeReadError(error);
     // Only a picture read whole meets these limits; say which pictures avoid them.
     if (error.problem == ReadProblem::PictureTooLarge || error.problem == ReadProblem::FileTooLarge)
         reason += PicturesReadInBands();
     return {kExitRead, kReadErrorText + path + ": " + reason};
 }
 
-#ifndef _WIN32
 SlideOutcome RowsReadFailed(const std::string& path, const codec::RowsStatus& status) {
     using codec::RowsProblem;
     switch (status.problem) {
@@ -41,7 +45,6 @@ SlideOutcome RowsReadFailed(const std::string& path, const codec::RowsStatus& st
     }
     return ReadFailed(path, {ReadProblem::Damaged, 0, 0, 0});
 }
-#endif
 
 SlideOutcome NotARegularFile(const std::string& path) {
     return {kExitRead, kReadErrorText + path + ": not a regular file (pipes and devices are not read)"};
@@ -77,16 +80,15 @@ SlideOutcome FillRefused(const std::string& path, const std::string& problem, Sa
 
 SlideOutcome WriteFailed(const std::string& path, const WriteError& error) {
     // Memory, not OUTPUT, is what failed, whichever writer or library ran out.
-    if (platform::IsOutOfMemoryError(error.systemError))
-        return {kExitMemory, "Not enough memory to write image to " + path};
-    return {kExitWrite, kWriteErrorText + path + ": " + DescribeWriteError(error)};
+    if (error.systemError == ENOMEM) return {kExitMemory, "Not enough memory to write image to " + path};
+    return {kExitWrite, kWriteErrorText + path + ": " +
+                            (error.systemError == 0 ? DescribeWriteError(error) : ErrnoText(error.systemError))};
 }
 
 SlideOutcome OutputTooLarge(const std::string& path, const std::string& reason) {
     return {kExitWrite, kWriteErrorText + path + ": " + reason};
 }
 
-#ifndef _WIN32
 SlideOutcome ReplacementFailed(const std::string& path, codec::OutputFormat format, int error) {
     if (error == ESPIPE) {
         const std::string problem = codec::OutputStreamProblem(format);
@@ -94,15 +96,10 @@ SlideOutcome ReplacementFailed(const std::string& path, codec::OutputFormat form
     }
     return WriteFailed(path, {-2, error});
 }
-#endif
 
-#ifdef _WIN32
-std::string PicturesReadInBands() { return ""; }
-#else
 std::string PicturesReadInBands() {
     return "; pictures stored row by row (baseline JPEG, PNG not interlaced, BMP, TIFF in strips or tiles) are read "
            "a band at a time, whatever their size";
 }
-#endif
 
 }  // namespace orvane

@@ -6,20 +6,16 @@
 #include "cli/SlideCommand.h"
 #include "raster/PictureIo.h"
 
-#ifndef _WIN32
 #include "codec/PictureRows.h"
 #include "codec/PictureWriter.h"  // OutputFormat
-#endif
 
 #include <string>
 
 namespace orvane {
 
 SlideOutcome ReadFailed(const std::string& path, const ReadError& error);
-#ifndef _WIN32
 // A reader of rows that failed, as ReadFailed says it.
 SlideOutcome RowsReadFailed(const std::string& path, const codec::RowsStatus& status);
-#endif
 // INPUT is a pipe, a terminal or a device.
 SlideOutcome NotARegularFile(const std::string& path);
 // OUTPUT is the very file INPUT is, which the slide would replace.
@@ -39,12 +35,10 @@ SlideOutcome FillRefused(const std::string& path, const std::string& problem, Sa
 SlideOutcome WriteFailed(const std::string& path, const WriteError& error);
 // OUTPUT's format cannot hold the slid picture: `reason` says why and what would.
 SlideOutcome OutputTooLarge(const std::string& path, const std::string& reason);
-#ifndef _WIN32
 // OUTPUT not replaced by a picture in `format`, for ReplaceOutput's `error`:
 // a pipe the format cannot be written to is said so, naming the formats that
 // can; any other failure as WriteFailed says it.
 SlideOutcome ReplacementFailed(const std::string& path, codec::OutputFormat format, int error);
-#endif
 
 // Added to the reason a picture is too large to read whole: which pictures
 // are read in bands instead (nothing where none are).

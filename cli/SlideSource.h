@@ -3,29 +3,23 @@
 // picture loaded whole.
 #pragma once
 
-#include "raster/VideoBuffer.h"
-
-#include <memory>
-
-#ifndef _WIN32
 #include "codec/InputPicture.h"
 #include "codec/PictureRows.h"
 #include "codec/SampleRows.h"
+#include "raster/VideoBuffer.h"
 
+#include <memory>
 #include <optional>
-#endif
 
 namespace orvane {
 
 // Not moved once filled: rows read from `picture` keep its address.
 struct SlideSource {
     VideoBuffer picture;  // the picture loaded whole, when nothing streams it
-#ifndef _WIN32
     // INPUT opened once, for its georeference and each reader in turn.
     std::optional<codec::InputPicture> file;
     std::unique_ptr<codec::PictureRows> words;   // the road of colour words
     std::unique_ptr<codec::SampleRows> samples;  // the road of samples, from a file or from `picture`
-#endif
 };
 
 }  // namespace orvane

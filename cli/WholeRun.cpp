@@ -9,9 +9,7 @@
 #include "raster/PictureIo.h"
 #include "slide/SlidePicture.h"
 
-#ifndef _WIN32
 #include "codec/OutputFormats.h"
-#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -31,24 +29,6 @@ SlideOutcome Slide(const SlideJob& job, const VideoBuffer& input, VideoBuffer& o
     return NothingToSlide();
 }
 
-#ifdef _WIN32
-// This build writes BMP alone: the dialog's own writer, through the path the
-// Windows replacement gives. OUTPUT is replaced whole
-// (cli/OutputReplacement.h): a failed or interrupted write leaves the old
-// file as it was. Nothing is told of it: `progress` stays as it is.
-SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output, ProgressLine&) {
-    const std::string& path = job.output;
-    WriteError writerError;
-    const int failure = ReplaceOutput(path, [&](const char* file) {
-        writerError = WriteBmpFile(output, file);
-        if (writerError.result >= 0) return 0;
-        return writerError.systemError > 0 ? writerError.systemError : EIO;  // failed, whatever the reason
-    });
-    if (failure == 0) return {kExitSuccess, ""};
-    // The writer's own reason when it failed; otherwise the replacement's.
-    return WriteFailed(path, writerError.result < 0 ? writerError : WriteError{-2, failure});
-}
-#else
 // The whole slid picture written as job.writer.format, a format of colour
 // words (BMP, JPEG), by the table's writer, handed the picture at once;
 // --verbose's lines about OUTPUT erase `progress` first.
@@ -69,7 +49,6 @@ SlideOutcome WriteWhole(const SlideJob& job, const VideoBuffer& output, Progress
     if (replaced != 0) return ReplacementFailed(path, job.writer.format, replaced);
     return {kExitSuccess, ""};
 }
-#endif
 }  // namespace
 
 SlideOutcome RunWhole(const SlideJob& job, SlideSource& source) {

@@ -8,7 +8,15 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include "cli/win32/CommandLineText.h"
+#endif
+
 int main(int argc, char* argv[]) {
+#ifdef _WIN32
+    // Paths in UTF-8, as on Linux, whatever the system's code page.
+    orvane::TakeUtf8CommandLine(argc, argv);
+#endif
     orvane::SlideOptions options;
     std::string problem;
     switch (orvane::ParseSlideOptions(argc, argv, options, problem)) {

@@ -5,6 +5,7 @@
 #include "base/MemoryBudget.h"  // kBandBytes, the step of writeback
 
 #include "base/FileCalls.h"
+#include "base/SystemPaths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -30,7 +31,7 @@ bool Seekable(int descriptor) {
 
 File CreateOutputFile(const char* path, bool seeks) {
     struct stat status {};
-    if (seeks && stat(path, &status) == 0 && Streams(status.st_mode)) {
+    if (seeks && PathStatus(path, status) == 0 && Streams(status.st_mode)) {
         errno = ESPIPE;
         return File();
     }

@@ -2,6 +2,8 @@
 // handed to IdentifyPicture.
 #include "codec/IdentifiedFile.h"
 
+#include "base/SystemPaths.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -16,7 +18,7 @@ bool Refused(RowsStatus& status, RowsStatus why) {
 
 bool OpenIdentified(const char* path, IdentifiedFile& out, RowsStatus& status) {
     errno = 0;
-    RowFile file(std::fopen(path, "rb"));
+    RowFile file(OpenStream(path, "rb"));
     if (file == nullptr) return Refused(status, RowsStatus{RowsProblem::System, errno != 0 ? errno : EIO});
     struct stat about;
     if (fstat(fileno(file.get()), &about) != 0) return Refused(status, RowsStatus{RowsProblem::System, errno});

@@ -1,5 +1,4 @@
-// MemoryFile over fmemopen, ShortRead from the stream's error flag, ReadAt
-// over fseeko.
+// ShortRead from the stream's error flag, ReadAt over fseeko.
 #include "codec/RowFile.h"
 
 #include <sys/types.h>
@@ -9,11 +8,6 @@
 namespace orvane::codec {
 
 static_assert(sizeof(off_t) >= 8, "offsets beyond 2 GiB need a 64-bit off_t");
-
-RowFile MemoryFile(const unsigned char* bytes, std::size_t size) {
-    // Read only: the stream never writes to the bytes it is given.
-    return RowFile(fmemopen(const_cast<unsigned char*>(bytes), size, "rb"));
-}
 
 RowsStatus ShortRead(std::FILE* file) {
     if (std::ferror(file)) return RowsStatus{RowsProblem::System, errno != 0 ? errno : EIO};

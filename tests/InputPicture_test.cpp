@@ -123,6 +123,12 @@ const Case kCases[] = {
      false, false},
 };
 
+#ifdef _WIN32
+constexpr bool kRenamesOpenFiles = false;
+#else
+constexpr bool kRenamesOpenFiles = true;
+#endif
+
 TEST(InputPicture, EveryReaderReadsTheFileOpenedOnceInTurn) {
     TempDir dir;
     for (const Case& c : kCases) {
@@ -138,15 +144,19 @@ TEST(InputPicture, EveryReaderReadsTheFileOpenedOnceInTurn) {
         const orvane::codec::GeoReference reference = orvane::codec::ReadGeoReference(input);
         EXPECT_EQ(reference.problem, c.georeferenced ? GeoProblem::None : GeoProblem::Absent);
         // From here on the path names another file: what is read is the one
-        // opened above.
-        std::filesystem::rename(path, dir.File("moved"));
-        orvane::test::WriteBytes(path, Bytes{'o', 't', 'h', 'e', 'r'});
+        // opened above. Windows moves no file that is open: there the path
+        // keeps naming it.
+        const std::string opened = kRenamesOpenFiles ? dir.File("moved") : path;
+        if (kRenamesOpenFiles) {
+            std::filesystem::rename(path, opened);
+            orvane::test::WriteBytes(path, Bytes{'o', 't', 'h', 'e', 'r'});
+        }
         // The words, the samples after them, and the words once more.
         ExpectSame(AllRows(input.OpenPictureRows(status), status), words);
         ExpectSame(AllRows(input.OpenSampleRows(status), status), samples);
         ExpectSame(AllRows(input.OpenPictureRows(status), status), words);
         std::filesystem::remove(path);
-        std::filesystem::remove(dir.File("moved"));
+        std::filesystem::remove(opened);
     }
 }
 

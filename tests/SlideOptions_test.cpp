@@ -146,7 +146,6 @@ TEST(ParseSlideOptions, ReadsVerbose) {
     }
 }
 
-#ifndef _WIN32
 using orvane::codec::OutputFormat;
 
 struct FormatCase {
@@ -177,7 +176,6 @@ TEST(ParseSlideOptions, ReadsTheFormat) {
         EXPECT_EQ(parsed.options.output, c.output);
     }
 }
-#endif
 
 TEST(ParseSlideOptions, LeavesNotFiniteNumbersToTheSlide) {
     const Parsed parsed = Parse({"--lat-top", "nan", "--out-lat-top", "inf", "m"});
@@ -251,11 +249,6 @@ const BadCase kBadCases[] = {
     {"a value for --help", {"--help=1", "m"}, "option '--help' takes no value"},
     {"a value for --verbose", {"--verbose=yes", "m"}, "option '--verbose' takes no value"},
     {"a missing format", {"m", "--format"}, "option '--format' needs a value"},
-#ifdef _WIN32
-    {"a format other than bmp", {"--format", "png", "m"}, "this build writes BMP only: --format takes bmp, not 'png'"},
-    {"jpeg", {"--format=JPEG", "m"}, "this build writes BMP only: --format takes bmp, not 'JPEG'"},
-    {"an empty format", {"--format=", "m"}, "this build writes BMP only: --format takes bmp, not ''"},
-#else
     {"a format not written",
      {"--format", "gif", "m"},
      "--format needs one of bmp, png, tif, tiff, jpg, jpeg, not 'gif'"},
@@ -266,7 +259,6 @@ const BadCase kBadCases[] = {
     {"a good format, then a bad one",
      {"--format", "png", "--format", "webp", "m"},
      "--format needs one of bmp, png, tif, tiff, jpg, jpeg, not 'webp'"},
-#endif
 };
 
 TEST(ParseSlideOptions, NamesWhatIsWrongWithABadCommandLine) {

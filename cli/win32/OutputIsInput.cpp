@@ -3,6 +3,7 @@
 // index compared (a hard link shares both; a symbolic link is followed).
 #include "cli/OutputIsInput.h"
 
+#include "base/win32/WideText.h"
 #include "cli/SlideOutcomes.h"
 
 #include <windows.h>
@@ -12,7 +13,7 @@ namespace orvane {
 namespace {
 // The volume and the file index of the file at `path`; false when it cannot be opened.
 bool IdentityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& information) {
-    const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    const HANDLE file = CreateFileW(WideText(path.c_str()).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool known = GetFileInformationByHandle(file, &information) != 0 && GetFileType(file) == FILE_TYPE_DISK;

@@ -1,66 +1,247 @@
-// ReplaceOutput in the Windows build: a regular (or missing) OUTPUT is written
-// as a temporary file in its folder and moved over OUTPUT with MoveFileExA once
-// whole; a device is written in place. Failures are the system's error codes.
+// ReplaceOutput in the Windows build: OUTPUT written as a new hidden file
+// beside it, ".<name>.XXXXXX", flushed to the disk (FlushFileBuffers) and
+// moved over OUTPUT with MoveFileExW (replacing, written through) once whole;
+// its sidecars the same way, each before OUTPUT, the one it replaces moved
+// aside to a hidden name of its own until OUTPUT is in place, so that a
+// failure puts it back. A device (NUL, CON), a folder or a file in a folder
+// that takes no new file is written in place. Ctrl+C, Ctrl+Break or a closed
+// console remove the new files, then the system ends the process as it would
+// have. Failures are errno values, as on POSIX.
 #include "cli/OutputReplacement.h"
 
+#include "cli/OutputInPlace.h"
+#include "base/File.h"
+#include "base/FileCalls.h"  // the writers' calls, which a test may watch
+#include "base/FileNames.h"  // FolderPrefix
+#include "base/win32/WideText.h"
+#include "cli/ProgressLine.h"  // EraseProgressLineForSignal
+#include "codec/FileOutput.h"  // CreateOutputFile, OUTPUT's one opening
+
 #include <windows.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace orvane {
 
 namespace {
-// The temporary file of the job running now, for the console handler; the
-// command writes one OUTPUT at a time.
-char temporaryPath[MAX_PATH];
+// The new files of the job running now that no rename has placed yet, for the
+// console's handler, which runs on a thread of its own.
+std::mutex g_newFilesLock;
+std::vector<std::wstring> g_newFiles;
 
-// Ctrl+C, Ctrl+Break or a closed console: the temporary file goes, then the
-// system ends the process as it would have.
-BOOL WINAPI RemoveTemporaryFile(DWORD) {
-    if (temporaryPath[0] != '\0') DeleteFileA(temporaryPath);
+void Track(const std::string& path) {
+    const std::lock_guard<std::mutex> lock(g_newFilesLock);
+    g_newFiles.push_back(WideText(path.c_str()));
+}
+
+void Untrack(const std::string& path) {
+    const std::wstring wide = WideText(path.c_str());
+    const std::lock_guard<std::mutex> lock(g_newFilesLock);
+    for (std::wstring& file : g_newFiles)
+        if (file == wide) file.clear();
+}
+
+// Removes a new file of ours that stays unplaced.
+void Remove(const std::string& path) {
+    DeleteFileW(WideText(path.c_str()).c_str());
+    Untrack(path);
+}
+
+BOOL WINAPI RemoveNewFiles(DWORD) {
+    {
+        const std::lock_guard<std::mutex> lock(g_newFilesLock);
+        for (const std::wstring& file : g_newFiles)
+            if (!file.empty()) DeleteFileW(file.c_str());
+        g_newFiles.clear();
+    }
+    EraseProgressLineForSignal();
     return FALSE;
 }
 
-// True for an OUTPUT that exists and is not a file on a disk (a device such as
-// NUL, a pipe): that one is written where it is.
-bool IsDevice(const std::string& output) {
-    const HANDLE file = CreateFileA(output.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+// While alive: the console's handler installed, and no new file tracked after.
+class ConsoleScope {
+public:
+    ConsoleScope() { SetConsoleCtrlHandler(RemoveNewFiles, TRUE); }
+    ~ConsoleScope() {
+        SetConsoleCtrlHandler(RemoveNewFiles, FALSE);
+        const std::lock_guard<std::mutex> lock(g_newFilesLock);
+        g_newFiles.clear();
+    }
+    ConsoleScope(const ConsoleScope&) = delete;
+    ConsoleScope& operator=(const ConsoleScope&) = delete;
+};
+
+// Names drawn before giving up with EEXIST.
+constexpr int kNameAttempts = 100;
+
+// A new file of a fresh hidden name beside `target`, ".<name>.XXXXXX", open
+// for writing: its descriptor, or -1 with errno.
+int MakeHiddenFile(const std::string& target, std::string& path) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device random;
+    const std::string prefix = FolderPrefix(target);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        path = prefix + "." + target.substr(prefix.size()) + ".";
+        for (int i = 0; i < 6; ++i) path += kLetters[random() % (sizeof kLetters - 1)];
+        const int descriptor = Files().Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0) {
+            Track(path);
+            return descriptor;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// A file's attributes: false when nothing is at `path`.
+bool AttributesOf(const std::string& path, DWORD& attributes) {
+    attributes = GetFileAttributesW(WideText(path.c_str()).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES;
+}
+
+// True for a name that opens something other than a file on a disk (NUL,
+// CON, a pipe): that one is written where it is.
+bool IsDevice(const std::string& path) {
+    const HANDLE file = CreateFileW(WideText(path.c_str()).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const DWORD type = GetFileType(file);
     CloseHandle(file);
     return type != FILE_TYPE_DISK;
 }
 
-std::string FolderOf(const std::string& output) {
-    const std::string::size_type slash = output.find_last_of("\\/");
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return output.substr(0, 1);
-    return output.substr(0, slash);
+// Flushed to the disk and closed: 0 or the errno of the first failure.
+int FlushAndClose(File& file) {
+    int error = Files().Fsync(file.Descriptor()) != 0 ? errno : 0;
+    const int closed = file.Close();
+    return error != 0 ? error : closed;
+}
+
+// One sidecar's new file, and the old one moved aside while OUTPUT is placed.
+struct SidecarFile {
+    const OutputSidecar* sidecar;
+    std::string newPath;
+    std::string oldPath;  // where the replaced sidecar waits; empty when none was there
+    bool placed = false;
+};
+
+// The text whole in a new file beside the sidecar, on the disk: 0 or an errno.
+int WriteSidecar(SidecarFile& file) {
+    File written(MakeHiddenFile(file.sidecar->path, file.newPath));
+    if (!written) return errno;
+    const int error = codec::WriteAll(written.Descriptor(), file.sidecar->text.data(), file.sidecar->text.size());
+    const int closed = FlushAndClose(written);
+    return error != 0 ? error : closed;
+}
+
+// A file of ours moved over `to`: 0 or an errno.
+int Move(const std::string& from, const std::string& to) {
+    return Files().Rename(from.c_str(), to.c_str()) != 0 ? errno : 0;
+}
+
+// Each sidecar in place, the one it replaces moved aside first: 0 or an errno.
+int PlaceSidecars(std::vector<SidecarFile>& files) {
+    for (SidecarFile& file : files) {
+        DWORD attributes = 0;
+        if (AttributesOf(file.sidecar->path, attributes)) {
+            std::string aside;
+            File held(MakeHiddenFile(file.sidecar->path, aside));
+            if (!held) return errno;
+            held.Close();
+            if (const int error = Move(file.sidecar->path, aside)) {
+                Remove(aside);
+                return error;
+            }
+            file.oldPath = aside;
+        }
+        if (const int error = Move(file.newPath, file.sidecar->path)) return error;
+        Untrack(file.newPath);
+        file.placed = true;
+    }
+    return 0;
+}
+
+// After a failure: each sidecar as it was, and every new file removed.
+void UndoSidecars(std::vector<SidecarFile>& files) {
+    for (SidecarFile& file : files) {
+        if (file.placed) DeleteFileW(WideText(file.sidecar->path.c_str()).c_str());
+        if (!file.oldPath.empty() && Move(file.oldPath, file.sidecar->path) == 0) Untrack(file.oldPath);
+        if (!file.placed && !file.newPath.empty()) Remove(file.newPath);
+    }
+}
+
+// After OUTPUT's move: the replaced sidecars removed.
+void DropOldSidecars(std::vector<SidecarFile>& files) {
+    for (SidecarFile& file : files)
+        if (!file.oldPath.empty()) Remove(file.oldPath);
 }
 }  // namespace
 
-int ReplaceOutput(const std::string& output, const OutputWriter& writeFile) {
-    const DWORD attributes = GetFileAttributesA(output.c_str());
-    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-    if (folder || IsDevice(output)) return writeFile(output.c_str());
-
-    char temporary[MAX_PATH];
-    if (GetTempFileNameA(FolderOf(output).c_str(), "orv", 0, temporary) == 0) {
-        // A folder that takes no new file, while OUTPUT itself may be writable.
-        const DWORD error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES) return writeFile(output.c_str());
-        return static_cast<int>(error);
+int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tell,
+                  const std::vector<OutputSidecar>& sidecars, const OutputWriter& writeFile) {
+    ConsoleScope console;
+    // A path ending in a separator names no file; opening it fails as creat does.
+    if (output.empty() || output.back() == '/' || output.back() == '\\')
+        return WriteInPlace(output, writeFile, seeks, tell, {});
+    DWORD attributes = 0;
+    const bool exists = AttributesOf(output, attributes);
+    if (IsDevice(output)) return WriteInPlace(output, writeFile, seeks, tell, "a device");
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return WriteInPlace(output, writeFile, seeks, tell, {});
+    // A file we may not write stays as it is, although its folder would let us replace it.
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) return EACCES;
+    if (sidecars.size() > kMostSidecars) return EINVAL;
+    for (const OutputSidecar& sidecar : sidecars) {
+        DWORD found = 0;
+        if (!AttributesOf(sidecar.path, found)) continue;
+        if (found & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+        if (found & FILE_ATTRIBUTE_READONLY) return EACCES;
     }
-    lstrcpynA(temporaryPath, temporary, MAX_PATH);
-    SetConsoleCtrlHandler(RemoveTemporaryFile, TRUE);
 
-    int failure = writeFile(temporary);
-    if (failure == 0 && !MoveFileExA(temporary, output.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        failure = static_cast<int>(GetLastError());
-    if (failure != 0) DeleteFileA(temporary);
+    std::string temporary;
+    File file(MakeHiddenFile(output, temporary));
+    if (!file) {
+        const int error = errno;
+        // A folder that takes no new file, around a file we may write.
+        if (exists && (error == EACCES || error == EPERM || error == EROFS))
+            return WriteInPlace(output, writeFile, seeks, tell, "its folder takes no new file");
+        return error;
+    }
+    Tell(tell, output,
+         "written as " + temporary.substr(FolderPrefix(temporary).size()) + " in its folder, then moved over it");
+    std::vector<SidecarFile> files;
+    for (const OutputSidecar& sidecar : sidecars) files.push_back({&sidecar, {}, {}});
 
-    SetConsoleCtrlHandler(RemoveTemporaryFile, FALSE);
-    temporaryPath[0] = '\0';
-    return failure;
+    int error = 0;
+    for (SidecarFile& sidecarFile : files)
+        if (error == 0) error = WriteSidecar(sidecarFile);
+    try {
+        if (error == 0) error = writeFile(file.Descriptor());
+    } catch (...) {
+        file = File();
+        Remove(temporary);
+        UndoSidecars(files);
+        throw;
+    }
+    // Data on the disk before OUTPUT's name leads to it.
+    const int flushed = FlushAndClose(file);
+    if (error == 0) error = flushed;
+    if (error == 0) error = PlaceSidecars(files);
+    if (error == 0) error = Move(temporary, output);
+    if (error != 0) {
+        Remove(temporary);
+        UndoSidecars(files);
+        return error;
+    }
+    Untrack(temporary);
+    DropOldSidecars(files);
+    return 0;
 }
 
 }  // namespace orvane

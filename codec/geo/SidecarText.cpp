@@ -3,6 +3,7 @@
 // told apart from a file closed to the user.
 #include "codec/geo/SidecarText.h"
 
+#include "base/SystemPaths.h"
 #include "codec/RowFile.h"
 
 #include <sys/stat.h>
@@ -22,7 +23,7 @@ std::string CannotBeRead(int error) { return std::string("cannot be read: ") + s
 std::string Unreachable(const std::string& path, int error) {
     struct stat link;
     if (error == ELOOP) return "is a loop of symbolic links";
-    if (error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+    if (error == ENOENT && LinkStatus(path.c_str(), link) == 0 && S_ISLNK(link.st_mode))
         return "is a symbolic link to a file that does not exist";
     return CannotBeRead(error);
 }
@@ -31,7 +32,7 @@ std::string Unreachable(const std::string& path, int error) {
 bool ReadSidecarText(const std::string& path, std::size_t most, const std::string& tooLong, std::string& text,
                      std::string& why) {
     struct stat named;
-    if (::stat(path.c_str(), &named) != 0) {
+    if (PathStatus(path.c_str(), named) != 0) {
         why = Unreachable(path, errno);
         return false;
     }
@@ -39,7 +40,7 @@ bool ReadSidecarText(const std::string& path, std::size_t most, const std::strin
         why = "is not a regular file";
         return false;
     }
-    RowFile file(std::fopen(path.c_str(), "rb"));
+    RowFile file(OpenStream(path.c_str(), "rb"));
     if (file == nullptr) {
         why = CannotBeRead(errno);
         return false;
@@ -66,7 +67,7 @@ bool ReadSidecarText(const std::string& path, std::size_t most, const std::strin
 
 std::string LookedFor(const std::string& path, bool& there) {
     struct stat info;
-    there = ::lstat(path.c_str(), &info) == 0;
+    there = LinkStatus(path.c_str(), info) == 0;
     if (there) return "";
     // Anything else that keeps the folder from saying leaves the
     // georeference in doubt.

@@ -3,6 +3,7 @@
 // the whole-picture reader, read a band of the file's rows at a time.
 #include "codec/tiff/TiffRows.h"
 
+#include "base/SystemPaths.h"
 #include "codec/tiff/TiffStream.h"
 #include "codec/tiff/TiffWords.h"
 
@@ -68,7 +69,7 @@ std::unique_ptr<PictureRows> OpenTiffRows(RowFile file, std::uint64_t size, Rows
 
 std::unique_ptr<PictureRows> OpenTiffRows(const char* path, RowsStatus& status) {
     errno = 0;
-    RowFile file(std::fopen(path, "rb"));
+    RowFile file(OpenStream(path, "rb"));
     if (file == nullptr) {
         status = RowsStatus{RowsProblem::System, errno != 0 ? errno : EIO};
         return nullptr;

@@ -1,4 +1,5 @@
-// LastSystemError, SystemErrorText and IsOutOfMemoryError over errno and strerror.
+// LastSystemError, SystemErrorText, IsOutOfMemoryError and SystemErrorAsErrno
+// over errno and strerror.
 #include "platform/kernel/SystemError.h"
 
 #include <cerrno>
@@ -15,5 +16,7 @@ std::string SystemErrorText(int code) {
 }
 
 bool IsOutOfMemoryError(int code) { return code == ENOMEM; }
+
+int SystemErrorAsErrno(int code) { return code; }
 
 }  // namespace orvane::platform

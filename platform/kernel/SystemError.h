@@ -13,5 +13,9 @@ int LastSystemError();
 std::string SystemErrorText(int code);
 // Whether `code` says that memory ran out.
 bool IsOutOfMemoryError(int code);
+// `code` as the errno value of the same failure, for the batch command, whose
+// errors are errno values on every system: itself here, the POSIX value of
+// the Windows error on Windows.
+int SystemErrorAsErrno(int code);
 
 }  // namespace orvane::platform

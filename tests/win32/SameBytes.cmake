@@ -1,10 +1,13 @@
 # orvane-slide.exe against the Linux orvane-slide: the same picture and the same
-# latitudes must give the same .bmp, byte for byte. The picture is a map that
-# the Linux command first writes as a .bmp, so both decoders read a format
-# they decode exactly.
+# latitudes must give the same files, byte for byte. First a map that the
+# Linux command writes as a .bmp, slid to .bmp with several latitudes; then
+# the maps MAPS_MAKER makes (tests/SameBytesMaps.cpp) to every format, each
+# side writing into a folder of its own with the same relative paths, so
+# that the files both write (OUTPUT and its sidecars) and the lines with
+# which both refuse a damaged file are compared too.
 #
-# cmake -DLINUX_SLIDE=... -DWINDOWS_SLIDE=... -DEMULATOR=... -DMAP=... -DWORK=... -P SameBytes.cmake
-foreach(variable LINUX_SLIDE WINDOWS_SLIDE MAP WORK)
+# cmake -DLINUX_SLIDE=... -DWINDOWS_SLIDE=... -DEMULATOR=... -DMAP=... -DMAPS_MAKER=... -DWORK=... -P SameBytes.cmake
+foreach(variable LINUX_SLIDE WINDOWS_SLIDE MAP MAPS_MAKER WORK)
   if(NOT ${variable})
     message(FATAL_ERROR "${variable} is not set")
   endif()
@@ -60,4 +63,74 @@ foreach(side LINUX WINDOWS)
   endif()
 endforeach()
 message(STATUS "OUTPUT as INPUT: refused on both, INPUT unchanged")
+
+file(MAKE_DIRECTORY ${WORK}/maps)
+execute_process(COMMAND ${MAPS_MAKER} ${WORK}/maps RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the maps cannot be made (${result})")
+endif()
+# Names beyond ASCII, UTF-8 on both command lines: a map and one with its
+# world file, whose slid sidecar is named from OUTPUT.
+file(COPY_FILE ${WORK}/maps/jpeg444.jpg "${WORK}/maps/carte-été.jpg")
+file(COPY_FILE ${WORK}/maps/grey16.png "${WORK}/maps/relief-ü.png")
+file(COPY_FILE ${WORK}/maps/grey16.pgw "${WORK}/maps/relief-ü.pgw")
+# name, INPUT in maps/, OUTPUT, then the command's options
+set(cases
+  "utf8_names carte-été.jpg sortie-地図.png --out-lat-top 25"
+  "utf8_sidecar relief-ü.png sortie-ü.png --out-lat-top 25"
+  "jpeg420_png jpeg420.jpg out.png --out-lat-top 30"
+  "jpeg420_jpg jpeg420.jpg out.jpg --out-lat-top 30 --quality 80"
+  "jpeg420_tif jpeg420.jpg out.tif --lat-top 70 --lat-bottom -70 --out-lat-top 50"
+  "jpeg420_bmp jpeg420.jpg out.bmp --out-lat-top 30"
+  "jpeg444_png jpeg444.jpg out.png --out-lat-top -20 --threads 3"
+  "jpeg444_format jpeg444.jpg out.img --format tiff --out-lat-top 10"
+  "rgb8_tif rgb8.png out.tif --out-lat-top 40"
+  "rgb8_jpg rgb8.png out.jpg --out-lat-top 40"
+  "grey16_png grey16.png out.png --out-lat-top 45"
+  "grey16_tif grey16.png out.tif --out-lat-top 45 --fill 7"
+  "float_tif float.tif out.tif --out-lat-top 35"
+  "float_fill float.tif out.tif --out-lat-top 35 --fill -9999"
+  "geotiff_tif geo.tif out.tif --out-lat-top 45"
+  "geotiff_png_refused geo.tif out.png --out-lat-top 45"
+  "geotiff_none geo.tif out.tif --out-lat-top 45 --no-georeference"
+  "cut_jpeg cut.jpg out.png"
+  "cut_tiff cut.tif out.tif"
+  "float_to_bmp float.tif out.bmp")
+foreach(case IN LISTS cases)
+  separate_arguments(parts UNIX_COMMAND "${case}")
+  list(POP_FRONT parts name input output)
+  foreach(side linux windows)
+    set(folder ${WORK}/${side}/${name})
+    file(MAKE_DIRECTORY ${folder})
+    if(side STREQUAL windows)
+      # Wine hands the program the command line in the wide text its locale
+      # reads it as: UTF-8 here, as the names are.
+      set(command ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${EMULATOR} ${WINDOWS_SLIDE})
+    else()
+      set(command ${LINUX_SLIDE})
+    endif()
+    execute_process(COMMAND ${command} -q ${parts} ../../maps/${input} ${output} WORKING_DIRECTORY ${folder}
+                    RESULT_VARIABLE ${side}_status ERROR_VARIABLE ${side}_line)
+    file(GLOB ${side}_files RELATIVE ${folder} ${folder}/*)
+  endforeach()
+  if(NOT linux_status STREQUAL windows_status OR NOT linux_line STREQUAL windows_line)
+    message(FATAL_ERROR "${name}: status ${linux_status} on Linux, ${windows_status} on Windows:\n"
+                        "Linux: ${linux_line}Windows: ${windows_line}")
+  endif()
+  if(NOT linux_files STREQUAL windows_files)
+    message(FATAL_ERROR "${name}: Linux wrote ${linux_files}, Windows ${windows_files}")
+  endif()
+  foreach(written IN LISTS linux_files)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/linux/${name}/${written}
+                            ${WORK}/windows/${name}/${written} RESULT_VARIABLE differ)
+    if(NOT differ EQUAL 0)
+      message(FATAL_ERROR "${name}: the Windows command wrote other bytes than the Linux one in ${written}")
+    endif()
+  endforeach()
+  if(linux_status EQUAL 0 AND NOT linux_files)
+    message(FATAL_ERROR "${name}: neither command wrote a file")
+  endif()
+  string(STRIP "${linux_line}" linux_line)
+  message(STATUS "${name}: status ${linux_status}, ${linux_files} the same on both ${linux_line}")
+endforeach()
 file(REMOVE_RECURSE ${WORK})

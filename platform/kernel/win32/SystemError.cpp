@@ -1,6 +1,8 @@
 // LastSystemError, SystemErrorText and IsOutOfMemoryError over GetLastError and
-// FormatMessageA.
+// FormatMessageA; SystemErrorAsErrno through the file calls' table of errors.
 #include "platform/kernel/SystemError.h"
+
+#include "base/win32/SystemErrors.h"
 
 #include <windows.h>
 
@@ -19,5 +21,7 @@ std::string SystemErrorText(int code) {
 }
 
 bool IsOutOfMemoryError(int code) { return code == ERROR_NOT_ENOUGH_MEMORY || code == ERROR_OUTOFMEMORY; }
+
+int SystemErrorAsErrno(int code) { return ErrnoOfSystemError(static_cast<unsigned long>(code)); }
 
 }  // namespace orvane::platform

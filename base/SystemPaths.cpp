@@ -1,0 +1,10 @@
+// The path calls over POSIX's own, the path's bytes as they are.
+#include "base/SystemPaths.h"
+
+namespace orvane {
+
+std::FILE* OpenStream(const char* path, const char* mode) { return std::fopen(path, mode); }
+int PathStatus(const char* path, struct stat& status) { return ::stat(path, &status); }
+int LinkStatus(const char* path, struct stat& status) { return ::lstat(path, &status); }
+
+}  // namespace orvane

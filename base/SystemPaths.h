@@ -1,0 +1,20 @@
+// The system's calls that take a path, for the paths the programs hold: text
+// as the command line gave it (UTF-8 on Windows). POSIX hands the bytes on
+// as they are; the Windows build (base/win32/SystemPaths.cpp) turns each path
+// wide where it meets the system, so that a name in any script opens the
+// file it names.
+#pragma once
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace orvane {
+
+// fopen(3).
+std::FILE* OpenStream(const char* path, const char* mode);
+// stat(2): what `path` leads to.
+int PathStatus(const char* path, struct stat& status);
+// lstat(2): a symbolic link itself, not what it leads to.
+int LinkStatus(const char* path, struct stat& status);
+
+}  // namespace orvane

@@ -1,8 +1,9 @@
 // ReplaceOutput: orvane-slide's OUTPUT written whole or not at all. A regular
 // (or missing) OUTPUT is written as a new file beside it and renamed into
 // place once complete, so a failed or interrupted job never leaves half a
-// picture where a good one was. POSIX here; the Windows build moves the file
-// with MoveFileExA and gives the system's error codes instead of errno values.
+// picture where a good one was. As POSIX does it below; the Windows build
+// (cli/win32/OutputReplacement.cpp) writes hidden files beside OUTPUT and its
+// sidecars and moves them over with MoveFileExW, its failures errno values too.
 #pragma once
 
 #include <cstddef>

@@ -189,9 +189,8 @@ int main(int argc, char* argv[]) {
     const std::string folder = std::string(argv[1]) + "/";
     const bool made = Saved(folder + "jpeg420.jpg", Jpeg(2, 2)) && Saved(folder + "jpeg444.jpg", Jpeg(1, 1)) &&
                       WritePng(folder + "rgb8.png", false) && WritePng(folder + "grey16.png", true) &&
-                      Saved(folder + "grey16.pgw", std::string(kWorldFile)) &&
-                      WriteFloatTiff(folder + "float.tif") && WriteGeoTiff(folder + "geo.tif") &&
-                      Saved(folder + "cut.jpg", CutJpeg()) &&
+                      Saved(folder + "grey16.pgw", std::string(kWorldFile)) && WriteFloatTiff(folder + "float.tif") &&
+                      WriteGeoTiff(folder + "geo.tif") && Saved(folder + "cut.jpg", CutJpeg()) &&
                       Saved(folder + "cut.tif", orvane::test::JpegTiffWithAStripCutInHalf());
     if (!made) std::fprintf(stderr, "make_same_bytes_maps: cannot write the maps into %s\n", argv[1]);
     return made ? 0 : 1;

@@ -13,8 +13,9 @@ namespace orvane {
 namespace {
 // The volume and the file index of the file at `path`; false when it cannot be opened.
 bool IdentityOf(const std::string& path, BY_HANDLE_FILE_INFORMATION& information) {
-    const HANDLE file = CreateFileW(WideText(path.c_str()).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        CreateFileW(WideText(path.c_str()).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const bool known = GetFileInformationByHandle(file, &information) != 0 && GetFileType(file) == FILE_TYPE_DISK;
     CloseHandle(file);

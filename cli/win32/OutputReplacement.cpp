@@ -20,9 +20,9 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -83,11 +83,17 @@ constexpr int kNameAttempts = 100;
 // for writing: its descriptor, or -1 with errno.
 int MakeHiddenFile(const std::string& target, std::string& path) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device random;
+    // The letters from the clock, the process and the attempt, mixed: they
+    // differ between attempts and between jobs, and a name taken already is
+    // only another attempt.
+    static std::uint64_t drawn = 0;
     const std::string prefix = FolderPrefix(target);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::uint64_t mixed =
+            (GetTickCount64() ^ std::uint64_t{GetCurrentProcessId()} << 32) + ++drawn * 0x9E3779B97F4A7C15u;
+        mixed = (mixed ^ mixed >> 31) * 0xBF58476D1CE4E5B9u;
         path = prefix + "." + target.substr(prefix.size()) + ".";
-        for (int i = 0; i < 6; ++i) path += kLetters[random() % (sizeof kLetters - 1)];
+        for (int i = 0; i < 6; ++i, mixed /= sizeof kLetters - 1) path += kLetters[mixed % (sizeof kLetters - 1)];
         const int descriptor = Files().Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             Track(path);
@@ -108,9 +114,9 @@ bool AttributesOf(const std::string& path, DWORD& attributes) {
 // True for a name that opens something other than a file on a disk (NUL,
 // CON, a pipe): that one is written where it is.
 bool IsDevice(const std::string& path) {
-    const HANDLE file = CreateFileW(WideText(path.c_str()).c_str(), 0,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        CreateFileW(WideText(path.c_str()).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const DWORD type = GetFileType(file);
     CloseHandle(file);

@@ -139,8 +139,8 @@ TEST(ReplaceOutput, ReplacesOutputAndItsSidecarsWhole) {
     EXPECT_EQ(Read(output), "new picture");
     EXPECT_EQ(Read(world), "new world");
     EXPECT_EQ(Read(system), "new system");
-    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"sortie-\xC3\xA9.pgw", "sortie-\xC3\xA9.png",
-                                                            "sortie-\xC3\xA9.prj"}));
+    EXPECT_EQ(Listed(dir.Path()),
+              (std::vector<std::string>{"sortie-\xC3\xA9.pgw", "sortie-\xC3\xA9.png", "sortie-\xC3\xA9.prj"}));
 }
 
 TEST(ReplaceOutput, AFailedPictureLeavesOutputAndItsSidecarsAsTheyWere) {
@@ -148,8 +148,7 @@ TEST(ReplaceOutput, AFailedPictureLeavesOutputAndItsSidecarsAsTheyWere) {
     const std::string output = dir.File("out.tif"), world = dir.File("out.tfw");
     Write(output, "old picture");
     Write(world, "old world");
-    EXPECT_EQ(Replace(output, "half a picture", ENOSPC, {{world, "new world"}, {dir.File("out.prj"), "new"}}),
-              ENOSPC);
+    EXPECT_EQ(Replace(output, "half a picture", ENOSPC, {{world, "new world"}, {dir.File("out.prj"), "new"}}), ENOSPC);
     EXPECT_EQ(Read(output), "old picture");
     EXPECT_EQ(Read(world), "old world");
     EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"out.tfw", "out.tif"}));

@@ -563,7 +563,10 @@ TEST(ReadWorldFile, RefusesOneThatIsThereButCannotBeRead) {
     TempDir dir;
     const std::string world = "1.5\n0\n0\n-5\n-179.25\n57.5\n";
     WriteBytes(dir.File("file.pgw"), Bytes(world.begin(), world.end()));
-    std::filesystem::create_symlink("nowhere.pgw", dir.File("dangling.pgw"));
+    // Windows makes symbolic links only for the privileged, Wine none at all.
+    std::error_code noLinks;
+    std::filesystem::create_symlink("nowhere.pgw", dir.File("dangling.pgw"), noLinks);
+    if (noLinks) GTEST_SKIP() << "no symbolic links here: " << noLinks.message();
     std::filesystem::create_symlink("loop.pgw", dir.File("loop.pgw"));
     std::filesystem::create_symlink("file.pgw", dir.File("link.pgw"));
     std::filesystem::create_directory(dir.File("folder.pngw"));

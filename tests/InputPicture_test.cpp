@@ -155,8 +155,11 @@ TEST(InputPicture, EveryReaderReadsTheFileOpenedOnceInTurn) {
         ExpectSame(AllRows(input.OpenPictureRows(status), status), words);
         ExpectSame(AllRows(input.OpenSampleRows(status), status), samples);
         ExpectSame(AllRows(input.OpenPictureRows(status), status), words);
-        std::filesystem::remove(path);
-        std::filesystem::remove(opened);
+        // (A file open on Windows is not removed either: the next case writes over it.)
+        if (kRenamesOpenFiles) {
+            std::filesystem::remove(path);
+            std::filesystem::remove(opened);
+        }
     }
 }
 

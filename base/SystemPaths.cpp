@@ -7,4 +7,11 @@ std::FILE* OpenStream(const char* path, const char* mode) { return std::fopen(pa
 int PathStatus(const char* path, struct stat& status) { return ::stat(path, &status); }
 int LinkStatus(const char* path, struct stat& status) { return ::lstat(path, &status); }
 
+bool NameOneFile(const char* a, const char* b) {
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(a, &first) == 0 && ::lstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
 }  // namespace orvane

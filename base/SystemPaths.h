@@ -16,5 +16,9 @@ std::FILE* OpenStream(const char* path, const char* mode);
 int PathStatus(const char* path, struct stat& status);
 // lstat(2): a symbolic link itself, not what it leads to.
 int LinkStatus(const char* path, struct stat& status);
+// Whether `a` and `b` both name one file (a link itself, not what it leads
+// to), as a folder that ignores case makes "MAP.pgw" and "MAP.PGW": the same
+// device and inode, or on Windows the same volume and file index.
+bool NameOneFile(const char* a, const char* b);
 
 }  // namespace orvane

@@ -43,22 +43,13 @@ std::vector<std::string> WorldFilesLookedFor(const std::string& output) {
     return names;
 }
 
-// Whether `a` and `b` are one file, as a folder that ignores case makes
-// "MAP.pgw" and "MAP.PGW".
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
 // `path` listed to be removed where an old file (or a link) bears its name,
 // and it is none of those written.
 void RemoveOld(const std::string& path, std::vector<OutputSidecar>& sidecars) {
     struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !(S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))) return;
+    if (LinkStatus(path.c_str(), status) != 0 || !(S_ISREG(status.st_mode) || S_ISLNK(status.st_mode))) return;
     for (const OutputSidecar& sidecar : sidecars)
-        if (sidecar.path == path || (!sidecar.removed && SameFile(sidecar.path, path))) return;
+        if (sidecar.path == path || (!sidecar.removed && NameOneFile(sidecar.path.c_str(), path.c_str()))) return;
     sidecars.push_back(OutputSidecar{path, {}, true});
 }
 

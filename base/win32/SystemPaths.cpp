@@ -1,8 +1,11 @@
 // The path calls of the Windows build: each UTF-8 path turned wide for the C
-// run-time's wide calls, which reach every name a folder may hold.
+// run-time's wide calls, which reach every name a folder may hold; a file's
+// identity from the system's own, the C run-time's status having no inode.
 #include "base/SystemPaths.h"
 
 #include "base/win32/WideText.h"
+
+#include <windows.h>
 
 #include <cerrno>
 
@@ -21,5 +24,25 @@ std::FILE* OpenStream(const char* path, const char* mode) {
 
 // The C run-time's status follows no link of its own: a link's is its target's.
 int LinkStatus(const char* path, struct stat& status) { return PathStatus(path, status); }
+
+namespace {
+// The volume and file index of what `path` names, opened for no access; false
+// when it cannot be opened.
+bool IdentityOf(const char* path, BY_HANDLE_FILE_INFORMATION& information) {
+    const HANDLE file = CreateFileW(WideText(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                    nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    return known;
+}
+}  // namespace
+
+bool NameOneFile(const char* a, const char* b) {
+    BY_HANDLE_FILE_INFORMATION first, second;
+    return IdentityOf(a, first) && IdentityOf(b, second) && first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
 
 }  // namespace orvane

@@ -3,7 +3,8 @@
 // moved over OUTPUT with MoveFileExW (replacing, written through) once whole;
 // its sidecars the same way, each before OUTPUT, the one it replaces moved
 // aside to a hidden name of its own until OUTPUT is in place, so that a
-// failure puts it back. A device (NUL, CON), a folder or a file in a folder
+// failure puts it back; an old sidecar to remove with OUTPUT is moved aside
+// so too, and removed once OUTPUT is in place. A device (NUL, CON), a folder or a file in a folder
 // that takes no new file is written in place. Ctrl+C, Ctrl+Break or a closed
 // console remove the new files, then the system ends the process as it would
 // have. Failures are errno values, as on POSIX.
@@ -46,9 +47,12 @@ void Untrack(const std::string& path) {
         if (file == wide) file.clear();
 }
 
-// Removes a new file of ours that stays unplaced.
+// Removes a file of ours: a new one that stays unplaced, or an old one moved
+// aside, read-only as it may have been.
 void Remove(const std::string& path) {
-    DeleteFileW(WideText(path.c_str()).c_str());
+    const std::wstring wide = WideText(path.c_str());
+    if (!DeleteFileW(wide.c_str()) && SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL))
+        DeleteFileW(wide.c_str());
     Untrack(path);
 }
 
@@ -130,7 +134,8 @@ int FlushAndClose(File& file) {
     return error != 0 ? error : closed;
 }
 
-// One sidecar's new file, and the old one moved aside while OUTPUT is placed.
+// One sidecar's new file, and the old one moved aside while OUTPUT is
+// placed; a sidecar `removed` has the old one alone, removed with OUTPUT.
 struct SidecarFile {
     const OutputSidecar* sidecar;
     std::string newPath;
@@ -140,6 +145,7 @@ struct SidecarFile {
 
 // The text whole in a new file beside the sidecar, on the disk: 0 or an errno.
 int WriteSidecar(SidecarFile& file) {
+    if (file.sidecar->removed) return 0;
     File written(MakeHiddenFile(file.sidecar->path, file.newPath));
     if (!written) return errno;
     const int error = codec::WriteAll(written.Descriptor(), file.sidecar->text.data(), file.sidecar->text.size());
@@ -167,6 +173,7 @@ int PlaceSidecars(std::vector<SidecarFile>& files) {
             }
             file.oldPath = aside;
         }
+        if (file.sidecar->removed) continue;
         if (const int error = Move(file.newPath, file.sidecar->path)) return error;
         Untrack(file.newPath);
         file.placed = true;
@@ -207,7 +214,7 @@ int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tel
         DWORD found = 0;
         if (!AttributesOf(sidecar.path, found)) continue;
         if (found & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
-        if (found & FILE_ATTRIBUTE_READONLY) return EACCES;
+        if ((found & FILE_ATTRIBUTE_READONLY) && !sidecar.removed) return EACCES;
     }
 
     std::string temporary;
@@ -222,6 +229,7 @@ int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tel
     Tell(tell, output,
          "written as " + temporary.substr(FolderPrefix(temporary).size()) + " in its folder, then moved over it");
     std::vector<SidecarFile> files;
+    files.reserve(sidecars.size());
     for (const OutputSidecar& sidecar : sidecars) files.push_back({&sidecar, {}, {}});
 
     int error = 0;
@@ -247,6 +255,9 @@ int ReplaceOutput(const std::string& output, bool seeks, const OutputTeller& tel
     }
     Untrack(temporary);
     DropOldSidecars(files);
+    for (const SidecarFile& sidecarFile : files)
+        if (sidecarFile.sidecar->removed && !sidecarFile.oldPath.empty())
+            Tell(tell, output, "removed " + sidecarFile.sidecar->path + ", left from the file replaced");
     return 0;
 }
 

@@ -194,6 +194,38 @@ TEST(ReplaceOutput, AFailedMoveBringsTheOldSidecarsBack) {
     }
 }
 
+// Old sidecars to go with OUTPUT: removed once it is in place, kept when the
+// picture fails, passed over where none is; a read-only one goes too.
+TEST(ReplaceOutput, RemovesTheOldSidecarsWithOutputOnly) {
+    TempDir dir;
+    const std::string output = dir.File("out.jpg"), world = dir.File("out.jgw"), aux = dir.File("out.jpg.aux.xml");
+    const std::vector<OutputSidecar> sidecars = {{world, "new world"},
+                                                 {aux, {}, true},
+                                                 {dir.File("out.wld"), {}, true},
+                                                 {dir.File("none.tab"), {}, true}};
+    Write(output, "old picture");
+    Write(aux, "old statement");
+    Write(dir.File("out.wld"), "old world");
+    fs::permissions(Named(dir.File("out.wld")), fs::perms::owner_read);
+    EXPECT_EQ(Replace(output, "half a picture", EIO, sidecars), EIO);
+    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"out.jpg", "out.jpg.aux.xml", "out.wld"}));
+    EXPECT_EQ(Read(aux), "old statement");
+    EXPECT_EQ(Replace(output, "new picture", 0, sidecars), 0);
+    EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"out.jgw", "out.jpg"}));
+    EXPECT_EQ(Read(output), "new picture");
+}
+
+TEST(NameOneFile, TellsOneFileByAnyOfItsNames) {
+    TempDir dir;
+    Write(dir.File("map.pgw"), "world");
+    Write(dir.File("other.pgw"), "world");
+    EXPECT_TRUE(orvane::NameOneFile(dir.File("map.pgw").c_str(), dir.File("map.pgw").c_str()));
+    // Windows' folders ignore case.
+    EXPECT_TRUE(orvane::NameOneFile(dir.File("map.pgw").c_str(), dir.File("MAP.PGW").c_str()));
+    EXPECT_FALSE(orvane::NameOneFile(dir.File("map.pgw").c_str(), dir.File("other.pgw").c_str()));
+    EXPECT_FALSE(orvane::NameOneFile(dir.File("map.pgw").c_str(), dir.File("missing.pgw").c_str()));
+}
+
 TEST(ReplaceOutput, AReadOnlyOutputOrAFolderSidecarIsRefused) {
     TempDir dir;
     const std::string output = dir.File("out.png");

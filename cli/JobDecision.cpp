@@ -251,8 +251,7 @@ std::optional<SlideOutcome> DecideRoad(const SlideOptions& options, SlideJob& jo
     // blends none into a colour, and is written as words.
     if (job.noData) {
         std::unique_ptr<codec::SampleRows> samples = source.file->OpenSampleRows(status);
-        if (samples != nullptr && HeldNoData(samples->Format().type, job.noData) &&
-            samples->Height() < kMostBandedRows)
+        if (samples != nullptr && HeldNoData(samples->Format().type, job.noData) && samples->Height() < kMostBandedRows)
             return DecideSamples(options, job, source, std::move(samples));
     }
     std::unique_ptr<codec::PictureRows> rows = source.file->OpenPictureRows(status);

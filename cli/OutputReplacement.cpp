@@ -288,8 +288,8 @@ struct SidecarFile {
     std::optional<NewFile> file;
     int descriptor = -1;
     bool unnamed = false;
-    bool exchanged = false;  // with the old sidecar, which is now at the hidden name
-    bool placed = false;     // renamed where no sidecar was, or plainly over one
+    bool exchanged = false;   // with the old sidecar, which is now at the hidden name
+    bool placed = false;      // renamed where no sidecar was, or plainly over one
     bool movedAside = false;  // a removed one, now at the hidden name
 };
 

@@ -1066,7 +1066,8 @@ TEST(ReplaceOutput, RemovesAnOldSidecarWithOutputOrNeither) {
             std::vector<std::string> told;
             const int error = ReplaceOutput(
                 old.path, false, [&](const std::string& line) { told.push_back(line); },
-                {{world, "new world\n"}, {aux, {}, true}, {gone, {}, true}}, [&](int descriptor) {
+                {{world, "new world\n"}, {aux, {}, true}, {gone, {}, true}},
+                [&](int descriptor) {
                     if (failure == Failure::kPicture) return ENOSPC;
                     return WriteText(descriptor, "new picture");
                 });

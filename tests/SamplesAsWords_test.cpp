@@ -58,12 +58,9 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"grey_8", {1, SampleType::U8}, 0},
-    {"grey_alpha_8", {2, SampleType::U8}, 7},
-    {"rgb_8", {3, SampleType::U8}, 255},
-    {"rgba_8", {4, SampleType::U8}, 1},
-    {"grey_16", {1, SampleType::U16}, 65535},
-    {"rgb_16", {3, SampleType::U16}, 0},
+    {"grey_8", {1, SampleType::U8}, 0},       {"grey_alpha_8", {2, SampleType::U8}, 7},
+    {"rgb_8", {3, SampleType::U8}, 255},      {"rgba_8", {4, SampleType::U8}, 1},
+    {"grey_16", {1, SampleType::U16}, 65535}, {"rgb_16", {3, SampleType::U16}, 0},
     {"rgba_16", {4, SampleType::U16}, 32896},
 };
 

@@ -1732,8 +1732,7 @@ TEST_P(OrvaneSlideOldSidecars, GoWithOutputAndOnlyWithIt) {
         ASSERT_EQ(run.status, 0) << run.err;
         for (const std::string& name : kind.removed) {
             EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name << " stayed";
-            EXPECT_NE(run.err.find(output + ": removed " + name + ", left from the file replaced\n"),
-                      std::string::npos)
+            EXPECT_NE(run.err.find(output + ": removed " + name + ", left from the file replaced\n"), std::string::npos)
                 << run.err;
         }
         for (const std::string& name : kind.kept) {

@@ -131,8 +131,8 @@ std::string PrjNameFor(const std::string& path) { return PrjNames(path).front();
 std::string PamText(const CoordinateSystem* system, std::optional<double> noData, int bands) {
     std::string text = "<PAMDataset>\n";
     if (system != nullptr)
-        text += "  <SRS dataAxisToSRSAxisMapping=\"" + system->axisMapping + "\">" + XmlEscaped(system->wkt) +
-                "</SRS>\n";
+        text +=
+            "  <SRS dataAxisToSRSAxisMapping=\"" + system->axisMapping + "\">" + XmlEscaped(system->wkt) + "</SRS>\n";
     for (int band = 1; noData && band <= bands; ++band)
         text += "  <PAMRasterBand band=\"" + std::to_string(band) + "\">\n    <NoDataValue>" + GdalNoDataText(*noData) +
                 "</NoDataValue>\n  </PAMRasterBand>\n";

@@ -12,7 +12,6 @@
 
 namespace orvane::codec {
 
-
 bool TiffWords::SampleWords::Begin(TIFF* tiff, const TiffLayout& layout, TiffWarnings& warnings, std::uint32_t width,
                                    std::uint32_t height, RowsStatus& status) {
     // The bands keep the file's premultiplied samples: the alpha is undone

@@ -7,6 +7,8 @@ std::FILE* OpenStream(const char* path, const char* mode) { return std::fopen(pa
 int PathStatus(const char* path, struct stat& status) { return ::stat(path, &status); }
 int LinkStatus(const char* path, struct stat& status) { return ::lstat(path, &status); }
 
+std::string NarrowSystemPath(const char* path) { return path; }
+
 bool NameOneFile(const char* a, const char* b) {
     struct stat first {};
     struct stat second {};

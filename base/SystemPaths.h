@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <sys/stat.h>
 
 namespace orvane {
@@ -16,6 +17,11 @@ std::FILE* OpenStream(const char* path, const char* mode);
 int PathStatus(const char* path, struct stat& status);
 // lstat(2): a symbolic link itself, not what it leads to.
 int LinkStatus(const char* path, struct stat& status);
+// `path` as the system's calls of narrow text take it, for a caller that
+// hands a path to one (the dialog's whole-picture reader): as it is on POSIX;
+// on Windows in the system's code page, or, for a name it cannot spell
+// there, the file's short name, or empty when it has none.
+std::string NarrowSystemPath(const char* path);
 // Whether `a` and `b` both name one file (a link itself, not what it leads
 // to), as a folder that ignores case makes "MAP.pgw" and "MAP.PGW": the same
 // device and inode, or on Windows the same volume and file index.

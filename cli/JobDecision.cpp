@@ -90,7 +90,8 @@ std::optional<SlideOutcome> SettleLatitudes(const SlideOptions& options, SlideJo
 
 // INPUT read whole into source.picture.
 std::optional<SlideOutcome> LoadWhole(const SlideOptions& options, SlideSource& source) {
-    ReadError error = ReadPictureFile(source.picture, options.input.c_str(), FILE_SHARE_READ);
+    // That reader takes the system's narrow text, which on Windows is no UTF-8.
+    ReadError error = ReadPictureFile(source.picture, NarrowSystemPath(options.input.c_str()).c_str(), FILE_SHARE_READ);
     error.systemError = platform::SystemErrorAsErrno(error.systemError);
     if (error.problem != ReadProblem::None) return ReadFailed(options.input, error);
     return std::nullopt;

@@ -16,7 +16,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Tests and the build's own helper programs run as .exe under Wine, in a
-# prefix of the build folder's own (made on first use), quietly.
+# prefix of the build folder's own (made on first use), quietly, in a UTF-8
+# locale: Wine spells a name beyond ASCII on the Linux side in the locale's
+# text, and the C locale spells none.
 find_program(ORVANE_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(NOT ORVANE_WINE)
   find_program(ORVANE_WINE NAMES wine64 wine)
@@ -24,5 +26,5 @@ endif()
 if(ORVANE_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
       ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-      ${ORVANE_WINE})
+      LC_ALL=C.UTF-8 ${ORVANE_WINE})
 endif()

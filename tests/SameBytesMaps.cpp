@@ -1,7 +1,8 @@
 // make_same_bytes_maps: the maps on which the Windows build's orvane-slide.exe
 // must write the bytes the Linux orvane-slide writes (tests/win32/SameBytes.cmake),
 // made with the formats' own libraries into FOLDER: JPEG in 4:2:0 and 4:4:4,
-// PNG of 8-bit RGB and 16-bit grey (the latter with a world file), a 32-bit
+// PNG of 8-bit RGB and 16-bit grey (the latter with a world file) and an
+// interlaced one, read whole, a 32-bit
 // float TIFF with the floating-point predictor, a GeoTIFF of signed heights
 // in degrees of WGS 84, and a JPEG and a TIFF damaged past their headers;
 // or one large baseline JPEG, written a row at a time, for the test of the
@@ -60,8 +61,9 @@ Bytes Jpeg(int horizontalSampling, int verticalSampling) {
         Sample);
 }
 
-// RGB at 8 bits or grey at 16, written by libpng.
-bool WritePng(const std::string& path, bool grey16) {
+// RGB at 8 bits or grey at 16, written by libpng; interlaced (Adam7), a
+// picture only read whole.
+bool WritePng(const std::string& path, bool grey16, bool interlaced = false) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -73,17 +75,20 @@ bool WritePng(const std::string& path, bool grey16) {
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, kWidth, kHeight, grey16 ? 16 : 8, grey16 ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    const int passes = png_set_interlace_handling(png);
     std::vector<unsigned char> row(static_cast<std::size_t>(kWidth) * (grey16 ? 2 : 3));
-    for (int y = 0; y < kHeight; ++y) {
+    for (int y = 0; y < kHeight * passes; ++y) {
+        const int rowY = y % kHeight;
         for (int x = 0; x < kWidth; ++x) {
             if (grey16) {
-                const unsigned value = Sample(x, y, 0) * 257u ^ static_cast<unsigned>(x * 7 + y) % 251;
+                const unsigned value = Sample(x, rowY, 0) * 257u ^ static_cast<unsigned>(x * 7 + rowY) % 251;
                 row[2 * x] = static_cast<unsigned char>(value >> 8);  // big-endian, as PNG stores it
                 row[2 * x + 1] = static_cast<unsigned char>(value);
             } else {
-                for (int k = 0; k < 3; ++k) row[3 * x + k] = Sample(x, y, k);
+                for (int k = 0; k < 3; ++k) row[3 * x + k] = Sample(x, rowY, k);
             }
         }
         png_write_row(png, row.data());
@@ -189,6 +194,7 @@ int main(int argc, char* argv[]) {
     const std::string folder = std::string(argv[1]) + "/";
     const bool made = Saved(folder + "jpeg420.jpg", Jpeg(2, 2)) && Saved(folder + "jpeg444.jpg", Jpeg(1, 1)) &&
                       WritePng(folder + "rgb8.png", false) && WritePng(folder + "grey16.png", true) &&
+                      WritePng(folder + "interlaced.png", false, true) &&
                       Saved(folder + "grey16.pgw", std::string(kWorldFile)) && WriteFloatTiff(folder + "float.tif") &&
                       WriteGeoTiff(folder + "geo.tif") && Saved(folder + "cut.jpg", CutJpeg()) &&
                       Saved(folder + "cut.tif", orvane::test::JpegTiffWithAStripCutInHalf());

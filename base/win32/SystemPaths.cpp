@@ -26,6 +26,32 @@ std::FILE* OpenStream(const char* path, const char* mode) {
 int LinkStatus(const char* path, struct stat& status) { return PathStatus(path, status); }
 
 namespace {
+// `wide` in the system's code page; false when a character has no spelling there.
+bool InCodePage(const std::wstring& wide, std::string& narrow) {
+    BOOL lost = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr, 0, nullptr, &lost);
+    if (length <= 0 || lost) return false;
+    narrow.assign(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, narrow.data(), length, nullptr, &lost);
+    narrow.resize(static_cast<std::size_t>(length - 1));
+    return !lost;
+}
+}  // namespace
+
+std::string NarrowSystemPath(const char* path) {
+    const std::wstring wide = WideText(path);
+    std::string narrow;
+    if (InCodePage(wide, narrow)) return narrow;
+    const DWORD length = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    if (length == 0) return std::string();
+    std::wstring shortName(length, L'\0');
+    const DWORD written = GetShortPathNameW(wide.c_str(), shortName.data(), length);
+    if (written == 0 || written >= length) return std::string();
+    shortName.resize(written);
+    return InCodePage(shortName, narrow) ? narrow : std::string();
+}
+
+namespace {
 // The volume and file index of what `path` names, opened for no access; false
 // when it cannot be opened.
 bool IdentityOf(const char* path, BY_HANDLE_FILE_INFORMATION& information) {

@@ -69,15 +69,20 @@ execute_process(COMMAND ${MAPS_MAKER} ${WORK}/maps RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the maps cannot be made (${result})")
 endif()
-# Names beyond ASCII, UTF-8 on both command lines: a map and one with its
-# world file, whose slid sidecar is named from OUTPUT.
+# Names beyond ASCII, UTF-8 on both command lines: a map, one with its world
+# file, whose slid sidecar is named from OUTPUT, and an interlaced PNG, which
+# both read whole (Windows with the system's decoder, which decodes PNG
+# exactly), through the whole-picture reader's narrow path.
 file(COPY_FILE ${WORK}/maps/jpeg444.jpg "${WORK}/maps/carte-été.jpg")
 file(COPY_FILE ${WORK}/maps/grey16.png "${WORK}/maps/relief-ü.png")
 file(COPY_FILE ${WORK}/maps/grey16.pgw "${WORK}/maps/relief-ü.pgw")
+file(COPY_FILE ${WORK}/maps/interlaced.png "${WORK}/maps/entrelacé.png")
 # name, INPUT in maps/, OUTPUT, then the command's options
 set(cases
   "utf8_names carte-été.jpg sortie-地図.png --out-lat-top 25"
   "utf8_sidecar relief-ü.png sortie-ü.png --out-lat-top 25"
+  "utf8_whole entrelacé.png sortie-entrelacée.tif --out-lat-top 25"
+  "interlaced_bmp interlaced.png out.bmp --out-lat-top 40"
   "jpeg420_png jpeg420.jpg out.png --out-lat-top 30"
   "jpeg420_jpg jpeg420.jpg out.jpg --out-lat-top 30 --quality 80"
   "jpeg420_tif jpeg420.jpg out.tif --lat-top 70 --lat-bottom -70 --out-lat-top 50"
@@ -103,9 +108,7 @@ foreach(case IN LISTS cases)
     set(folder ${WORK}/${side}/${name})
     file(MAKE_DIRECTORY ${folder})
     if(side STREQUAL windows)
-      # Wine hands the program the command line in the wide text its locale
-      # reads it as: UTF-8 here, as the names are.
-      set(command ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${EMULATOR} ${WINDOWS_SLIDE})
+      set(command ${EMULATOR} ${WINDOWS_SLIDE})
     else()
       set(command ${LINUX_SLIDE})
     endif()

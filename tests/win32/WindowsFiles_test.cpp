@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -213,6 +214,24 @@ TEST(ReplaceOutput, RemovesTheOldSidecarsWithOutputOnly) {
     EXPECT_EQ(Replace(output, "new picture", 0, sidecars), 0);
     EXPECT_EQ(Listed(dir.Path()), (std::vector<std::string>{"out.jgw", "out.jpg"}));
     EXPECT_EQ(Read(output), "new picture");
+}
+
+// A name beyond ASCII reaches its file through the system's narrow calls too,
+// in the code page or by its short name.
+TEST(NarrowSystemPath, OpensTheFileThroughTheNarrowCalls) {
+    TempDir dir;
+    const std::string path = dir.File("carte-\xC3\xA9t\xC3\xA9-\xE5\x9C\xB0\xE5\x9B\xB3.gif");
+    Write(path, "picture");
+    const std::string narrow = orvane::NarrowSystemPath(path.c_str());
+    ASSERT_FALSE(narrow.empty());
+    const HANDLE file = CreateFileA(narrow.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << narrow;
+    char bytes[16] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(file, bytes, sizeof bytes, &read, nullptr));
+    CloseHandle(file);
+    EXPECT_EQ(std::string(bytes, read), "picture");
+    EXPECT_EQ(orvane::NarrowSystemPath(dir.File("plain.gif").c_str()), dir.File("plain.gif"));
 }
 
 TEST(NameOneFile, TellsOneFileByAnyOfItsNames) {

@@ -65,7 +65,8 @@ std::optional<SlideOutcome> PlaceOutput(const SlideOptions& options, SlideJob& j
     const Latitudes& used = job.latitudes;
     const codec::SlidBand band{used.top, used.bottom, used.outTop, height, job.fromFile.top && job.fromFile.bottom};
     try {
-        job.writer.georeference = codec::SlidGeoReference(*job.georeference, band);
+        job.writer.georeference =
+            codec::SlidGeoReference(*job.georeference, band, job.writer.format == codec::OutputFormat::Tiff);
     } catch (const std::bad_alloc&) {
         return ReadFailed(options.input, {ReadProblem::OutOfMemory});
     }

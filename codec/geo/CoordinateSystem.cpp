@@ -1,6 +1,7 @@
-// ProjSystem over PROJ's C interface. Each system has a context of its own,
-// silent (PROJ would otherwise write its complaints to standard error), so
-// that jobs on several threads never share one. Rows' latitudes are read by
+// ProjSystem over PROJ's C interface. Each reading of a georeference has a
+// context of its own, silent (PROJ would otherwise write its complaints to
+// standard error), so that jobs on several threads never share one, and a
+// job opens PROJ's database once at most. Rows' latitudes are read by
 // PROJ itself: a geographic system's latitude is its northing in its own
 // unit; a projected one's rows are taken to its geographic base with
 // proj_trans and kept only when their latitudes are a straight line in the
@@ -20,13 +21,16 @@
 
 namespace orvane::codec {
 
+struct ProjReading::Context {
+    PJ_CONTEXT* context = nullptr;
+    ~Context() { proj_context_destroy(context); }
+};
+
 struct ProjSystem::Objects {
+    std::shared_ptr<ProjReading::Context> owner;
     PJ_CONTEXT* context = nullptr;
     PJ* system = nullptr;
-    ~Objects() {
-        proj_destroy(system);
-        proj_context_destroy(context);
-    }
+    ~Objects() { proj_destroy(system); }
 };
 
 namespace {
@@ -123,20 +127,47 @@ ProjSystem::ProjSystem(ProjSystem&&) noexcept = default;
 ProjSystem& ProjSystem::operator=(ProjSystem&&) noexcept = default;
 
 namespace {
-// A fresh silent context over this build's database; null when PROJ could
-// not make one.
-PJ_CONTEXT* SilentContext() {
+thread_local const ProjReading* tInnermostReading = nullptr;
+
+// A fresh silent context over this build's database; its PROJ context is
+// null when PROJ could not make one.
+std::shared_ptr<ProjReading::Context> FreshContext() {
     PrepareProjDatabase();
-    PJ_CONTEXT* context = proj_context_create();
-    if (context != nullptr) proj_log_level(context, PJ_LOG_NONE);
-    return context;
+    auto made = std::make_shared<ProjReading::Context>();
+    made->context = proj_context_create();
+    if (made->context != nullptr) proj_log_level(made->context, PJ_LOG_NONE);
+    return made;
+}
+
+// The reading's context, or a fresh one outside any reading.
+std::shared_ptr<ProjReading::Context> SilentContext() {
+    std::shared_ptr<ProjReading::Context> current = ProjReading::Current();
+    return current != nullptr ? current : FreshContext();
 }
 }  // namespace
 
+ProjReading::ProjReading() : m_outer(tInnermostReading) {
+    m_context = m_outer != nullptr ? m_outer->m_context : FreshContext();
+    tInnermostReading = this;
+}
+
+ProjReading::~ProjReading() { tInnermostReading = m_outer; }
+
+std::shared_ptr<ProjReading::Context> ProjReading::Current() {
+    if (tInnermostReading == nullptr || tInnermostReading->m_context->context == nullptr) return nullptr;
+    return tInnermostReading->m_context;
+}
+
+ProjSystem::Objects& ProjSystem::Begun(ProjSystem& made) {
+    made.m_objects = std::make_unique<Objects>();
+    made.m_objects->owner = SilentContext();
+    made.m_objects->context = made.m_objects->owner->context;
+    return *made.m_objects;
+}
+
 ProjSystem ProjSystem::FromCode(const char* authority, int code) {
     ProjSystem made;
-    made.m_objects = std::make_unique<Objects>();
-    made.m_objects->context = SilentContext();
+    Begun(made);
     if (made.m_objects->context == nullptr) return made;
     const std::string number = std::to_string(code);
     made.m_objects->system =
@@ -146,8 +177,7 @@ ProjSystem ProjSystem::FromCode(const char* authority, int code) {
 
 ProjSystem ProjSystem::FromDefinition(const std::string& definition) {
     ProjSystem made;
-    made.m_objects = std::make_unique<Objects>();
-    made.m_objects->context = SilentContext();
+    Begun(made);
     if (made.m_objects->context == nullptr) return made;
     PJ* system = proj_create(made.m_objects->context, definition.c_str());
     // A PROJ string may bring a datum shift along with it (+towgs84): the
@@ -170,8 +200,7 @@ ProjSystem ProjSystem::FromDefinition(const std::string& definition) {
 ProjSystem ProjSystem::Geographic(const std::string& name, const std::string& unitName, double radiansPerUnit,
                                   int datum, double semiMajor, double inverseFlattening) {
     ProjSystem made;
-    made.m_objects = std::make_unique<Objects>();
-    PJ_CONTEXT* context = made.m_objects->context = SilentContext();
+    PJ_CONTEXT* context = Begun(made).context;
     if (context == nullptr) return made;
     Owned cs(proj_create_ellipsoidal_2D_cs(context, PJ_ELLPS2D_LONGITUDE_LATITUDE, unitName.c_str(), radiansPerUnit));
     if (cs.object == nullptr) return made;
@@ -189,7 +218,8 @@ ProjSystem ProjSystem::Geographic(const std::string& name, const std::string& un
 }
 
 bool ProjSystem::AngularUnit(int code, std::string& name, double& radiansPerUnit) {
-    PJ_CONTEXT* context = SilentContext();
+    const std::shared_ptr<ProjReading::Context> owner = SilentContext();
+    PJ_CONTEXT* context = owner->context;
     if (context == nullptr) return false;
     const std::string number = std::to_string(code);
     const char* unitName = nullptr;
@@ -198,19 +228,18 @@ bool ProjSystem::AngularUnit(int code, std::string& name, double& radiansPerUnit
         proj_uom_get_info_from_database(context, "EPSG", number.c_str(), &unitName, &radiansPerUnit, &category) != 0 &&
         Text(category) == "angular" && radiansPerUnit > 0.0;
     if (found) name = Text(unitName);
-    proj_context_destroy(context);
     return found;
 }
 
 bool ProjSystem::LinearUnit(int code, double& metresPerUnit) {
-    PJ_CONTEXT* context = SilentContext();
+    const std::shared_ptr<ProjReading::Context> owner = SilentContext();
+    PJ_CONTEXT* context = owner->context;
     if (context == nullptr) return false;
     const std::string number = std::to_string(code);
     const char* category = nullptr;
     const bool found =
         proj_uom_get_info_from_database(context, "EPSG", number.c_str(), nullptr, &metresPerUnit, &category) != 0 &&
         Text(category) == "linear" && metresPerUnit > 0.0;
-    proj_context_destroy(context);
     return found;
 }
 
@@ -224,16 +253,12 @@ bool EllipsoidParameters(PJ_CONTEXT* context, const PJ* ellipsoid, double& semiM
 }  // namespace
 
 bool ProjSystem::Ellipsoid(int code, double& semiMajor, double& inverseFlattening) {
-    PJ_CONTEXT* context = SilentContext();
+    const std::shared_ptr<ProjReading::Context> owner = SilentContext();
+    PJ_CONTEXT* context = owner->context;
     if (context == nullptr) return false;
     const std::string number = std::to_string(code);
-    bool found = false;
-    {
-        Owned ellipsoid(proj_create_from_database(context, "EPSG", number.c_str(), PJ_CATEGORY_ELLIPSOID, 0, nullptr));
-        found = EllipsoidParameters(context, ellipsoid.object, semiMajor, inverseFlattening);
-    }
-    proj_context_destroy(context);
-    return found;
+    Owned ellipsoid(proj_create_from_database(context, "EPSG", number.c_str(), PJ_CATEGORY_ELLIPSOID, 0, nullptr));
+    return EllipsoidParameters(context, ellipsoid.object, semiMajor, inverseFlattening);
 }
 
 bool ProjSystem::EllipsoidOf(double& semiMajor, double& inverseFlattening) const {
@@ -246,41 +271,86 @@ bool ProjSystem::Empty() const { return m_objects == nullptr || m_objects->syste
 
 bool ProjSystem::Projected() const { return !Empty() && proj_get_type(m_objects->system) == PJ_TYPE_PROJECTED_CRS; }
 
-CoordinateSystem ProjSystem::Described() const {
-    CoordinateSystem described;
-    if (Empty()) return described;
-    PJ_CONTEXT* context = m_objects->context;
-    const PJ* system = m_objects->system;
+namespace {
+// `described`'s name and EPSG code from the authority's code `authority`:`code`
+// (none when either is empty).
+void Named(CoordinateSystem& described, const PJ* system, const std::string& authority, const std::string& code) {
     const std::string quoted = "\"" + PrintableText(Text(proj_get_name(system))) + "\"";
-    std::string authority = Text(proj_get_id_auth_name(system, 0)), code = Text(proj_get_id_code(system, 0));
-    if (authority.empty() || code.empty()) IdentifiedCode(context, system, authority, code);
     described.name = authority.empty() || code.empty()
                          ? quoted
                          : PrintableText(authority) + ":" + PrintableText(code) + " " + quoted;
-    described.wkt = Text(proj_as_wkt(context, system, PJ_WKT2_2019, nullptr));
-    described.esriWkt = Text(proj_as_wkt(context, system, PJ_WKT1_ESRI, nullptr));
-    described.geographic = IsGeographic(proj_get_type(system));
-    described.axisMapping = LatitudeFirst(context, system) ? "2,1" : "1,2";
     // A code GeoKeys can hold (they are shorts, 32767 the user's own).
+    described.epsgCode = 0;
     if (authority == "EPSG") {
         const long number = std::strtol(code.c_str(), nullptr, 10);
         if (number > 0 && number < 32767 && std::to_string(number) == code)
             described.epsgCode = static_cast<int>(number);
     }
+}
+
+bool HasOwnCode(const PJ* system) {
+    return !Text(proj_get_id_auth_name(system, 0)).empty() && !Text(proj_get_id_code(system, 0)).empty();
+}
+}  // namespace
+
+CoordinateSystem ProjSystem::DescribedBut(unsigned later) const {
+    CoordinateSystem described;
+    if (Empty()) return described;
+    PJ_CONTEXT* context = m_objects->context;
+    const PJ* system = m_objects->system;
+    Named(described, system, Text(proj_get_id_auth_name(system, 0)), Text(proj_get_id_code(system, 0)));
+    described.geographic = IsGeographic(proj_get_type(system));
+    described.axisMapping = LatitudeFirst(context, system) ? "2,1" : "1,2";
     described.degreesWgs84 = false;
-    if (IsGeographic(proj_get_type(system)) && LatitudeUnitDegrees(context, system) == 1.0) {
+    DescribeParts(described, kWholeSystem & ~later);
+    return described;
+}
+
+void ProjSystem::DescribeParts(CoordinateSystem& described, unsigned parts) const {
+    if (Empty()) return;
+    PJ_CONTEXT* context = m_objects->context;
+    const PJ* system = m_objects->system;
+    if ((parts & kIdentifiedCode) != 0 && !HasOwnCode(system)) {
+        std::string authority, code;
+        IdentifiedCode(context, system, authority, code);
+        Named(described, system, authority, code);
+    }
+    if ((parts & kSystemWkt) != 0) described.wkt = Text(proj_as_wkt(context, system, PJ_WKT2_2019, nullptr));
+    if ((parts & kSystemEsriWkt) != 0) described.esriWkt = Text(proj_as_wkt(context, system, PJ_WKT1_ESRI, nullptr));
+    if ((parts & kDegreesWgs84) != 0 && IsGeographic(proj_get_type(system)) &&
+        LatitudeUnitDegrees(context, system) == 1.0) {
         Owned wgs84(proj_create_from_database(context, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr));
         described.degreesWgs84 =
             wgs84.object != nullptr &&
             proj_is_equivalent_to_with_ctx(context, system, wgs84.object, PJ_COMP_EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS);
     }
+}
+
+CoordinateSystem ProjSystem::Described() const { return DescribedBut(0); }
+
+std::string ProjSystem::Name() const { return DescribedBut(kWholeSystem & ~kIdentifiedCode).name; }
+
+CoordinateSystem DescribedLater(ProjSystem system) {
+    auto kept = std::make_shared<const ProjSystem>(std::move(system));
+    CoordinateSystem described = kept->DescribedBut(kWholeSystem);
+    if (kept->Empty()) return described;
+    described.proj = std::move(kept);
+    described.pendingParts = kWholeSystem;
     return described;
+}
+
+void DescribeParts(CoordinateSystem& described, unsigned parts) {
+    const unsigned now = described.pendingParts & parts;
+    if (now == 0 || described.proj == nullptr) return;
+    described.proj->DescribeParts(described, now);
+    described.pendingParts &= ~now;
+    if (described.pendingParts == 0) described.proj.reset();
 }
 
 std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitudes& rows) const {
     if (Empty()) return "a coordinate system PROJ cannot read";
-    // Named for a refusal only: its WKT and identification take time.
-    const auto named = [this] { return Described().name; };
+    // Named for a refusal only: its identification takes time.
+    const auto named = [this] { return Name(); };
     PJ_CONTEXT* context = m_objects->context;
     const PJ* system = m_objects->system;
     const PJ_TYPE type = proj_get_type(system);

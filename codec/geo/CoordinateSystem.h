@@ -45,8 +45,16 @@ public:
     bool Empty() const;
     // A projected system, whose rows PROJ takes to their latitudes.
     bool Projected() const;
-    // What it is, as the system's own developer reads it in its messages.
+    // What it is, whole (CoordinateSystem): its name as the system's own
+    // developer reads it in its messages, its WKTs, its EPSG code and whether
+    // it is WGS 84 in degrees.
     CoordinateSystem Described() const;
+    // Its name alone, as Described() gives it.
+    std::string Name() const;
+    // What it is but for the parts `later` names (SystemPart), and those
+    // parts of `described` worked out now.
+    CoordinateSystem DescribedBut(unsigned later) const;
+    void DescribeParts(CoordinateSystem& described, unsigned parts) const;
     // Why the rows `placement` places (in the system's own units, each row
     // `placement.pixelHeight` below the one above it) are not equally spaced
     // in latitude, or do not run along parallels; empty when they are, with
@@ -55,7 +63,49 @@ public:
 
 private:
     struct Objects;
+    // `made`'s objects, about to be made in the reading's context.
+    static Objects& Begun(ProjSystem& made);
     std::unique_ptr<Objects> m_objects;
+};
+
+// The parts of a description that only some outputs need, worked out when
+// one asks for them: PROJ looks each up in its database (ESRI's names, the
+// codes it identifies a system with, WGS 84 to compare with), and a TIFF
+// that keeps its input's GeoKeys needs none of them.
+enum SystemPart : unsigned {
+    kIdentifiedCode = 1u << 0,  // the EPSG code of a system stated without one, in `name` and `epsgCode`
+    kSystemWkt = 1u << 1,       // `wkt`
+    kSystemEsriWkt = 1u << 2,   // `esriWkt`
+    kDegreesWgs84 = 1u << 3,    // `degreesWgs84`
+    kWholeSystem = kIdentifiedCode | kSystemWkt | kSystemEsriWkt | kDegreesWgs84,
+};
+
+// `system` described for a reader, which does not know what its output will
+// need: all but the parts above, kept with the system for DescribeParts.
+CoordinateSystem DescribedLater(ProjSystem system);
+// Those of `parts` still to be worked out in `described`, worked out; the
+// system is let go once none are left.
+void DescribeParts(CoordinateSystem& described, unsigned parts);
+
+// While one lives, the systems, units and ellipsoids made on its thread share
+// one PROJ context, and so one opening of PROJ's database: one for each
+// reading of a georeference. A context is never used on two threads at once.
+class ProjReading {
+public:
+    ProjReading();
+    ~ProjReading();
+    ProjReading(const ProjReading&) = delete;
+    ProjReading& operator=(const ProjReading&) = delete;
+
+    // A PROJ context, destroyed with the last system made in it.
+    struct Context;
+    // The context of the innermost reading alive on this thread; null when
+    // there is none, or PROJ could not make one.
+    static std::shared_ptr<Context> Current();
+
+private:
+    std::shared_ptr<Context> m_context;
+    const ProjReading* m_outer;
 };
 
 // WGS 84 in degrees as ESRI's WKT 1, for a ".prj" that replaces one of

@@ -38,7 +38,7 @@ std::string SidecarName(const AuxXml& aux) { return "GDAL's sidecar '" + aux.pat
 // `reference`, placed in the system's own units, with its rows in degrees of
 // `definition` (read by PROJ); `stated` names where it is stated.
 GeoReference InSystem(GeoReference reference, const std::string& definition, const std::string& stated) {
-    const ProjSystem system = ProjSystem::FromDefinition(definition);
+    ProjSystem system = ProjSystem::FromDefinition(definition);
     if (system.Empty())
         return Refused(GeoProblem::Malformed, reference.source,
                        "is in a coordinate system that cannot be read ('" + PrintableText(definition) + "' in " +
@@ -49,7 +49,7 @@ GeoReference InSystem(GeoReference reference, const std::string& definition, con
                        std::string(system.Projected() ? "is in a projected coordinate system, "
                                                       : "is in the coordinate system ") +
                            why + " (" + stated + ")");
-    reference.coordinateSystem = system.Described();
+    reference.coordinateSystem = DescribedLater(std::move(system));
     return reference;
 }
 
@@ -104,6 +104,7 @@ GeoReference WorldFileInItsSystem(GeoReference reference, const AuxXml& aux, con
 }  // namespace
 
 GeoReference ReadGeoReference(InputPicture& input) {
+    const ProjReading reading;
     AuxXml aux;
     const std::string auxProblem = ReadAuxXml(input.Path(), aux);
     if (!auxProblem.empty()) return Refused(GeoProblem::Malformed, SidecarName(aux), auxProblem);
@@ -137,7 +138,9 @@ GeoReference ReadGeoReference(InputPicture& input) {
 
 GeoReference ReadGeoReference(const std::string& path) {
     InputPicture input(path);
-    return ReadGeoReference(input);
+    GeoReference reference = ReadGeoReference(input);
+    DescribeParts(reference.coordinateSystem, kWholeSystem);
+    return reference;
 }
 
 }  // namespace orvane::codec

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace orvane::codec {
 
 class InputPicture;
+class ProjSystem;
 
 // The rows of a picture in latitude: north-up pictures have a positive
 // rowDegrees (each row lies further south than the one above it).
@@ -71,6 +73,12 @@ struct CoordinateSystem {
     // none is stated.
     bool degreesWgs84 = true;
     bool Assumed() const { return name.empty(); }
+    // The parts of the above a job's reading leaves for its output to ask
+    // for (SystemPart in codec/geo/CoordinateSystem.h), and the system they
+    // are worked out from; none once they are, and none to a system assumed.
+    // Until then `name` lacks the code PROJ would identify.
+    unsigned pendingParts = 0;
+    std::shared_ptr<const ProjSystem> proj;
 };
 
 struct GeoReference {
@@ -112,7 +120,9 @@ struct OutputGeoReference {
 // degrees of latitude (codec/geo/CoordinateSystem.h).
 GeoReference ReadGeoReference(const std::string& path);
 // The same for a job's input, whose TIFF is then kept open for its reader
-// (codec/InputPicture.h).
+// (codec/InputPicture.h), with the parts of its system's description only
+// some outputs need left for the output to ask for (DescribeParts in
+// codec/geo/CoordinateSystem.h).
 GeoReference ReadGeoReference(InputPicture& input);
 
 }  // namespace orvane::codec

@@ -299,7 +299,7 @@ std::string TagsInDoubt(TIFF* tiff, const Tag (&read)[kPlacementTags]) {
 // `reference` with its rows in degrees, as `system` places them; refused
 // when they are not equally spaced in latitude.
 // The sidecar's placement, when it gives one, over the tags'.
-GeoReference InDegrees(GeoReference reference, const ProjSystem& system, const SidecarGeoreference& sidecar) {
+GeoReference InDegrees(GeoReference reference, ProjSystem& system, const SidecarGeoreference& sidecar) {
     if (sidecar.placement) {
         reference.placement = *sidecar.placement;
         reference.source = sidecar.source;
@@ -320,7 +320,7 @@ GeoReference InDegrees(GeoReference reference, const ProjSystem& system, const S
                        std::string(system.Projected() ? "place it in a projected coordinate system, "
                                                       : "place it in the coordinate system ") +
                            why);
-    reference.coordinateSystem = system.Described();
+    reference.coordinateSystem = DescribedLater(std::move(system));
     return reference;
 }
 

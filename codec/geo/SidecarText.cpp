@@ -8,10 +8,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <utility>
 
 namespace orvane::codec {
 
@@ -54,14 +55,23 @@ bool ReadSidecarText(const std::string& path, std::size_t most, const std::strin
         why = "is " + std::to_string(info.st_size) + " bytes long, " + tooLong;
         return false;
     }
-    // One byte more than the bound tells a file that grew since.
-    std::vector<char> bytes(most + 1);
-    const std::size_t size = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (std::ferror(file.get()) != 0 || size > most) {
+    // One byte more than the bound tells a file that grew since. The file is
+    // read a piece at a time into room for the size it had, not the bound's
+    // megabytes, which each job would have to clear.
+    std::string read;
+    read.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    char piece[16384];
+    while (read.size() <= most) {
+        const std::size_t wanted = std::min(sizeof piece, most + 1 - read.size());
+        const std::size_t got = std::fread(piece, 1, wanted, file.get());
+        read.append(piece, got);
+        if (got < wanted) break;
+    }
+    if (std::ferror(file.get()) != 0 || read.size() > most) {
         why = "cannot be read whole";
         return false;
     }
-    text.assign(bytes.data(), size);
+    text = std::move(read);
     return true;
 }
 

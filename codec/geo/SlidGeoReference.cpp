@@ -2,6 +2,7 @@
 // latitudes the slide used, and the GeoKeys its TIFF is written with.
 #include "codec/geo/SlidGeoReference.h"
 
+#include "codec/geo/CoordinateSystem.h"
 #include "codec/geo/GdalNoData.h"
 #include "codec/geo/GeoTiffTags.h"
 #include "codec/geo/WorldFile.h"
@@ -76,7 +77,7 @@ double NorthingOfLatitude(const GeoReference& input, double latitude) {
     return input.placement.top + (latitude - input.rows.top) * UnitsPerDegree(input);
 }
 
-OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& band) {
+OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& band, bool tiff) {
     OutputGeoReference output;
     output.placement.west = input.placement.west;
     output.placement.pixelWidth = input.placement.pixelWidth;
@@ -87,7 +88,14 @@ OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& b
     output.placement.pixelHeight =
         band.fileRows ? input.placement.pixelHeight : UnitsOfDegrees(input, (band.top - band.bottom) / band.height);
     output.coordinateSystem = input.coordinateSystem;
-    const CoordinateSystem& stated = input.coordinateSystem;
+    CoordinateSystem& stated = output.coordinateSystem;
+    if (!tiff) {
+        // A world file and a ".prj" (cli/GeoSidecars.h).
+        DescribeParts(stated, kSystemEsriWkt | kDegreesWgs84);
+        return output;
+    }
+    if (input.system.keys.empty()) DescribeParts(stated, kDegreesWgs84);
+    if (input.system.keys.empty() && !stated.degreesWgs84) DescribeParts(stated, kIdentifiedCode);
     if (!input.system.keys.empty()) {
         output.system = input.system;
     } else if (stated.degreesWgs84) {
@@ -104,6 +112,7 @@ OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& b
     } else {
         // No key names it (an IAU system, one of the user's own): the tags
         // keep the placement alone and GDAL's sidecar states the system.
+        DescribeParts(stated, kSystemWkt);
         output.systemInSidecar = true;
     }
     // The placement names the corners of pixels, whatever the input named.

@@ -35,7 +35,11 @@ struct SlidBand {
 // pixel width as the input's, top edge at band.outTop and rows of the band's
 // height over its rows, in the input's units; the input's GeoKeys with
 // pixel-is-area, or, for a world file's degrees, WGS 84 (EPSG:4326).
-OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& band);
+// `tiff`: it is written to a TIFF, whose GeoKeys state its system; the other
+// formats state it beside them in a ".prj" of its ESRI WKT, and get no keys.
+// Only the parts of the system's description the format needs are worked
+// out (codec/geo/CoordinateSystem.h).
+OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& band, bool tiff);
 
 // The world file of `placement`: A, D, B, E, C, F, each the shortest decimal
 // that reads back as the same double, one a line.

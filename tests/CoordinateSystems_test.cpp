@@ -7,7 +7,10 @@
 #include "GeoTiffFiles.h"
 #include "PictureFiles.h"
 #include "TestSupport.h"
+#include "codec/InputPicture.h"
+#include "codec/geo/CoordinateSystem.h"
 #include "codec/geo/GeoTiffTags.h"
+#include "codec/geo/SlidGeoReference.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +318,69 @@ TEST(CoordinateSystems, ComeFromTheSidecarInGdalsOrder) {
     ASSERT_EQ(stated.problem, GeoProblem::None) << stated.reason;
     EXPECT_EQ(stated.rows.top, 66.8);
     EXPECT_EQ(stated.coordinateSystem.name, "EPSG:4326 \"WGS 84\"");
+}
+
+void ExpectSameSystem(const CoordinateSystem& got, const CoordinateSystem& whole) {
+    EXPECT_EQ(got.name, whole.name);
+    EXPECT_EQ(got.wkt, whole.wkt);
+    EXPECT_EQ(got.esriWkt, whole.esriWkt);
+    EXPECT_EQ(got.epsgCode, whole.epsgCode);
+    EXPECT_EQ(got.geographic, whole.geographic);
+    EXPECT_EQ(got.axisMapping, whole.axisMapping);
+    EXPECT_EQ(got.degreesWgs84, whole.degreesWgs84);
+}
+
+// A job's reading leaves the parts of its system's description that only
+// some outputs need for its output to ask for: worked out then, part by part
+// in the order the output asks, they are the whole description's, and so is
+// the slid map's georeference in each format.
+TEST(CoordinateSystems, DescribedLaterAsWhole) {
+    std::vector<MakeInput> inputs = {WithSidecars("png", {{"map.pgw", "1.5\n0\n0\n-5\n-179.25\n57.5\n"}})};
+    for (const SystemCase& c : kSystemCases)
+        if (c.problem == GeoProblem::None) inputs.push_back(c.input);
+    const SlidBand band{60, 20, 45, kHeight, true};
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        TempDir dir;
+        const std::string path = inputs[i](dir);
+        const GeoReference whole = ReadGeoReference(path);
+        ASSERT_EQ(whole.problem, GeoProblem::None) << whole.reason;
+        EXPECT_EQ(whole.coordinateSystem.pendingParts, 0u);
+        EXPECT_EQ(whole.coordinateSystem.proj, nullptr);
+        InputPicture input(path);
+        const GeoReference later = ReadGeoReference(input);
+        ASSERT_EQ(later.problem, GeoProblem::None) << later.reason;
+        EXPECT_EQ(later.rows.top, whole.rows.top);
+        EXPECT_EQ(later.rows.rowDegrees, whole.rows.rowDegrees);
+        EXPECT_EQ(later.coordinateSystem.Assumed(), whole.coordinateSystem.Assumed());
+        EXPECT_EQ(later.coordinateSystem.pendingParts, whole.coordinateSystem.Assumed() ? 0u : kWholeSystem);
+
+        for (const unsigned first : {kIdentifiedCode, kSystemWkt, kSystemEsriWkt, kDegreesWgs84}) {
+            CoordinateSystem parts = later.coordinateSystem;
+            DescribeParts(parts, first);
+            DescribeParts(parts, kWholeSystem);
+            EXPECT_EQ(parts.proj, nullptr);
+            ExpectSameSystem(parts, whole.coordinateSystem);
+        }
+        for (const bool tiff : {true, false}) {
+            SCOPED_TRACE(tiff ? "TIFF" : "PNG");
+            const OutputGeoReference asked = SlidGeoReference(later, band, tiff);
+            const OutputGeoReference plain = SlidGeoReference(whole, band, tiff);
+            EXPECT_EQ(asked.placement.top, plain.placement.top);
+            EXPECT_EQ(asked.placement.pixelHeight, plain.placement.pixelHeight);
+            EXPECT_EQ(asked.system.keys, plain.system.keys);
+            EXPECT_EQ(asked.systemInSidecar, plain.systemInSidecar);
+            const CoordinateSystem& a = asked.coordinateSystem;
+            const CoordinateSystem& p = plain.coordinateSystem;
+            if (asked.systemInSidecar) {
+                EXPECT_EQ(PamText(&a, std::nullopt, 0), PamText(&p, std::nullopt, 0));
+            }
+            if (!tiff) {
+                EXPECT_EQ(a.esriWkt, p.esriWkt);
+                EXPECT_EQ(a.degreesWgs84, p.degreesWgs84);
+            }
+        }
+    }
 }
 
 TEST(CoordinateSystems, TheSidecarsNodataOfTheFirstBand) {

@@ -21,9 +21,9 @@ TEST(SidecarText, IsReadWholeUpToItsBound) {
         bool read;
     };
     const Case cases[] = {
-        {0, 10, true},           {1, 1, true},           {2, 1, false},          {16383, 1 << 20, true},
-        {16384, 1 << 20, true},  {16385, 1 << 20, true}, {49153, 1 << 20, true}, {16384, 16384, true},
-        {16385, 16384, false},   {49153, 49153, true},   {49154, 49153, false},  {300000, 4u << 20, true},
+        {0, 10, true},          {1, 1, true},           {2, 1, false},          {16383, 1 << 20, true},
+        {16384, 1 << 20, true}, {16385, 1 << 20, true}, {49153, 1 << 20, true}, {16384, 16384, true},
+        {16385, 16384, false},  {49153, 49153, true},   {49154, 49153, false},  {300000, 4u << 20, true},
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+using orvane::test::MakeSparseFile;
 using orvane::test::TempDir;
 using orvane::test::WriteBytes;
 
@@ -95,8 +96,7 @@ TEST(CreateFileA, TakesPathsLongerThanTheRealPlatformsLimit) {
 TEST(GetFileSize, GivesTheLowAndHighHalves) {
     TempDir dir;
     const std::string path = dir.File("sparse");
-    WriteBytes(path, {});
-    std::filesystem::resize_file(path, (std::uintmax_t(5) << 32) + 7);
+    MakeSparseFile(path, (std::uintmax_t(5) << 32) + 7);
     HANDLE file = OpenForReading(path);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD high = 0;

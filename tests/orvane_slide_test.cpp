@@ -6,6 +6,7 @@
 #include "DenseFiles.h"
 #include "GeoTiffFiles.h"
 #include "PictureFiles.h"
+#include "SmallForker.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,10 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <fcntl.h>
@@ -38,7 +41,7 @@ struct Finished {
     int status;  // the exit status, or -1 when the command did not exit normally
     std::string out, err;
     int signal;    // the signal that ended it, or 0
-    long peakKiB;  // its largest resident memory
+    long peakKiB;  // its own largest resident memory (SmallForker.h)
 };
 
 // How the command is started, beyond its arguments.
@@ -67,36 +70,61 @@ const std::string& CommandForAnyUser() {
     return path;
 }
 
+// The command's side of StartCommand, in its own process: `words` are its
+// folder, the files for its standard output and error, whether it drops root
+// ("1"), its two limits ("0": none), the changes to its environment (their
+// count, then each name with "=value", or "-" to remove it) and its command line.
+void ExecCommand(const std::vector<std::string>& words) {
+    const std::string &folder = words[0], &outPath = words[1], &errPath = words[2];
+    const bool dropsRoot = words[3] == "1";
+    const rlim_t memoryLimit = std::strtoull(words[4].c_str(), nullptr, 10);
+    const rlim_t fileSizeLimit = std::strtoull(words[5].c_str(), nullptr, 10);
+    const std::size_t commandLine = 7 + 2 * std::strtoull(words[6].c_str(), nullptr, 10);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0) _exit(127);
+    for (std::size_t at = 7; at < commandLine; at += 2) {
+        const std::string &name = words[at], &value = words[at + 1];
+        if (value[0] == '=' ? setenv(name.c_str(), value.c_str() + 1, 1) != 0 : unsetenv(name.c_str()) != 0) _exit(127);
+    }
+    if (dropsRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+    const rlimit limit{memoryLimit, memoryLimit};
+    if (memoryLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    const rlimit fileSize{fileSizeLimit, fileSizeLimit};
+    if (fileSizeLimit != 0 && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(127);
+    std::vector<char*> argv;
+    for (std::size_t at = commandLine; at < words.size(); ++at) argv.push_back(const_cast<char*>(words[at].c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// Forked from the small process (SmallForker.h), so that its peak memory is
+// its own, whatever this program's size.
 pid_t StartCommand(const TempDir& dir, std::vector<std::string> arguments, const Start& start,
                    const std::string& outPath, const std::string& errPath) {
     const bool dropsRoot = start.unprivileged && geteuid() == 0;
-    arguments.insert(arguments.begin(), dropsRoot ? CommandForAnyUser() : std::string(ORVANE_SLIDE_PATH));
-    std::vector<char*> argv;
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const pid_t child = fork();
-    if (child == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(dir.Path().c_str()) != 0) _exit(127);
-        for (const auto& [name, value] : start.environment)
-            if (value != nullptr ? setenv(name.c_str(), value, 1) != 0 : unsetenv(name.c_str()) != 0) _exit(127);
-        if (dropsRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
-        const rlimit limit{start.memoryLimit, start.memoryLimit};
-        if (start.memoryLimit != 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
-        const rlimit fileSize{start.fileSizeLimit, start.fileSizeLimit};
-        if (start.fileSizeLimit != 0 && setrlimit(RLIMIT_FSIZE, &fileSize) != 0) _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
+    std::vector<std::string> words = {dir.Path(),
+                                      outPath,
+                                      errPath,
+                                      dropsRoot ? "1" : "0",
+                                      std::to_string(start.memoryLimit),
+                                      std::to_string(start.fileSizeLimit),
+                                      std::to_string(start.environment.size())};
+    for (const auto& [name, value] : start.environment) {
+        words.push_back(name);
+        words.push_back(value != nullptr ? "=" + std::string(value) : "-");
     }
-    return child;
+    words.push_back(dropsRoot ? CommandForAnyUser() : std::string(ORVANE_SLIDE_PATH));
+    words.insert(words.end(), std::make_move_iterator(arguments.begin()), std::make_move_iterator(arguments.end()));
+    return ForkSmall(ExecCommand, words);
 }
 
 Finished Collect(pid_t child, const std::string& outPath, const std::string& errPath) {
     int status = 0;
     struct rusage usage {};
-    wait4(child, &status, 0, &usage);
+    // Not waited for, it would seem to have succeeded in no memory at all.
+    if (wait4(child, &status, 0, &usage) != child) ADD_FAILURE() << "cannot wait for the command (" << child << ")";
     const Bytes out = ReadBytes(outPath), err = ReadBytes(errPath);
     unlink(outPath.c_str());
     unlink(errPath.c_str());

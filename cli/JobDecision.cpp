@@ -8,6 +8,7 @@
 #include "cli/EdgeLatitudes.h"
 #include "cli/OutputIsInput.h"
 #include "cli/SlideOutcomes.h"
+#include "cli/WholeByCodec.h"
 #include "platform/kernel/SystemError.h"
 #include "raster/PictureIo.h"
 #include "slide/SlidePlan.h"
@@ -91,6 +92,10 @@ std::optional<SlideOutcome> SettleLatitudes(const SlideOptions& options, SlideJo
 
 // INPUT read whole into source.picture.
 std::optional<SlideOutcome> LoadWhole(const SlideOptions& options, SlideSource& source) {
+    if (const std::optional<ReadError> read = ReadWholeByCodec(source.picture, options.input)) {
+        if (read->problem != ReadProblem::None) return ReadFailed(options.input, *read);
+        return std::nullopt;
+    }
     // That reader takes the system's narrow text, which on Windows is no UTF-8.
     ReadError error = ReadPictureFile(source.picture, NarrowSystemPath(options.input.c_str()).c_str(), FILE_SHARE_READ);
     error.systemError = platform::SystemErrorAsErrno(error.systemError);

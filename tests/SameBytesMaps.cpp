@@ -1,10 +1,11 @@
 // make_same_bytes_maps: the maps on which the Windows build's orvane-slide.exe
 // must write the bytes the Linux orvane-slide writes (tests/win32/SameBytes.cmake),
-// made with the formats' own libraries into FOLDER: JPEG in 4:2:0 and 4:4:4,
-// PNG of 8-bit RGB and 16-bit grey (the latter with a world file) and an
-// interlaced one, read whole, a 32-bit
-// float TIFF with the floating-point predictor, a GeoTIFF of signed heights
-// in degrees of WGS 84, and a JPEG and a TIFF damaged past their headers;
+// made with the formats' own libraries into FOLDER: JPEG in 4:2:0 and 4:4:4
+// and a progressive one, PNG of 8-bit RGB and 16-bit grey (the latter with a
+// world file) and an interlaced one (the progressive and the interlaced read
+// whole), a 32-bit float TIFF with the floating-point predictor, a GeoTIFF
+// of signed heights in degrees of WGS 84, and a JPEG and a TIFF damaged past
+// their headers;
 // or one large baseline JPEG, written a row at a time, for the test of the
 // Windows command's memory.
 //
@@ -50,13 +51,16 @@ bool Saved(const std::string& path, const std::string& text) { return Saved(path
 // The 16-bit PNG's world file: half-degree pixels from 80 N, 180 W.
 constexpr char kWorldFile[] = "0.5\n0\n0\n-0.5\n-179.75\n79.75\n";
 
-Bytes Jpeg(int horizontalSampling, int verticalSampling) {
+// A progressive one is of a size no whole block rows make, as photographs are,
+// where decoders' edges differ.
+Bytes Jpeg(int horizontalSampling, int verticalSampling, bool progressive = false) {
     return orvane::test::LibjpegWritten(
-        kWidth, kHeight, 3,
+        progressive ? kWidth - 3 : kWidth, progressive ? kHeight - 5 : kHeight, 3,
         [&](jpeg_compress_struct& c) {
             jpeg_set_quality(&c, 92, TRUE);
             c.comp_info[0].h_samp_factor = horizontalSampling;
             c.comp_info[0].v_samp_factor = verticalSampling;
+            if (progressive) jpeg_simple_progression(&c);
         },
         Sample);
 }
@@ -193,8 +197,8 @@ int main(int argc, char* argv[]) {
     }
     const std::string folder = std::string(argv[1]) + "/";
     const bool made = Saved(folder + "jpeg420.jpg", Jpeg(2, 2)) && Saved(folder + "jpeg444.jpg", Jpeg(1, 1)) &&
-                      WritePng(folder + "rgb8.png", false) && WritePng(folder + "grey16.png", true) &&
-                      WritePng(folder + "interlaced.png", false, true) &&
+                      Saved(folder + "progressive.jpg", Jpeg(2, 2, true)) && WritePng(folder + "rgb8.png", false) &&
+                      WritePng(folder + "grey16.png", true) && WritePng(folder + "interlaced.png", false, true) &&
                       Saved(folder + "grey16.pgw", std::string(kWorldFile)) && WriteFloatTiff(folder + "float.tif") &&
                       WriteGeoTiff(folder + "geo.tif") && Saved(folder + "cut.jpg", CutJpeg()) &&
                       Saved(folder + "cut.tif", orvane::test::JpegTiffWithAStripCutInHalf());

@@ -83,6 +83,8 @@ set(cases
   "utf8_sidecar relief-ü.png sortie-ü.png --out-lat-top 25"
   "utf8_whole entrelacé.png sortie-entrelacée.tif --out-lat-top 25"
   "interlaced_bmp interlaced.png out.bmp --out-lat-top 40"
+  "progressive_png progressive.jpg out.png --out-lat-top 40"
+  "progressive_bmp progressive.jpg out.bmp --out-lat-top -10"
   "jpeg420_png jpeg420.jpg out.png --out-lat-top 30"
   "jpeg420_jpg jpeg420.jpg out.jpg --out-lat-top 30 --quality 80"
   "jpeg420_tif jpeg420.jpg out.tif --lat-top 70 --lat-bottom -70 --out-lat-top 50"

@@ -21,13 +21,14 @@ namespace orvane {
 namespace {
 // What the command reads and writes: our own readers and writers.
 #ifdef _WIN32
-// Windows has the Linux command's readers of pictures stored row by row; the
-// others it decodes whole with the system's decoder, as its dialog does.
+// Windows has the Linux command's readers of pictures stored row by row and
+// of progressive JPEG; the others it decodes whole with the system's
+// decoder, as its dialog does.
 constexpr const char* kInput =
     "may be a BMP, JPEG, PNG or TIFF picture, read as on Linux, or one the\n"
-    "system's decoder reads whole (GIF, ICO, a progressive JPEG, an interlaced\n"
-    "PNG); it must be a regular file (a pipe or a device is refused). Any number\n"
-    "of jobs may read the same INPUT at once.\n";
+    "system's decoder reads whole (GIF, ICO, an interlaced PNG); it must be a\n"
+    "regular file (a pipe or a device is refused). Any number of jobs may read the\n"
+    "same INPUT at once.\n";
 #else
 constexpr const char* kInput =
     "may be a BMP, JPEG, PNG, GIF, ICO, TIFF, WebP or TGA picture; it must be a\n"

@@ -85,6 +85,19 @@ const std::string kMercatorEsri =
     "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
     "PARAMETER[\"Auxiliary_Sphere_Type\",0.0],UNIT[\"Meter\",1.0]]";
 
+// A pole rotated to 30 degrees north, as GDAL writes PROJ's ob_tran in a
+// sidecar, over 20 to 0 degrees of its own latitudes.
+const std::string kRotatedPole =
+    "GEOGCRS[\"unnamed\",BASEGEOGCRS[\"unknown\",DATUM[\"World Geodetic System 1984\",ELLIPSOID[\"WGS 84\","
+    "6378137,298.257223563,LENGTHUNIT[\"metre\",1]],ID[\"EPSG\",6326]],PRIMEM[\"Greenwich\",0,ANGLEUNIT["
+    "\"degree\",0.0174532925199433],ID[\"EPSG\",8901]]],DERIVINGCONVERSION[\"unknown\",METHOD[\"PROJ ob_tran "
+    "o_proj=longlat\"],PARAMETER[\"o_lon_p\",0,ANGLEUNIT[\"degree\",0.0174532925199433,ID[\"EPSG\",9122]]],"
+    "PARAMETER[\"o_lat_p\",30,ANGLEUNIT[\"degree\",0.0174532925199433,ID[\"EPSG\",9122]]],PARAMETER[\"lon_0\",10,"
+    "ANGLEUNIT[\"degree\",0.0174532925199433,ID[\"EPSG\",9122]]]],CS[ellipsoidal,2],AXIS[\"longitude\",east,ORDER[1],"
+    "ANGLEUNIT[\"degree\",0.0174532925199433,ID[\"EPSG\",9122]]],AXIS[\"latitude\",north,ORDER[2],ANGLEUNIT["
+    "\"degree\",0.0174532925199433,ID[\"EPSG\",9122]]]]";
+const std::string kRotatedTransform = "<GeoTransform>-10, 1.25, 0, 20, 0, -2.5</GeoTransform>";
+
 // Rows of 11.1125 grads from 66.8 grads north: NTF (Paris), as GDAL tells it.
 const std::string kGradsWorld = "25\n0\n0\n-11.1125\n-187.5\n61.24375\n";
 const std::string kGradsTransform = "<GeoTransform>-200, 25, 0, 66.8, 0, -11.1125</GeoTransform>";
@@ -231,6 +244,14 @@ const SystemCase kSystemCases[] = {
     {"a .prj PROJ cannot read",
      WithSidecars("png", {{"map.pgw", kGradsWorld}, {"map.prj", "GEOGCS[\"broken\",\x1b[31m"}}), GeoProblem::Malformed,
      0, 0, "cannot be read ('GEOGCS[\"broken\",\\x1b[31m' in '"},
+    {"a rotated pole in a sidecar, GDAL's WKT of a PROJ ob_tran",
+     WithSidecars("png", {{"map.png.aux.xml", Pam("<SRS>" + kRotatedPole + "</SRS>" + kRotatedTransform)}}),
+     GeoProblem::NotGeographic, 0, 0, "is in the coordinate system \"unnamed\": rows are not equally spaced"},
+    {"a rotated pole in a .prj, as a PROJ string",
+     WithSidecars("png", {{"map.pgw", "0.5\n0\n0\n-0.5\n-9.75\n19.75\n"},
+                          {"map.prj", "+proj=ob_tran +o_proj=longlat +o_lon_p=0 +o_lat_p=30 +lon_0=10 +datum=WGS84 "
+                                      "+no_defs +type=crs"}}),
+     GeoProblem::NotGeographic, 0, 0, "rows are not equally spaced in latitude"},
     {"a sidecar turning the rows",
      WithSidecars("png", {{"map.png.aux.xml", Pam("<GeoTransform>-180, 1, 0.5, 90, 0, -1</GeoTransform>")}}),
      GeoProblem::Rotated, 0, 0, "do not run along parallels"},

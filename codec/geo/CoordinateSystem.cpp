@@ -3,9 +3,9 @@
 // standard error), so that jobs on several threads never share one, and a
 // job opens PROJ's database once at most. Rows' latitudes are read by
 // PROJ itself: a geographic system's latitude is its northing in its own
-// unit; a projected one's rows are taken to its geographic base with
-// proj_trans and kept only when their latitudes are a straight line in the
-// row, the same along every row.
+// unit; a projected one's rows, or a derived geographic one's (a rotated
+// pole), are taken to its geographic base with proj_trans and kept only when
+// their latitudes are a straight line in the row, the same along every row.
 #include "codec/geo/CoordinateSystem.h"
 
 #include "base/PrintableText.h"
@@ -354,7 +354,11 @@ std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitu
     PJ_CONTEXT* context = m_objects->context;
     const PJ* system = m_objects->system;
     const PJ_TYPE type = proj_get_type(system);
-    if (IsGeographic(type)) {
+    // A geographic system derived from another (a rotated pole) has its own
+    // latitudes, not the Earth's: its rows are judged through its base, as a
+    // projection's are.
+    const bool derived = IsGeographic(type) && proj_is_derived_crs(context, system) != 0;
+    if (IsGeographic(type) && !derived) {
         // GeoTIFF and world files give the northing second whatever the
         // system's own order of axes: it is the latitude, in the system's unit.
         const double degrees = LatitudeUnitDegrees(context, system);
@@ -363,8 +367,8 @@ std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitu
         rows.rowDegrees = placement.pixelHeight * degrees;
         return "";
     }
-    if (type != PJ_TYPE_PROJECTED_CRS) return named() + ": it is neither geographic nor projected";
-    Owned base(proj_crs_get_geodetic_crs(context, system));
+    if (type != PJ_TYPE_PROJECTED_CRS && !derived) return named() + ": it is neither geographic nor projected";
+    Owned base(derived ? proj_get_source_crs(context, system) : proj_crs_get_geodetic_crs(context, system));
     if (base.object == nullptr || !IsGeographic(proj_get_type(base.object)))
         return named() + ": it has no geographic base";
     const double degrees = LatitudeUnitDegrees(context, base.object);

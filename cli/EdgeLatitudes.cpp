@@ -28,18 +28,19 @@ bool OnTheGlobe(double& latitude) {
     return true;
 }
 
-// Why the band `file` gives INPUT's `height` rows is no usable one; empty
-// when it is, with `top` and `bottom` its edges, a pole missed by rounding
-// made the pole.
-std::string BandProblem(const FileLatitudes& file, int height, double& top, double& bottom) {
-    top = file.rows.top;
-    bottom = file.rows.BottomOf(height);
-    const std::string band = "the latitudes from " + file.source + " run from " + NumberText(top) + " to " +
+// Why the band `rows` of `source` gives INPUT's `height` rows is no usable
+// one; empty when it is, with `top` and `bottom` its edges, a pole missed by
+// rounding made the pole.
+std::string BandProblem(const codec::RowLatitudes& rows, const std::string& source, int height, double& top,
+                        double& bottom) {
+    top = rows.top;
+    bottom = rows.BottomOf(height);
+    const std::string band = "the latitudes from " + source + " run from " + NumberText(top) + " to " +
                              NumberText(bottom) + " degrees over its " + std::to_string(height) + " rows";
     if (!std::isfinite(top) || !std::isfinite(bottom)) return band + ", which are not finite numbers";
     if (!OnTheGlobe(top) || !OnTheGlobe(bottom)) return band + ", beyond a pole";
-    if (!(std::fabs(file.rows.rowDegrees) >= kFinestRowDegrees))
-        return band + ", rows of " + NumberText(std::fabs(file.rows.rowDegrees)) +
+    if (!(std::fabs(rows.rowDegrees) >= kFinestRowDegrees))
+        return band + ", rows of " + NumberText(std::fabs(rows.rowDegrees)) +
                " degrees, too thin for a map (less than " + NumberText(kFinestRowDegrees) + ")";
     return "";
 }
@@ -49,6 +50,11 @@ std::string Origin(bool typed, bool fromFile, const FileLatitudes& file) {
     return fromFile ? "from " + file.source : "the default";
 }
 }  // namespace
+
+bool SoundBand(const codec::RowLatitudes& rows, int height) {
+    double top = 0, bottom = 0;
+    return BandProblem(rows, "", height, top, bottom).empty();
+}
 
 std::string GeoreferenceRefusal(const SlideOptions& options, const std::string& reason) {
     return kLineStart + options.input + ": " + reason + "; give --lat-top and --lat-bottom to slide it all the same";
@@ -62,7 +68,7 @@ std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const 
     // is only as sound as the band it comes from.
     if (file.top || file.bottom) {
         double top = 0, bottom = 0;
-        const std::string problem = BandProblem(file, height, top, bottom);
+        const std::string problem = BandProblem(file.rows, file.source, height, top, bottom);
         if (!problem.empty()) return SlideOutcome{kExitUsage, GeoreferenceRefusal(options, problem)};
         if (file.top) latitudes.top = top;
         if (file.bottom) latitudes.bottom = bottom;

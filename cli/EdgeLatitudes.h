@@ -38,6 +38,10 @@ std::optional<SlideOutcome> FindFileLatitudes(const SlideOptions& options, Slide
 std::optional<SlideOutcome> EdgeLatitudesFor(const SlideOptions& options, const SlideJob& job, int height,
                                              Latitudes& latitudes);
 
+// Whether the band `rows` gives INPUT's `height` rows is one EdgeLatitudesFor
+// takes: finite, within the poles, of rows not too thin.
+bool SoundBand(const codec::RowLatitudes& rows, int height);
+
 // The line a refusal starts with, naming the command and INPUT.
 std::string GeoreferenceRefusal(const SlideOptions& options, const std::string& reason);
 

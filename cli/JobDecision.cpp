@@ -60,9 +60,14 @@ void ReadOptions(const SlideOptions& options, SlideJob& job) {
 
 // Where OUTPUT lies, from INPUT's georeference and the latitudes the slide
 // uses (typed ones too): GeoTIFF tags in a TIFF, a world file beside the
-// other formats (StateOutput). Nothing for an INPUT of no known place.
+// other formats (StateOutput). Nothing for an INPUT of no known place, nor
+// for one whose georeference gives no usable band (a world file's metres
+// taken for degrees of WGS 84 with no system stated) and whose latitudes were
+// typed over it: its columns would be placed by the same mistake.
 std::optional<SlideOutcome> PlaceOutput(const SlideOptions& options, SlideJob& job, int height) {
     if (!job.georeference) return std::nullopt;
+    const bool typed = !job.fromFile.top && !job.fromFile.bottom;
+    if (typed && !SoundBand(job.georeference->rows, height)) return std::nullopt;
     const Latitudes& used = job.latitudes;
     const codec::SlidBand band{used.top, used.bottom, used.outTop, height, job.fromFile.top && job.fromFile.bottom};
     try {

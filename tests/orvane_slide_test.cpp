@@ -1269,9 +1269,12 @@ SlidTags ReadSlidTags(const std::string& path) {
 // half a degree by one: C and F name the top-left pixel's centre.
 const char* const kMapWorld = "0.5\n0\n0\n-1\n-19.75\n29.5\n";
 
-void MakeWorldMap(const TempDir& dir, const char* picture, const char* world) {
+// The same map's world file in metres of Pseudo-Mercator, pixels of 10 km.
+const char* const kMetresWorld = "10000\n0\n0\n-10000\n5000\n4995000\n";
+
+void MakeWorldMap(const TempDir& dir, const char* picture, const char* world, const char* text = kMapWorld) {
     WriteBytes(dir.File(picture), Encoded("png", 40, 20, [](int x, int y) { return 0xFF000000u | x << 16 | y; }));
-    if (world != nullptr) MakeFile(dir, world, Bytes(kMapWorld, kMapWorld + std::strlen(kMapWorld)));
+    if (world != nullptr) MakeFile(dir, world, Bytes(text, text + std::strlen(text)));
 }
 
 // A 16 x 8 elevation raster (or with `heights` false, an RGB map) from 10
@@ -1359,6 +1362,20 @@ const GeoOutput kGeoOutputs[] = {
      {"--lat-top", "40", "--lat-bottom", "-10", "--out-lat-top", "50", "map.png", "out.png"},
      "out.pgw",
      "0.5\n0\n0\n-2.5\n-19.75\n48.75\n",
+     {}},
+    // A world file in metres with no system stated is read as degrees, which
+    // reach beyond the poles: typed latitudes slide it, placed nowhere.
+    {"typed_latitudes_over_a_world_file_beyond_the_poles",
+     [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw", kMetresWorld); },
+     {"--lat-top", "40", "--lat-bottom", "-10", "map.png", "out.png"},
+     nullptr,
+     nullptr,
+     {}},
+    {"typed_latitudes_over_a_world_file_beyond_the_poles_to_tiff",
+     [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw", kMetresWorld); },
+     {"--lat-top", "40", "--lat-bottom", "-10", "map.png", "out.tif"},
+     nullptr,
+     nullptr,
      {}},
     {"no_georeference_to_png",
      [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); },

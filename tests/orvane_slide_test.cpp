@@ -1235,6 +1235,7 @@ TEST(OrvaneSlide, TakesPathsOf300Characters) {
 struct SlidTags {
     std::vector<double> scale, tiepoint;
     std::vector<std::uint16_t> keys;
+    std::vector<double> transformation = {};
 };
 
 // The values of `tag`, which libtiff does not know and reads with its count.
@@ -1261,6 +1262,7 @@ SlidTags ReadSlidTags(const std::string& path) {
     tags.scale = TagValues<double>(tiff, 33550);
     tags.tiepoint = TagValues<double>(tiff, 33922);
     tags.keys = TagValues<std::uint16_t>(tiff, 34735);
+    tags.transformation = TagValues<double>(tiff, 34264);
     TIFFClose(tiff);
     return tags;
 }
@@ -1288,6 +1290,16 @@ void MakeDem(const TempDir& dir, bool pointTiepoint, bool heights = true) {
     spec.tiepoints =
         pointTiepoint ? std::vector<double>{0, 0, 0, -9.75, 38.75, 0} : std::vector<double>{0, 0, 0, -10, 40, 0};
     spec.keyDirectory = GeoKeys({{1024, 2}, {1025, std::uint16_t(pointTiepoint ? 2 : 1)}, {2048, 4326}, {3076, 9001}});
+    ASSERT_TRUE(WriteGeoTiff(dir.File("dem.tif"), spec));
+}
+
+// The same DEM (or map) with its rows running north, from 20 to 40 degrees, placed as
+// GDAL places such a raster: by a ModelTransformation.
+void MakeSouthUpDem(const TempDir& dir, bool heights = true) {
+    GeoTiffSpec spec;
+    spec.heights = heights;
+    spec.transformation = {0.5, 0, 0, -10, 0, 2.5, 0, 20, 0, 0, 0, 0, 0, 0, 0, 1};
+    spec.keyDirectory = GeoKeys({{1024, 2}, {1025, 1}, {2048, 4326}, {3076, 9001}});
     ASSERT_TRUE(WriteGeoTiff(dir.File("dem.tif"), spec));
 }
 
@@ -1319,6 +1331,21 @@ const GeoOutput kGeoOutputs[] = {
      nullptr,
      nullptr,
      {{0.5, 2.5, 0}, {0, 0, 0, -10, 60, 0}, kDemKeys}},
+    // Rows running north stay so, from --out-lat-top northwards: placed by a
+    // ModelTransformation, since GDAL reads a negative ModelPixelScale height
+    // as north-up; in a world file, by its positive E.
+    {"geotiff_rows_running_north_to_tiff",
+     [](const TempDir& d) { MakeSouthUpDem(d); },
+     {"--out-lat-top", "50", "dem.tif", "out.tif"},
+     nullptr,
+     nullptr,
+     {{}, {}, kDemKeys, {0.5, 0, 0, -10, 0, 2.5, 0, 50, 0, 0, 0, 0, 0, 0, 0, 1}}},
+    {"geotiff_rows_running_north_to_png",
+     [](const TempDir& d) { MakeSouthUpDem(d, false); },
+     {"--out-lat-top", "50", "dem.tif", "out.png"},
+     "out.pgw",
+     "0.5\n0\n0\n2.5\n-9.75\n51.25\n",
+     {}},
     {"geotiff_map_to_png",
      [](const TempDir& d) { MakeDem(d, false, false); },
      {"--out-lat-top", "-10", "dem.tif", "out.png"},
@@ -1433,6 +1460,7 @@ TEST_P(OrvaneSlideGeoreferences, OutputWhereItsRowsLie) {
         EXPECT_EQ(tags.scale, kind.tags.scale);
         EXPECT_EQ(tags.tiepoint, kind.tags.tiepoint);
         EXPECT_EQ(tags.keys, kind.tags.keys);
+        EXPECT_EQ(tags.transformation, kind.tags.transformation);
     }
 }
 

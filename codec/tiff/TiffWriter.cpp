@@ -68,6 +68,8 @@ const TIFFFieldInfo kGeoTiffFields[] = {
      const_cast<char*>("ModelPixelScaleTag")},
     {kModelTiepointTag, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
      const_cast<char*>("ModelTiepointTag")},
+    {kModelTransformationTag, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
+     const_cast<char*>("ModelTransformationTag")},
     {kGeoKeyDirectoryTag, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_SHORT, FIELD_CUSTOM, 1, 1,
      const_cast<char*>("GeoKeyDirectoryTag")},
     {kGeoDoubleParamsTag, TIFF_VARIABLE, TIFF_VARIABLE, TIFF_DOUBLE, FIELD_CUSTOM, 1, 1,
@@ -76,16 +78,27 @@ const TIFFFieldInfo kGeoTiffFields[] = {
      const_cast<char*>("GeoASCIIParamsTag")},
 };
 
-// The tags that place the picture: a tiepoint at the top-left corner of the
-// first pixel and the pixels' size, with the system's keys and their values.
-bool SetGeoTiffTags(TIFF* tiff, const OutputGeoReference& geo) {
-    if (TIFFMergeFieldInfo(tiff, kGeoTiffFields, sizeof kGeoTiffFields / sizeof kGeoTiffFields[0]) != 0) return false;
-    const PixelPlacement& p = geo.placement;
+// The tags that place the picture in the order its rows run: north-up, a
+// tiepoint at the top-left corner of the first pixel and the pixels' size;
+// rows running north, a ModelTransformation, as GDAL writes them, since GDAL
+// reads a ModelPixelScale's negative height as north-up (many files give
+// one by mistake). Then the system's keys and their values.
+bool SetPlacementTags(TIFF* tiff, const PixelPlacement& p) {
+    if (p.pixelHeight < 0.0) {
+        const double transformation[16] = {p.pixelWidth, 0, 0, p.west, 0, -p.pixelHeight, 0, p.top,
+                                           0,            0, 0, 0,      0, 0,              0, 1};
+        return TIFFSetField(tiff, kModelTransformationTag, 16, transformation) == 1;
+    }
     const double scale[3] = {p.pixelWidth, p.pixelHeight, 0.0};
     const double tiepoint[6] = {0.0, 0.0, 0.0, p.west, p.top, 0.0};
-    const GeoTiffSystem& system = geo.system;
     return TIFFSetField(tiff, kModelPixelScaleTag, 3, scale) == 1 &&
-           TIFFSetField(tiff, kModelTiepointTag, 6, tiepoint) == 1 &&
+           TIFFSetField(tiff, kModelTiepointTag, 6, tiepoint) == 1;
+}
+
+bool SetGeoTiffTags(TIFF* tiff, const OutputGeoReference& geo) {
+    if (TIFFMergeFieldInfo(tiff, kGeoTiffFields, sizeof kGeoTiffFields / sizeof kGeoTiffFields[0]) != 0) return false;
+    const GeoTiffSystem& system = geo.system;
+    return SetPlacementTags(tiff, geo.placement) &&
            TIFFSetField(tiff, kGeoKeyDirectoryTag, static_cast<int>(system.keys.size()), system.keys.data()) == 1 &&
            (system.doubles.empty() || TIFFSetField(tiff, kGeoDoubleParamsTag, static_cast<int>(system.doubles.size()),
                                                    system.doubles.data()) == 1) &&

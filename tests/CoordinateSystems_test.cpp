@@ -252,6 +252,27 @@ const SystemCase kSystemCases[] = {
                           {"map.prj", "+proj=ob_tran +o_proj=longlat +o_lon_p=0 +o_lat_p=30 +lon_0=10 +datum=WGS84 "
                                       "+no_defs +type=crs"}}),
      GeoProblem::NotGeographic, 0, 0, "rows are not equally spaced in latitude"},
+    // Rows of parallels equally spaced, but each row its own span of
+    // longitudes: MODIS's sinusoidal grid is no equirectangular map.
+    {"a sinusoidal grid in a sidecar",
+     WithSidecars("png", {{"map.png.aux.xml", Pam("<SRS>+proj=sinu +lon_0=0 +R=6371007.181 +units=m +no_defs "
+                                                  "+type=crs</SRS><GeoTransform>-2000000, 250000, 0, 4000000, 0, "
+                                                  "-250000</GeoTransform>")}}),
+     GeoProblem::NotGeographic, 0, 0, "\"unknown\": columns do not run along meridians"},
+    // Plate Carree true to scale at 30 degrees, its columns narrower: still
+    // one meridian each, its rows equally spaced.
+    {"Mars equirectangular true to scale at 30 degrees, in a PROJ string",
+     WithSidecars("png", {{"map.png.aux.xml", Pam("<SRS>+proj=eqc +lat_ts=30 +R=3396190 +units=m +no_defs "
+                                                  "+type=crs</SRS><GeoTransform>-4620005.447113956, "
+                                                  "288750.34044462227, 0, 2667361.3885487798, 0, "
+                                                  "-333420.17356859747</GeoTransform>")}}),
+     GeoProblem::None, 45, 5.625, "\"unknown\""},
+    {"Plate Carree from a false origin at 10 degrees north",
+     WithSidecars("png", {{"map.png.aux.xml",
+                           Pam("<SRS>+proj=eqc +lat_0=10 +lon_0=20 +x_0=1000000 +y_0=500000 +datum=WGS84 +units=m "
+                               "+no_defs +type=crs</SRS><GeoTransform>-1226389.4736, 250000, 0, 500000, 0, "
+                               "-250000</GeoTransform>")}}),
+     GeoProblem::None, 10, ArcDegrees(250000, kWgs84Axis), "\"unknown\""},
     {"a sidecar turning the rows",
      WithSidecars("png", {{"map.png.aux.xml", Pam("<GeoTransform>-180, 1, 0.5, 90, 0, -1</GeoTransform>")}}),
      GeoProblem::Rotated, 0, 0, "do not run along parallels"},

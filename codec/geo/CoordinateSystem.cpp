@@ -5,7 +5,8 @@
 // PROJ itself: a geographic system's latitude is its northing in its own
 // unit; a projected one's rows, or a derived geographic one's (a rotated
 // pole), are taken to its geographic base with proj_trans and kept only when
-// their latitudes are a straight line in the row, the same along every row.
+// their latitudes are a straight line in the row, the same along every row,
+// and each column keeps one longitude from top to bottom.
 #include "codec/geo/CoordinateSystem.h"
 
 #include "base/PrintableText.h"
@@ -110,15 +111,21 @@ bool LatitudeFirst(PJ_CONTEXT* context, const PJ* system) {
 
 bool IsGeographic(PJ_TYPE type) { return type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_GEOGRAPHIC_3D_CRS; }
 
-// A latitude PROJ gave, or NaN for a place it could not take.
-double LatitudeOf(PJ* toBase, double x, double y, double degreesPerUnit) {
+// A place PROJ gave, its longitude and latitude in degrees, or NaNs for a
+// place it could not take.
+PJ_LP PlaceOf(PJ* toBase, double x, double y, double degreesPerUnit) {
     proj_errno_reset(toBase);
     const PJ_COORD place = proj_trans(toBase, PJ_FWD, proj_coord(x, y, 0, 0));
-    const double latitude = place.lp.phi * degreesPerUnit;
-    if (proj_errno(toBase) != 0 || !std::isfinite(latitude) || std::fabs(latitude) > 90.0 + kLineDegrees)
-        return std::numeric_limits<double>::quiet_NaN();
-    return latitude;
+    const double longitude = place.lp.lam * degreesPerUnit, latitude = place.lp.phi * degreesPerUnit;
+    if (proj_errno(toBase) != 0 || !std::isfinite(longitude) || !std::isfinite(latitude) ||
+        std::fabs(latitude) > 90.0 + kLineDegrees)
+        return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    return {longitude, latitude};
 }
+
+// Whether two longitudes are one meridian, whichever turn of the globe each
+// was given in.
+bool SameMeridian(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)) <= kLineDegrees; }
 }  // namespace
 
 ProjSystem::ProjSystem() = default;
@@ -378,10 +385,11 @@ std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitu
     Owned toBase(proj_normalize_for_visualization(context, operation.object));
     if (toBase.object == nullptr) return named() + ": PROJ finds no way to its latitudes";
 
-    const auto latitude = [&](double row, double column) {
-        return LatitudeOf(toBase.object, placement.west + column * placement.pixelWidth,
-                          placement.top - row * placement.pixelHeight, degrees);
+    const auto place = [&](double row, double column) {
+        return PlaceOf(toBase.object, placement.west + column * placement.pixelWidth,
+                       placement.top - row * placement.pixelHeight, degrees);
     };
+    const auto latitude = [&](double row, double column) { return place(row, column).phi; };
     const double first = latitude(0, 0);
     if (!std::isfinite(first)) return named() + ": PROJ cannot place its first row";
     std::vector<std::pair<double, double>> samples;  // (row, latitude) of each row sampled
@@ -399,6 +407,18 @@ std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitu
         const double along = latitude(0, std::ldexp(1.0, power));
         if (!std::isfinite(along)) break;
         if (std::fabs(along - first) > kLineDegrees) return named() + ": rows do not run along parallels";
+    }
+    // A column is one meridian from top to bottom, as in a map of equal
+    // spacing in longitude; a sinusoidal map's rows are parallels equally
+    // spaced too, but each row spans the longitudes of its own width.
+    for (int power = -1; power <= kSampledPowers; ++power) {
+        const double column = power < 0 ? 0.0 : std::ldexp(1.0, power), top = place(0, column).lam;
+        if (!std::isfinite(top)) break;
+        for (const auto& [row, at] : samples) {
+            const double down = place(row, column).lam;
+            if (std::isfinite(down) && !SameMeridian(down, top))
+                return named() + ": columns do not run along meridians";
+        }
     }
     rows.top = first;
     rows.rowDegrees = -slope;

@@ -78,8 +78,18 @@ std::vector<OutputSidecar> GeoSidecars(const std::string& output, codec::OutputF
     if (tiff && said.geo && said.geo->systemInSidecar)
         sidecars.push_back(OutputSidecar{aux, codec::PamText(&said.geo->coordinateSystem, std::nullopt, 0)});
     if (!tiff && said.geo) PlacingSidecars(output, *said.geo, sidecars);
-    if (!tiff && said.noData)
-        sidecars.push_back(OutputSidecar{aux, codec::PamText(nullptr, said.noData, said.dataBands)});
+    // GDAL takes a PNG's, JPEG's or BMP's system from its sidecar alone, never
+    // from a ".prj" (which ESRI's readers take): a system other than WGS 84's
+    // degrees is stated in both, one with an EPSG code as the registry has it.
+    const codec::CoordinateSystem* system = nullptr;
+    codec::CoordinateSystem registered;
+    if (!tiff && said.geo && !said.geo->coordinateSystem.degreesWgs84 && !said.geo->coordinateSystem.wkt.empty()) {
+        system = &said.geo->coordinateSystem;
+        if (system->epsgCode != 0) registered = codec::EpsgSystem(system->epsgCode);
+        if (!registered.wkt.empty()) system = &registered;
+    }
+    if (!tiff && (system != nullptr || said.noData))
+        sidecars.push_back(OutputSidecar{aux, codec::PamText(system, said.noData, said.dataBands)});
 
     RemoveOld(aux, sidecars);
     // A TIFF's GeoTIFF tags come before any world file or table of GDAL's.

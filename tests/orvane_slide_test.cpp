@@ -1553,6 +1553,10 @@ void MakeOverriddenTiff(const TempDir& dir, const char* wkt) {
     MakeText(dir, "map.tif.aux.xml", std::string("<PAMDataset>\n  <SRS>") + wkt + "</SRS>\n</PAMDataset>\n");
 }
 
+// GDAL's sidecar of a PNG, JPEG or BMP in NTF (Paris): the system GDAL reads
+// beside the world file, which reads no ".prj".
+const char* const kGradsPam = "<PAMDataset>\n  <SRS dataAxisToSRSAxisMapping=\"2,1\">GEOGCRS[\"NTF (Paris)\"";
+
 struct SystemOutput {
     const char* name;
     std::function<void(const TempDir&)> make;
@@ -1561,8 +1565,8 @@ struct SystemOutput {
     std::vector<std::pair<std::string, std::string>> sidecars;
     // For a TIFF OUTPUT: its GeoKeys.
     std::vector<std::uint16_t> keys;
-    // The system OUTPUT is read back in, by its name's start (ESRI's WKT of a
-    // ".prj" names no IAU code).
+    // The system OUTPUT is read back in, by its name's start (GDAL's sidecar
+    // over a ".prj", whose ESRI WKT names no IAU code).
     const char* system;
 };
 
@@ -1570,19 +1574,19 @@ const SystemOutput kSystemOutputs[] = {
     {"grads_png_to_png",
      MakeGradsMap,
      {"--out-lat-top", "45", "map.png", "out.png"},
-     {{"out.pgw", "-19.75\n"}, {"out.prj", "GEOGCS[\"GCS_NTF_Paris\""}},
+     {{"out.pgw", "-19.75\n"}, {"out.prj", "GEOGCS[\"GCS_NTF_Paris\""}, {"out.png.aux.xml", kGradsPam}},
      {},
      "EPSG:4807"},
     {"grads_png_to_upper_case_jpeg",
      MakeGradsMap,
      {"--out-lat-top", "45", "map.png", "OUT.JPG"},
-     {{"OUT.JGW", "-19.75\n"}, {"OUT.PRJ", "UNIT[\"Grad\""}},
+     {{"OUT.JGW", "-19.75\n"}, {"OUT.PRJ", "UNIT[\"Grad\""}, {"OUT.JPG.aux.xml", kGradsPam}},
      {},
      "EPSG:4807"},
     {"grads_png_to_bmp",
      MakeGradsMap,
      {"--out-lat-top", "45", "map.png", "out.bmp"},
-     {{"out.bpw", "-19.75\n"}, {"out.prj", "GCS_NTF_Paris"}},
+     {{"out.bpw", "-19.75\n"}, {"out.prj", "GCS_NTF_Paris"}, {"out.bmp.aux.xml", kGradsPam}},
      {},
      "EPSG:4807"},
     {"grads_png_to_tiff",
@@ -1600,7 +1604,9 @@ const SystemOutput kSystemOutputs[] = {
     {"equidistant_tiff_to_png",
      MakeEquidistantTiff,
      {"--out-lat-top", "45", "map.tif", "out.png"},
-     {{"out.pgw", "2504688.5425\n"}, {"out.prj", "PROJCS[\"WGS_1984_World_Equidistant_Cylindrical\""}},
+     {{"out.pgw", "2504688.5425\n"},
+      {"out.prj", "PROJCS[\"WGS_1984_World_Equidistant_Cylindrical\""},
+      {"out.png.aux.xml", "<PAMDataset>\n  <SRS dataAxisToSRSAxisMapping=\"1,2\">PROJCRS[\"WGS 84 / World Equidistant"}},
      {},
      "EPSG:4087"},
     {"keys_under_a_sidecars_system",
@@ -1618,9 +1624,11 @@ const SystemOutput kSystemOutputs[] = {
     {"mars_tiff_to_png",
      MakeMarsTiff,
      {"--out-lat-top", "45", "map.tif", "out.png"},
-     {{"out.pgw", "-168.75\n"}, {"out.prj", "GEOGCS[\"GCS_Mars_2015_-_Sphere_Ocentric\""}},
+     {{"out.pgw", "-168.75\n"},
+      {"out.prj", "GEOGCS[\"GCS_Mars_2015_-_Sphere_Ocentric\""},
+      {"out.png.aux.xml", "<PAMDataset>\n  <SRS dataAxisToSRSAxisMapping=\"2,1\">GEOGCRS[\"Mars (2015)"}},
      {},
-     "\"GCS_Mars_2015_-_Sphere_Ocentric\""},
+     "IAU:49900"},
     // An old ".prj" of another system is replaced with WGS 84's.
     {"old_prj_beside_a_png_in_degrees",
      [](const TempDir& d) {

@@ -425,9 +425,11 @@ std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitu
     return "";
 }
 
-std::string Wgs84EsriWkt() {
-    const ProjSystem wgs84 = ProjSystem::FromCode("EPSG", 4326);
-    return wgs84.Empty() ? std::string() : wgs84.Described().esriWkt;
+std::string Wgs84EsriWkt() { return EpsgSystem(4326).esriWkt; }
+
+CoordinateSystem EpsgSystem(int code) {
+    const ProjSystem system = ProjSystem::FromCode("EPSG", code);
+    return system.Empty() ? CoordinateSystem{} : system.Described();
 }
 
 }  // namespace orvane::codec

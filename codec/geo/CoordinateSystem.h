@@ -112,4 +112,9 @@ private:
 // another system; empty when PROJ cannot make it.
 std::string Wgs84EsriWkt();
 
+// The system of EPSG code `code` as the registry defines it, for a sidecar
+// that states a system PROJ identified with that code, so that readers
+// identify it too; empty (no WKT) when PROJ cannot make it.
+CoordinateSystem EpsgSystem(int code);
+
 }  // namespace orvane::codec

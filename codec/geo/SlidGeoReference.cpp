@@ -90,8 +90,11 @@ OutputGeoReference SlidGeoReference(const GeoReference& input, const SlidBand& b
     output.coordinateSystem = input.coordinateSystem;
     CoordinateSystem& stated = output.coordinateSystem;
     if (!tiff) {
-        // A world file and a ".prj" (cli/GeoSidecars.h).
+        // A world file and a ".prj", and for a system other than WGS 84's
+        // degrees GDAL's sidecar, with the code PROJ identifies it with
+        // (cli/GeoSidecars.h).
         DescribeParts(stated, kSystemEsriWkt | kDegreesWgs84);
+        if (!stated.degreesWgs84) DescribeParts(stated, kSystemWkt | kIdentifiedCode);
         return output;
     }
     if (input.system.keys.empty()) DescribeParts(stated, kDegreesWgs84);

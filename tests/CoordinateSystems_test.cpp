@@ -249,8 +249,9 @@ const SystemCase kSystemCases[] = {
      GeoProblem::NotGeographic, 0, 0, "is in the coordinate system \"unnamed\": rows are not equally spaced"},
     {"a rotated pole in a .prj, as a PROJ string",
      WithSidecars("png", {{"map.pgw", "0.5\n0\n0\n-0.5\n-9.75\n19.75\n"},
-                          {"map.prj", "+proj=ob_tran +o_proj=longlat +o_lon_p=0 +o_lat_p=30 +lon_0=10 +datum=WGS84 "
-                                      "+no_defs +type=crs"}}),
+                          {"map.prj",
+                           "+proj=ob_tran +o_proj=longlat +o_lon_p=0 +o_lat_p=30 +lon_0=10 +datum=WGS84 "
+                           "+no_defs +type=crs"}}),
      GeoProblem::NotGeographic, 0, 0, "rows are not equally spaced in latitude"},
     // Rows of parallels equally spaced, but each row its own span of
     // longitudes: MODIS's sinusoidal grid is no equirectangular map.

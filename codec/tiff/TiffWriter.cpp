@@ -85,8 +85,8 @@ const TIFFFieldInfo kGeoTiffFields[] = {
 // one by mistake). Then the system's keys and their values.
 bool SetPlacementTags(TIFF* tiff, const PixelPlacement& p) {
     if (p.pixelHeight < 0.0) {
-        const double transformation[16] = {p.pixelWidth, 0, 0, p.west, 0, -p.pixelHeight, 0, p.top,
-                                           0,            0, 0, 0,      0, 0,              0, 1};
+        const double transformation[16] = {
+            p.pixelWidth, 0, 0, p.west, 0, -p.pixelHeight, 0, p.top, 0, 0, 0, 0, 0, 0, 0, 1};
         return TIFFSetField(tiff, kModelTransformationTag, 16, transformation) == 1;
     }
     const double scale[3] = {p.pixelWidth, p.pixelHeight, 0.0};

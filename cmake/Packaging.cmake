@@ -135,6 +135,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_DEBIAN_SLIDE_PACKAGE_NAME orvane-slide)
+# The command opens libproj itself when a job reads a coordinate system
+# (codec/geo/ProjFunctions.cpp), so dpkg-shlibdeps does not see it: its
+# package, as Debian names it after its soname, at the version built against.
+string(REGEX REPLACE "^(lib.+)\\.so\\.([0-9]+)$" "\\1\\2" _proj_package "${ORVANE_PROJ_SONAME}")
+set(CPACK_DEBIAN_SLIDE_PACKAGE_DEPENDS "${_proj_package} (>= ${ORVANE_PROJ_VERSION})")
 set(CPACK_DEBIAN_SLIDE_DESCRIPTION "slide equirectangular maps to another latitude, in batch
 orvane-slide moves a map in equirectangular projection from one band of
 latitudes to another: the top edge of the picture goes to a new latitude, and

@@ -1686,6 +1686,50 @@ TEST_P(OrvaneSlideSystems, OutputStatesTheInputsSystem) {
 INSTANTIATE_TEST_SUITE_P(Kinds, OrvaneSlideSystems, ::testing::ValuesIn(kSystemOutputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// PROJ is opened only by a job that reads a coordinate system: it brings
+// dozens of libraries into the process. The dynamic linker tells each
+// library it opens on standard error under LD_DEBUG=files.
+struct ProjOpening {
+    const char* name;
+    std::function<void(const TempDir&)> make;
+    const char* input;
+    const char* output;
+    bool opensProj;
+    // A piece of what -v says of the latitudes.
+    const char* latitudes;
+};
+
+const ProjOpening kProjOpenings[] = {
+    {"plain_png", [](const TempDir& d) { MakeWorldMap(d, "map.png", nullptr); }, "map.png", "out.png", false,
+     "top edge at 30 degrees (the default)"},
+    {"plain_jpeg", [](const TempDir& d) { CopyEarthTo(d.File("map.jpg")); }, "map.jpg", "out.jpg", false,
+     "top edge at 30 degrees (the default)"},
+    // Degrees of WGS 84, assumed: no system to read.
+    {"world_file_alone", [](const TempDir& d) { MakeWorldMap(d, "map.png", "map.pgw"); }, "map.png", "out.png", false,
+     "top edge at 30 degrees (from the world file 'map.pgw')"},
+    {"geotiff_epsg_4326", [](const TempDir& d) { MakeDem(d, false); }, "dem.tif", "out.tif", true,
+     "top edge at 40 degrees (from its GeoTIFF tags)"},
+    {"world_file_in_grads", MakeGradsMap, "map.png", "out.png", true, "top edge at 27 degrees"},
+};
+
+class OrvaneSlideProj : public ::testing::TestWithParam<ProjOpening> {};
+
+TEST_P(OrvaneSlideProj, IsOpenedOnlyForACoordinateSystem) {
+    const ProjOpening& kind = GetParam();
+    TempDir dir;
+    kind.make(dir);
+    Start start;
+    start.environment = {{"LD_DEBUG", "files"}};
+    const Finished run = RunCommand(dir, {"-v", "-q", kind.input, kind.output}, start);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("file=libdeflate"), std::string::npos) << "LD_DEBUG tells no library: " << run.err;
+    EXPECT_EQ(run.err.find("file=libproj") != std::string::npos, kind.opensProj) << run.err;
+    EXPECT_NE(run.err.find(kind.latitudes), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, OrvaneSlideProj, ::testing::ValuesIn(kProjOpenings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A system the sidecar states over the tags' is refused in the sidecar's name.
 TEST(OrvaneSlide, ARefusedSidecarSystemIsNamed) {
     TempDir dir;

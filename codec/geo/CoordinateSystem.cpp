@@ -11,9 +11,7 @@
 
 #include "base/PrintableText.h"
 #include "codec/geo/ProjDatabase.h"
-
-#include <proj.h>
-#include <proj_experimental.h>  // the makers of a geographic system from its parts
+#include "codec/geo/ProjFunctions.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,14 +22,19 @@ namespace orvane::codec {
 
 struct ProjReading::Context {
     PJ_CONTEXT* context = nullptr;
-    ~Context() { proj_context_destroy(context); }
+    std::string problem;  // why PROJ could not be opened, when it could not
+    ~Context() {
+        if (context != nullptr) Proj().proj_context_destroy(context);
+    }
 };
 
 struct ProjSystem::Objects {
     std::shared_ptr<ProjReading::Context> owner;
     PJ_CONTEXT* context = nullptr;
     PJ* system = nullptr;
-    ~Objects() { proj_destroy(system); }
+    ~Objects() {
+        if (system != nullptr) Proj().proj_destroy(system);
+    }
 };
 
 namespace {
@@ -47,7 +50,9 @@ constexpr int kSampledPowers = 40;
 struct Owned {
     PJ* object;
     explicit Owned(PJ* made) : object(made) {}
-    ~Owned() { proj_destroy(object); }
+    ~Owned() {
+        if (object != nullptr) Proj().proj_destroy(object);
+    }
     Owned(const Owned&) = delete;
     Owned& operator=(const Owned&) = delete;
 };
@@ -68,14 +73,14 @@ double DegreesPerUnit(double radiansPerUnit) {
 // The size in degrees of a unit of the latitude axis of geographic `system`;
 // 0 when it has none.
 double LatitudeUnitDegrees(PJ_CONTEXT* context, const PJ* system) {
-    Owned cs(proj_crs_get_coordinate_system(context, system));
+    Owned cs(Proj().proj_crs_get_coordinate_system(context, system));
     if (cs.object == nullptr) return 0.0;
-    const int axes = proj_cs_get_axis_count(context, cs.object);
+    const int axes = Proj().proj_cs_get_axis_count(context, cs.object);
     for (int i = 0; i < axes; ++i) {
         const char* direction = nullptr;
         double radiansPerUnit = 0.0;
-        if (proj_cs_get_axis_info(context, cs.object, i, nullptr, nullptr, &direction, &radiansPerUnit, nullptr,
-                                  nullptr, nullptr) == 0)
+        if (Proj().proj_cs_get_axis_info(context, cs.object, i, nullptr, nullptr, &direction, &radiansPerUnit, nullptr,
+                                         nullptr, nullptr) == 0)
             return 0.0;
         if (Text(direction) == "north" && radiansPerUnit > 0.0) return DegreesPerUnit(radiansPerUnit);
     }
@@ -86,25 +91,25 @@ double LatitudeUnitDegrees(PJ_CONTEXT* context, const PJ* system) {
 // string) that PROJ finds to be that system itself, for its messages.
 void IdentifiedCode(PJ_CONTEXT* context, const PJ* system, std::string& authority, std::string& code) {
     int* confidence = nullptr;
-    PJ_OBJ_LIST* found = proj_identify(context, system, "EPSG", nullptr, &confidence);
-    if (found != nullptr && proj_list_get_count(found) > 0 && confidence != nullptr && confidence[0] == 100) {
-        Owned best(proj_list_get(context, found, 0));
+    PJ_OBJ_LIST* found = Proj().proj_identify(context, system, "EPSG", nullptr, &confidence);
+    if (found != nullptr && Proj().proj_list_get_count(found) > 0 && confidence != nullptr && confidence[0] == 100) {
+        Owned best(Proj().proj_list_get(context, found, 0));
         if (best.object != nullptr) {
-            authority = Text(proj_get_id_auth_name(best.object, 0));
-            code = Text(proj_get_id_code(best.object, 0));
+            authority = Text(Proj().proj_get_id_auth_name(best.object, 0));
+            code = Text(Proj().proj_get_id_code(best.object, 0));
         }
     }
-    proj_int_list_destroy(confidence);
-    proj_list_destroy(found);
+    Proj().proj_int_list_destroy(confidence);
+    Proj().proj_list_destroy(found);
 }
 
 // Whether the first axis of `system` is its latitude or northing.
 bool LatitudeFirst(PJ_CONTEXT* context, const PJ* system) {
-    Owned cs(proj_crs_get_coordinate_system(context, system));
+    Owned cs(Proj().proj_crs_get_coordinate_system(context, system));
     const char* direction = nullptr;
-    if (cs.object == nullptr || proj_cs_get_axis_count(context, cs.object) < 2 ||
-        proj_cs_get_axis_info(context, cs.object, 0, nullptr, nullptr, &direction, nullptr, nullptr, nullptr,
-                              nullptr) == 0)
+    if (cs.object == nullptr || Proj().proj_cs_get_axis_count(context, cs.object) < 2 ||
+        Proj().proj_cs_get_axis_info(context, cs.object, 0, nullptr, nullptr, &direction, nullptr, nullptr, nullptr,
+                                     nullptr) == 0)
         return false;
     return Text(direction) == "north" || Text(direction) == "south";
 }
@@ -114,10 +119,10 @@ bool IsGeographic(PJ_TYPE type) { return type == PJ_TYPE_GEOGRAPHIC_2D_CRS || ty
 // A place PROJ gave, its longitude and latitude in degrees, or NaNs for a
 // place it could not take.
 PJ_LP PlaceOf(PJ* toBase, double x, double y, double degreesPerUnit) {
-    proj_errno_reset(toBase);
-    const PJ_COORD place = proj_trans(toBase, PJ_FWD, proj_coord(x, y, 0, 0));
+    Proj().proj_errno_reset(toBase);
+    const PJ_COORD place = Proj().proj_trans(toBase, PJ_FWD, Proj().proj_coord(x, y, 0, 0));
     const double longitude = place.lp.lam * degreesPerUnit, latitude = place.lp.phi * degreesPerUnit;
-    if (proj_errno(toBase) != 0 || !std::isfinite(longitude) || !std::isfinite(latitude) ||
+    if (Proj().proj_errno(toBase) != 0 || !std::isfinite(longitude) || !std::isfinite(latitude) ||
         std::fabs(latitude) > 90.0 + kLineDegrees)
         return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     return {longitude, latitude};
@@ -137,12 +142,13 @@ namespace {
 thread_local const ProjReading* tInnermostReading = nullptr;
 
 // A fresh silent context over this build's database; its PROJ context is
-// null when PROJ could not make one.
+// null when PROJ could not be opened or could not make one.
 std::shared_ptr<ProjReading::Context> FreshContext() {
-    PrepareProjDatabase();
     auto made = std::make_shared<ProjReading::Context>();
-    made->context = proj_context_create();
-    if (made->context != nullptr) proj_log_level(made->context, PJ_LOG_NONE);
+    if (LoadedProj(made->problem) == nullptr) return made;
+    PrepareProjDatabase();
+    made->context = Proj().proj_context_create();
+    if (made->context != nullptr) Proj().proj_log_level(made->context, PJ_LOG_NONE);
     return made;
 }
 
@@ -153,16 +159,24 @@ std::shared_ptr<ProjReading::Context> SilentContext() {
 }
 }  // namespace
 
-ProjReading::ProjReading() : m_outer(tInnermostReading) {
-    m_context = m_outer != nullptr ? m_outer->m_context : FreshContext();
-    tInnermostReading = this;
-}
+ProjReading::ProjReading() : m_outer(tInnermostReading) { tInnermostReading = this; }
 
 ProjReading::~ProjReading() { tInnermostReading = m_outer; }
 
+const std::shared_ptr<ProjReading::Context>& ProjReading::Shared() const {
+    if (m_outer != nullptr) return m_outer->Shared();
+    if (m_context == nullptr) m_context = FreshContext();
+    return m_context;
+}
+
 std::shared_ptr<ProjReading::Context> ProjReading::Current() {
-    if (tInnermostReading == nullptr || tInnermostReading->m_context->context == nullptr) return nullptr;
-    return tInnermostReading->m_context;
+    if (tInnermostReading == nullptr || tInnermostReading->Shared()->context == nullptr) return nullptr;
+    return tInnermostReading->Shared();
+}
+
+std::string ProjReading::Problem() const {
+    if (m_outer != nullptr) return m_outer->Problem();
+    return m_context != nullptr ? m_context->problem : std::string();
 }
 
 ProjSystem::Objects& ProjSystem::Begun(ProjSystem& made) {
@@ -177,8 +191,8 @@ ProjSystem ProjSystem::FromCode(const char* authority, int code) {
     Begun(made);
     if (made.m_objects->context == nullptr) return made;
     const std::string number = std::to_string(code);
-    made.m_objects->system =
-        proj_create_from_database(made.m_objects->context, authority, number.c_str(), PJ_CATEGORY_CRS, 0, nullptr);
+    made.m_objects->system = Proj().proj_create_from_database(made.m_objects->context, authority, number.c_str(),
+                                                              PJ_CATEGORY_CRS, 0, nullptr);
     return made;
 }
 
@@ -186,18 +200,18 @@ ProjSystem ProjSystem::FromDefinition(const std::string& definition) {
     ProjSystem made;
     Begun(made);
     if (made.m_objects->context == nullptr) return made;
-    PJ* system = proj_create(made.m_objects->context, definition.c_str());
+    PJ* system = Proj().proj_create(made.m_objects->context, definition.c_str());
     // A PROJ string may bring a datum shift along with it (+towgs84): the
     // system is the one it is bound to.
-    if (system != nullptr && proj_get_type(system) == PJ_TYPE_BOUND_CRS) {
-        PJ* source = proj_get_source_crs(made.m_objects->context, system);
-        proj_destroy(system);
+    if (system != nullptr && Proj().proj_get_type(system) == PJ_TYPE_BOUND_CRS) {
+        PJ* source = Proj().proj_get_source_crs(made.m_objects->context, system);
+        Proj().proj_destroy(system);
         system = source;
     }
     // A definition that is no coordinate system (a bare projection, an
     // ellipsoid) states no coordinates.
-    if (system != nullptr && !proj_is_crs(system)) {
-        proj_destroy(system);
+    if (system != nullptr && !Proj().proj_is_crs(system)) {
+        Proj().proj_destroy(system);
         system = nullptr;
     }
     made.m_objects->system = system;
@@ -209,18 +223,20 @@ ProjSystem ProjSystem::Geographic(const std::string& name, const std::string& un
     ProjSystem made;
     PJ_CONTEXT* context = Begun(made).context;
     if (context == nullptr) return made;
-    Owned cs(proj_create_ellipsoidal_2D_cs(context, PJ_ELLPS2D_LONGITUDE_LATITUDE, unitName.c_str(), radiansPerUnit));
+    Owned cs(
+        Proj().proj_create_ellipsoidal_2D_cs(context, PJ_ELLPS2D_LONGITUDE_LATITUDE, unitName.c_str(), radiansPerUnit));
     if (cs.object == nullptr) return made;
     if (datum != 0) {
         const std::string number = std::to_string(datum);
-        Owned known(proj_create_from_database(context, "EPSG", number.c_str(), PJ_CATEGORY_DATUM, 0, nullptr));
+        Owned known(Proj().proj_create_from_database(context, "EPSG", number.c_str(), PJ_CATEGORY_DATUM, 0, nullptr));
         if (known.object == nullptr) return made;
-        made.m_objects->system = proj_create_geographic_crs_from_datum(context, name.c_str(), known.object, cs.object);
+        made.m_objects->system =
+            Proj().proj_create_geographic_crs_from_datum(context, name.c_str(), known.object, cs.object);
         return made;
     }
     made.m_objects->system =
-        proj_create_geographic_crs(context, name.c_str(), "unknown", "unknown", semiMajor, inverseFlattening,
-                                   "Greenwich", 0.0, "degree", 0.0174532925199433, cs.object);
+        Proj().proj_create_geographic_crs(context, name.c_str(), "unknown", "unknown", semiMajor, inverseFlattening,
+                                          "Greenwich", 0.0, "degree", 0.0174532925199433, cs.object);
     return made;
 }
 
@@ -231,9 +247,9 @@ bool ProjSystem::AngularUnit(int code, std::string& name, double& radiansPerUnit
     const std::string number = std::to_string(code);
     const char* unitName = nullptr;
     const char* category = nullptr;
-    const bool found =
-        proj_uom_get_info_from_database(context, "EPSG", number.c_str(), &unitName, &radiansPerUnit, &category) != 0 &&
-        Text(category) == "angular" && radiansPerUnit > 0.0;
+    const bool found = Proj().proj_uom_get_info_from_database(context, "EPSG", number.c_str(), &unitName,
+                                                              &radiansPerUnit, &category) != 0 &&
+                       Text(category) == "angular" && radiansPerUnit > 0.0;
     if (found) name = Text(unitName);
     return found;
 }
@@ -244,9 +260,9 @@ bool ProjSystem::LinearUnit(int code, double& metresPerUnit) {
     if (context == nullptr) return false;
     const std::string number = std::to_string(code);
     const char* category = nullptr;
-    const bool found =
-        proj_uom_get_info_from_database(context, "EPSG", number.c_str(), nullptr, &metresPerUnit, &category) != 0 &&
-        Text(category) == "linear" && metresPerUnit > 0.0;
+    const bool found = Proj().proj_uom_get_info_from_database(context, "EPSG", number.c_str(), nullptr, &metresPerUnit,
+                                                              &category) != 0 &&
+                       Text(category) == "linear" && metresPerUnit > 0.0;
     return found;
 }
 
@@ -254,8 +270,8 @@ namespace {
 bool EllipsoidParameters(PJ_CONTEXT* context, const PJ* ellipsoid, double& semiMajor, double& inverseFlattening) {
     double semiMinor = 0.0;
     int computed = 0;
-    return ellipsoid != nullptr && proj_ellipsoid_get_parameters(context, ellipsoid, &semiMajor, &semiMinor, &computed,
-                                                                 &inverseFlattening) != 0;
+    return ellipsoid != nullptr && Proj().proj_ellipsoid_get_parameters(context, ellipsoid, &semiMajor, &semiMinor,
+                                                                        &computed, &inverseFlattening) != 0;
 }
 }  // namespace
 
@@ -264,25 +280,28 @@ bool ProjSystem::Ellipsoid(int code, double& semiMajor, double& inverseFlattenin
     PJ_CONTEXT* context = owner->context;
     if (context == nullptr) return false;
     const std::string number = std::to_string(code);
-    Owned ellipsoid(proj_create_from_database(context, "EPSG", number.c_str(), PJ_CATEGORY_ELLIPSOID, 0, nullptr));
+    Owned ellipsoid(
+        Proj().proj_create_from_database(context, "EPSG", number.c_str(), PJ_CATEGORY_ELLIPSOID, 0, nullptr));
     return EllipsoidParameters(context, ellipsoid.object, semiMajor, inverseFlattening);
 }
 
 bool ProjSystem::EllipsoidOf(double& semiMajor, double& inverseFlattening) const {
     if (Empty()) return false;
-    Owned ellipsoid(proj_get_ellipsoid(m_objects->context, m_objects->system));
+    Owned ellipsoid(Proj().proj_get_ellipsoid(m_objects->context, m_objects->system));
     return EllipsoidParameters(m_objects->context, ellipsoid.object, semiMajor, inverseFlattening);
 }
 
 bool ProjSystem::Empty() const { return m_objects == nullptr || m_objects->system == nullptr; }
 
-bool ProjSystem::Projected() const { return !Empty() && proj_get_type(m_objects->system) == PJ_TYPE_PROJECTED_CRS; }
+bool ProjSystem::Projected() const {
+    return !Empty() && Proj().proj_get_type(m_objects->system) == PJ_TYPE_PROJECTED_CRS;
+}
 
 namespace {
 // `described`'s name and EPSG code from the authority's code `authority`:`code`
 // (none when either is empty).
 void Named(CoordinateSystem& described, const PJ* system, const std::string& authority, const std::string& code) {
-    const std::string quoted = "\"" + PrintableText(Text(proj_get_name(system))) + "\"";
+    const std::string quoted = "\"" + PrintableText(Text(Proj().proj_get_name(system))) + "\"";
     described.name = authority.empty() || code.empty()
                          ? quoted
                          : PrintableText(authority) + ":" + PrintableText(code) + " " + quoted;
@@ -296,7 +315,7 @@ void Named(CoordinateSystem& described, const PJ* system, const std::string& aut
 }
 
 bool HasOwnCode(const PJ* system) {
-    return !Text(proj_get_id_auth_name(system, 0)).empty() && !Text(proj_get_id_code(system, 0)).empty();
+    return !Text(Proj().proj_get_id_auth_name(system, 0)).empty() && !Text(Proj().proj_get_id_code(system, 0)).empty();
 }
 }  // namespace
 
@@ -305,8 +324,8 @@ CoordinateSystem ProjSystem::DescribedBut(unsigned later) const {
     if (Empty()) return described;
     PJ_CONTEXT* context = m_objects->context;
     const PJ* system = m_objects->system;
-    Named(described, system, Text(proj_get_id_auth_name(system, 0)), Text(proj_get_id_code(system, 0)));
-    described.geographic = IsGeographic(proj_get_type(system));
+    Named(described, system, Text(Proj().proj_get_id_auth_name(system, 0)), Text(Proj().proj_get_id_code(system, 0)));
+    described.geographic = IsGeographic(Proj().proj_get_type(system));
     described.axisMapping = LatitudeFirst(context, system) ? "2,1" : "1,2";
     described.degreesWgs84 = false;
     DescribeParts(described, kWholeSystem & ~later);
@@ -322,14 +341,15 @@ void ProjSystem::DescribeParts(CoordinateSystem& described, unsigned parts) cons
         IdentifiedCode(context, system, authority, code);
         Named(described, system, authority, code);
     }
-    if ((parts & kSystemWkt) != 0) described.wkt = Text(proj_as_wkt(context, system, PJ_WKT2_2019, nullptr));
-    if ((parts & kSystemEsriWkt) != 0) described.esriWkt = Text(proj_as_wkt(context, system, PJ_WKT1_ESRI, nullptr));
-    if ((parts & kDegreesWgs84) != 0 && IsGeographic(proj_get_type(system)) &&
+    if ((parts & kSystemWkt) != 0) described.wkt = Text(Proj().proj_as_wkt(context, system, PJ_WKT2_2019, nullptr));
+    if ((parts & kSystemEsriWkt) != 0)
+        described.esriWkt = Text(Proj().proj_as_wkt(context, system, PJ_WKT1_ESRI, nullptr));
+    if ((parts & kDegreesWgs84) != 0 && IsGeographic(Proj().proj_get_type(system)) &&
         LatitudeUnitDegrees(context, system) == 1.0) {
-        Owned wgs84(proj_create_from_database(context, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr));
-        described.degreesWgs84 =
-            wgs84.object != nullptr &&
-            proj_is_equivalent_to_with_ctx(context, system, wgs84.object, PJ_COMP_EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS);
+        Owned wgs84(Proj().proj_create_from_database(context, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr));
+        described.degreesWgs84 = wgs84.object != nullptr &&
+                                 Proj().proj_is_equivalent_to_with_ctx(context, system, wgs84.object,
+                                                                       PJ_COMP_EQUIVALENT_EXCEPT_AXIS_ORDER_GEOGCRS);
     }
 }
 
@@ -360,11 +380,11 @@ std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitu
     const auto named = [this] { return Name(); };
     PJ_CONTEXT* context = m_objects->context;
     const PJ* system = m_objects->system;
-    const PJ_TYPE type = proj_get_type(system);
+    const PJ_TYPE type = Proj().proj_get_type(system);
     // A geographic system derived from another (a rotated pole) has its own
     // latitudes, not the Earth's: its rows are judged through its base, as a
     // projection's are.
-    const bool derived = IsGeographic(type) && proj_is_derived_crs(context, system) != 0;
+    const bool derived = IsGeographic(type) && Proj().proj_is_derived_crs(context, system) != 0;
     if (IsGeographic(type) && !derived) {
         // GeoTIFF and world files give the northing second whatever the
         // system's own order of axes: it is the latitude, in the system's unit.
@@ -375,14 +395,15 @@ std::string ProjSystem::RowsInDegrees(const PixelPlacement& placement, RowLatitu
         return "";
     }
     if (type != PJ_TYPE_PROJECTED_CRS && !derived) return named() + ": it is neither geographic nor projected";
-    Owned base(derived ? proj_get_source_crs(context, system) : proj_crs_get_geodetic_crs(context, system));
-    if (base.object == nullptr || !IsGeographic(proj_get_type(base.object)))
+    Owned base(derived ? Proj().proj_get_source_crs(context, system)
+                       : Proj().proj_crs_get_geodetic_crs(context, system));
+    if (base.object == nullptr || !IsGeographic(Proj().proj_get_type(base.object)))
         return named() + ": it has no geographic base";
     const double degrees = LatitudeUnitDegrees(context, base.object);
-    Owned operation(proj_create_crs_to_crs_from_pj(context, system, base.object, nullptr, nullptr));
+    Owned operation(Proj().proj_create_crs_to_crs_from_pj(context, system, base.object, nullptr, nullptr));
     if (operation.object == nullptr || degrees == 0.0) return named() + ": PROJ finds no way to its latitudes";
     // Easting first and longitude first, as the files give them.
-    Owned toBase(proj_normalize_for_visualization(context, operation.object));
+    Owned toBase(Proj().proj_normalize_for_visualization(context, operation.object));
     if (toBase.object == nullptr) return named() + ": PROJ finds no way to its latitudes";
 
     const auto place = [&](double row, double column) {

@@ -90,6 +90,8 @@ void DescribeParts(CoordinateSystem& described, unsigned parts);
 // While one lives, the systems, units and ellipsoids made on its thread share
 // one PROJ context, and so one opening of PROJ's database: one for each
 // reading of a georeference. A context is never used on two threads at once.
+// It is made when the first of them is: a picture without a georeference
+// never opens PROJ.
 class ProjReading {
 public:
     ProjReading();
@@ -102,9 +104,14 @@ public:
     // The context of the innermost reading alive on this thread; null when
     // there is none, or PROJ could not make one.
     static std::shared_ptr<Context> Current();
+    // Why PROJ could not be opened for this reading's systems; empty when it
+    // was, or none was made.
+    std::string Problem() const;
 
 private:
-    std::shared_ptr<Context> m_context;
+    // The outermost reading's context, made on the first call.
+    const std::shared_ptr<Context>& Shared() const;
+    mutable std::shared_ptr<Context> m_context;
     const ProjReading* m_outer;
 };
 

@@ -130,6 +130,10 @@ GeoReference ReadGeoReference(InputPicture& input) {
             reference = aux.system.empty() ? sidecar : InSystem(sidecar, aux.system, SidecarName(aux));
         }
     }
+    // A system refused because PROJ itself could not be opened says so.
+    const std::string unopened = reading.Problem();
+    if (reference.problem != GeoProblem::None && reference.problem != GeoProblem::Absent && !unopened.empty())
+        reference.reason = unopened;
     // GDAL_NODATA wins over the sidecar's value, as GDAL has it.
     const std::optional<double> tag = ReadGdalNoData(input.Tiff());
     reference.noData = tag ? tag : aux.noData;

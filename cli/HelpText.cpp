@@ -20,21 +20,12 @@ namespace orvane {
 
 namespace {
 // What the command reads and writes: our own readers and writers.
-#ifdef _WIN32
-// Windows has the Linux command's readers of pictures stored row by row and
-// of progressive JPEG; the others it decodes whole with the system's
-// decoder, as its dialog does.
-constexpr const char* kInput =
-    "may be a BMP, JPEG, PNG or TIFF picture, read as on Linux, or one the\n"
-    "system's decoder reads whole (GIF, ICO, an interlaced PNG); it must be a\n"
-    "regular file (a pipe or a device is refused). Any number of jobs may read the\n"
-    "same INPUT at once.\n";
-#else
+// Windows has the same readers, the pictures read whole decoded by the same
+// decoder.
 constexpr const char* kInput =
     "may be a BMP, JPEG, PNG, GIF, ICO, TIFF, WebP or TGA picture; it must be a\n"
     "regular file (a pipe or a device is refused). Any number of jobs may read the\n"
     "same INPUT at once.\n";
-#endif
 // What PNG and TIFF keep of INPUT's samples, and what BMP and JPEG hold.
 constexpr const char* kSamplesKept =
     "PNG and TIFF keep INPUT's samples: grey, grey + alpha, RGB or RGBA, at 8 or\n"

@@ -1,4 +1,4 @@
-// ReadWholeByCodec on POSIX: the whole-picture reader is the codec's own.
+// ReadWholeByCodec on POSIX: the whole-picture reader is the layer's decoder already.
 #include "cli/WholeByCodec.h"
 
 namespace orvane {

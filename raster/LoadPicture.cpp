@@ -26,17 +26,25 @@ using orvane::ReadProblem;
 
 ReadError Failed(ReadProblem problem) { return {problem, 0, 0, 0}; }
 ReadError SystemFailed() { return {ReadProblem::System, orvane::platform::LastSystemError(), 0, 0}; }
+}  // namespace
 
-// The decoder's code as the reason for the person who gave the file.
+namespace orvane {
+
 ReadError DecodeFailed(HRESULT result) {
     if (result == E_OUTOFMEMORY) return Failed(ReadProblem::OutOfMemory);
     if (result == HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW)) return Failed(ReadProblem::PictureTooLarge);
     if (result == HRESULT_FROM_WIN32(ERROR_INVALID_DATA)) return Failed(ReadProblem::Damaged);
     return Failed(ReadProblem::NotAPicture);
 }
-}  // namespace
 
-namespace orvane {
+ReadError CreateFailed(int created, int width, int height) {
+    ReadError error = Failed(created == -2             ? ReadProblem::OutOfMemory
+                             : width < 2 || height < 2 ? ReadProblem::PictureTooSmall
+                                                       : ReadProblem::PictureTooLarge);
+    error.width = width;
+    error.height = height;
+    return error;
+}
 
 bool FileSizeReadable(DWORD sizeLow, DWORD sizeHigh) {
     return (static_cast<std::uint64_t>(sizeHigh) << 32 | sizeLow) <= kLargestReadableFile;
@@ -119,12 +127,7 @@ ReadError ReadPictureFile(VideoBuffer& buffer, LPCSTR path, DWORD shareMode) {
     if (created < 0) {
         picture->Release();
         DeleteDC(dc);
-        ReadError error = Failed(created == -2             ? ReadProblem::OutOfMemory
-                                 : width < 2 || height < 2 ? ReadProblem::PictureTooSmall
-                                                           : ReadProblem::PictureTooLarge);
-        error.width = width;
-        error.height = height;
-        return error;
+        return CreateFailed(created, width, height);
     }
     // Key fill, drawing and pixel pass, a band of rows at a time: the same
     // drawing clipped to the band, so each pixel is painted as in one drawing

@@ -42,6 +42,11 @@ bool FileSizeReadable(DWORD sizeLow, DWORD sizeHigh);
 // LoadPicture's work, with its reason. `shareMode` is what others may do with
 // the file while it is read (FILE_SHARE_READ: read it too).
 ReadError ReadPictureFile(VideoBuffer& buffer, LPCSTR path, DWORD shareMode);
+// The picture decoder's failure code (OleLoadPicture's) as the reason for the
+// person who gave the file.
+ReadError DecodeFailed(HRESULT result);
+// The reason VideoBuffer::Create gave `created` (below 0) for a width x height picture.
+ReadError CreateFailed(int created, int width, int height);
 // WriteBmp's work, with its reason.
 WriteError WriteBmpFile(const VideoBuffer& buffer, LPCSTR path);
 

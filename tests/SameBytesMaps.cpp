@@ -4,8 +4,10 @@
 // and a progressive one, PNG of 8-bit RGB and 16-bit grey (the latter with a
 // world file) and an interlaced one (the progressive and the interlaced read
 // whole), a 32-bit float TIFF with the floating-point predictor, a GeoTIFF
-// of signed heights in degrees of WGS 84, and a JPEG and a TIFF damaged past
-// their headers;
+// of signed heights in degrees of WGS 84, pictures only read whole with
+// transparent and half-transparent pixels (WebP lossy and lossless, TGA, GIF
+// with a transparent index, a 32-bit icon), and a JPEG, a TIFF, a WebP, a
+// TGA, a GIF and an icon damaged past their headers;
 // or one large baseline JPEG, written a row at a time, for the test of the
 // Windows command's memory.
 //
@@ -13,10 +15,12 @@
 //        make_same_bytes_maps --large WIDTH HEIGHT FILE
 #include "DamagedPictures.h"
 #include "GeoTiffFiles.h"
+#include "PictureFiles.h"
 
 #include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
+#include <webp/encode.h>
 
 #include <cmath>
 #include <cstdint>
@@ -26,6 +30,7 @@
 #include <vector>
 
 namespace {
+using orvane::test::Argb;
 using orvane::test::Bytes;
 
 constexpr int kWidth = 640;
@@ -177,11 +182,86 @@ bool WriteLargeJpeg(const std::string& path, int width, int height) {
     return std::fclose(file) == 0;
 }
 
-// The first half of a sound JPEG: a header that promises rows the file lacks.
-Bytes CutJpeg() {
-    Bytes jpeg = Jpeg(2, 2);
-    jpeg.resize(jpeg.size() / 2);
-    return jpeg;
+// The first half of a sound file: a header that promises what the file lacks.
+Bytes Cut(Bytes file) {
+    file.resize(file.size() / 2);
+    return file;
+}
+
+// Sample's colours with alpha: opaque but for a square left transparent and a
+// band half transparent, as pictures with a mask or an alpha channel have, so
+// that both decoders' transparent pixels are compared too.
+Argb Colour(int x, int y) {
+    const bool transparent = x >= 40 && x < 72 && y >= 24 && y < 56;
+    const Argb alpha = transparent ? 0 : y >= 100 && y < 110 ? 0x80 : 0xFF;
+    return alpha << 24 | Argb{Sample(x, y, 0)} << 16 | Argb{Sample(x, y, 1)} << 8 | Sample(x, y, 2);
+}
+
+// Colour's pixels as libwebp takes them, red first; lossy at quality 90 or lossless.
+Bytes WebP(bool lossless) {
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const Argb c = Colour(x, y);
+            unsigned char* pixel = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+            for (int k = 0; k < 4; ++k) pixel[k] = static_cast<unsigned char>(c >> (k == 3 ? 24 : 16 - 8 * k));
+        }
+    std::uint8_t* encoded = nullptr;
+    const std::size_t size = lossless ? WebPEncodeLosslessRGBA(rgba.data(), kWidth, kHeight, kWidth * 4, &encoded)
+                                      : WebPEncodeRGBA(rgba.data(), kWidth, kHeight, kWidth * 4, 90, &encoded);
+    Bytes out(encoded, encoded + size);
+    WebPFree(encoded);
+    return out;
+}
+
+// A GIF of 256 colours, Sample's red and green in 16 levels each, index 0
+// transparent where Colour is.
+Bytes Gif() {
+    std::vector<Argb> palette(256);
+    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | Argb(i >> 4) * 17 << 16 | Argb(i & 15) * 17 << 8 | 0x60;
+    return orvane::test::GifFile(
+        kWidth, kHeight, palette,
+        [](int x, int y) {
+            if (Colour(x, y) >> 24 == 0) return 0u;
+            return std::uint32_t{Sample(x, y, 0)} >> 4 << 4 | std::uint32_t{Sample(x, y, 1)} >> 4;
+        },
+        0);
+}
+
+// An icon of one 128 x 64 entry: a 32-bit bitmap of Colour's pixels, its AND
+// mask clear, as icons with an alpha channel are stored.
+Bytes Icon() {
+    constexpr int kSide = 128, kHigh = 64;
+    constexpr std::uint32_t kMaskRow = kSide / 8;  // 1 bit a pixel, a whole number of 32-bit words
+    constexpr std::uint32_t kBitmap = 40 + kSide * kHigh * 4 + kMaskRow * kHigh;
+    Bytes out;
+    using orvane::test::Put16;
+    using orvane::test::Put32;
+    Put16(out, 0), Put16(out, 1), Put16(out, 1);  // an icon directory of one entry
+    out.insert(out.end(), {static_cast<unsigned char>(kSide), static_cast<unsigned char>(kHigh), 0, 0});
+    Put16(out, 1), Put16(out, 32), Put32(out, kBitmap), Put32(out, 22);
+    // The bitmap's header counts the mask's rows in its height.
+    Put32(out, 40), Put32(out, kSide), Put32(out, 2 * kHigh), Put16(out, 1), Put16(out, 32);
+    for (int i = 0; i < 6; ++i) Put32(out, 0);
+    for (int y = kHigh - 1; y >= 0; --y)  // bottom-up
+        for (int x = 0; x < kSide; ++x) Put32(out, Colour(x, y));
+    out.insert(out.end(), kMaskRow * kHigh, 0);
+    return out;
+}
+
+// The TGA is told by its footer: its cut one keeps it, after half its pixels.
+constexpr std::size_t kTgaFooter = 26;
+Bytes CutTga(const Bytes& tga) {
+    Bytes cut = Cut(Bytes(tga.begin(), tga.end() - kTgaFooter));
+    cut.insert(cut.end(), tga.end() - kTgaFooter, tga.end());
+    return cut;
+}
+
+bool SavedWithCut(const std::string& path, const std::string& cutPath, const Bytes& bytes, Bytes cut) {
+    return Saved(path, bytes) && Saved(cutPath, cut);
+}
+bool SavedWithCut(const std::string& path, const std::string& cutPath, const Bytes& bytes) {
+    return SavedWithCut(path, cutPath, bytes, Cut(bytes));
 }
 }  // namespace
 
@@ -196,12 +276,18 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const std::string folder = std::string(argv[1]) + "/";
+    const Bytes tga = orvane::test::TgaFile(kWidth, kHeight, 32, Colour);
     const bool made = Saved(folder + "jpeg420.jpg", Jpeg(2, 2)) && Saved(folder + "jpeg444.jpg", Jpeg(1, 1)) &&
                       Saved(folder + "progressive.jpg", Jpeg(2, 2, true)) && WritePng(folder + "rgb8.png", false) &&
                       WritePng(folder + "grey16.png", true) && WritePng(folder + "interlaced.png", false, true) &&
                       Saved(folder + "grey16.pgw", std::string(kWorldFile)) && WriteFloatTiff(folder + "float.tif") &&
-                      WriteGeoTiff(folder + "geo.tif") && Saved(folder + "cut.jpg", CutJpeg()) &&
-                      Saved(folder + "cut.tif", orvane::test::JpegTiffWithAStripCutInHalf());
+                      WriteGeoTiff(folder + "geo.tif") && Saved(folder + "cut.jpg", Cut(Jpeg(2, 2))) &&
+                      Saved(folder + "cut.tif", orvane::test::JpegTiffWithAStripCutInHalf()) &&
+                      SavedWithCut(folder + "lossy.webp", folder + "cut.webp", WebP(false)) &&
+                      Saved(folder + "lossless.webp", WebP(true)) &&
+                      SavedWithCut(folder + "map.tga", folder + "cut.tga", tga, CutTga(tga)) &&
+                      SavedWithCut(folder + "map.gif", folder + "cut.gif", Gif()) &&
+                      SavedWithCut(folder + "map.ico", folder + "cut.ico", Icon());
     if (!made) std::fprintf(stderr, "make_same_bytes_maps: cannot write the maps into %s\n", argv[1]);
     return made ? 0 : 1;
 }

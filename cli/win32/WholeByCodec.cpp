@@ -1,69 +1,69 @@
-// ReadWholeByCodec in the Windows build: a JPEG decoded whole by the codec's
-// decoder (codec/jpeg/JpegRows.h) with the Linux build's checks of its size
-// and its cost (codec/DecodeLimits.h), its rows put into the picture
-// bottom-up and opaque, as the Linux build's whole-picture reader gives an
-// opaque picture's pixels.
+// ReadWholeByCodec in the Windows build: INPUT read whole into memory and
+// decoded by the layer's own decoder (platform/ole/PictureDecoder.h), the one
+// the Linux build's whole-picture reader draws with, over the same codec
+// libraries; its rows put into the picture bottom-up, each pixel the decoder
+// left transparent 0 and every other one opaque, as that reader's drawing
+// leaves them (raster/LoadPicture.cpp).
 #include "cli/WholeByCodec.h"
 
-#include "codec/DecodeLimits.h"
 #include "codec/IdentifiedFile.h"
-#include "codec/jpeg/JpegRows.h"
+#include "platform/ole/PictureDecoder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <utility>
+#include <new>
 
 namespace orvane {
 
 namespace {
 ReadError Failed(ReadProblem problem) { return ReadError{problem, 0, 0, 0}; }
 
-// The reader's failure as the whole-picture reader says it.
-ReadError FailedAs(const codec::RowsStatus& status) {
-    switch (status.problem) {
-        case codec::RowsProblem::System: return ReadError{ReadProblem::System, status.systemError, 0, 0};
-        case codec::RowsProblem::OutOfMemory: return Failed(ReadProblem::OutOfMemory);
-        case codec::RowsProblem::TooLarge: return Failed(ReadProblem::PictureTooLarge);
-        case codec::RowsProblem::NotAPicture: return Failed(ReadProblem::NotAPicture);
-        case codec::RowsProblem::None:
-        case codec::RowsProblem::Whole:
-        case codec::RowsProblem::Damaged: break;
-    }
-    return Failed(ReadProblem::Damaged);
-}
+// The Linux layer's picture object holds its size in HIMETRIC at its screen's
+// 96 pixels an inch (platform/gdi/DeviceContext.cpp): a length that does not
+// fit a LONG so is no picture there.
+constexpr int kHimetricPerInch = 2540;
+constexpr int kLayerPixelsPerInch = 96;
+bool HimetricFits(int pixels) { return MulDiv(pixels, kHimetricPerInch, kLayerPixelsPerInch) > 0; }
 }  // namespace
 
 std::optional<ReadError> ReadWholeByCodec(VideoBuffer& picture, const std::string& path) {
     codec::IdentifiedFile file;
     codec::RowsStatus status;
-    // A file that cannot be opened is the whole-picture reader's to refuse.
-    if (!codec::OpenIdentified(path.c_str(), file, status) || file.format != codec::PictureFormat::Jpeg)
-        return std::nullopt;
+    // A file that cannot be opened is the whole-picture reader's to refuse,
+    // with the system's reason.
+    if (!codec::OpenIdentified(path.c_str(), file, status)) return std::nullopt;
     if (file.size > kLargestReadableFile) return Failed(ReadProblem::FileTooLarge);
-    const std::unique_ptr<codec::JpegDecoder> jpeg = codec::JpegDecoder::Open(std::move(file.file), status);
-    if (jpeg == nullptr) return FailedAs(status);
-    const int width = jpeg->Width(), height = jpeg->Height();
-    if (!SizeAccepted(width, height)) return ReadError{ReadProblem::PictureTooLarge, 0, width, height};
-    if (!CostBounded(width, height, static_cast<std::size_t>(file.size), JpegDensity(jpeg->Arithmetic())))
+    const std::size_t size = static_cast<std::size_t>(file.size);
+    if (size == 0) return Failed(ReadProblem::NotAPicture);
+    std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[size]);
+    if (bytes == nullptr) return Failed(ReadProblem::OutOfMemory);
+    if (codec::ReadAt(file.file.get(), 0, bytes.get(), size) != size) {
+        const codec::RowsStatus shortRead = codec::ShortRead(file.file.get());
+        if (shortRead.problem == codec::RowsProblem::System)
+            return ReadError{ReadProblem::System, shortRead.systemError, 0, 0};
         return Failed(ReadProblem::Damaged);
-    status = jpeg->Start();
-    if (status.problem != codec::RowsProblem::None) return FailedAs(status);
+    }
+    file.file.reset();
+
+    HRESULT result = S_OK;
+    const std::unique_ptr<DecodedPicture> decoded = DecodePicture(bytes.get(), size, &result);
+    // The file's bytes are let go before the picture is made, as the Linux
+    // reader lets go of its stream.
+    bytes.reset();
+    if (decoded == nullptr) return DecodeFailed(result);
+    const int width = decoded->Width(), height = decoded->Height();
+    if (!HimetricFits(width) || !HimetricFits(height)) return Failed(ReadProblem::NotAPicture);
     const int created = picture.Create(width, height);
-    if (created < 0)
-        return ReadError{created == -2             ? ReadProblem::OutOfMemory
-                         : width < 2 || height < 2 ? ReadProblem::PictureTooSmall
-                                                   : ReadProblem::PictureTooLarge,
-                         0, width, height};
+    if (created < 0) return CreateFailed(created, width, height);
+
     // The picture keeps its rows bottom-up: the first from the top is its last.
     auto* words = reinterpret_cast<std::uint32_t*>(picture.m_pBits);
-    status = jpeg->Read(words + static_cast<std::ptrdiff_t>(height - 1) * width, -width, height);
-    if (status.problem != codec::RowsProblem::None) {
-        picture.Release();
-        return FailedAs(status);
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* from = decoded->Row(y);
+        std::uint32_t* to = words + static_cast<std::ptrdiff_t>(height - 1 - y) * width;
+        for (int x = 0; x < width; ++x) to[x] = (from[x] >> 24) == 0 ? 0 : from[x] | 0xFF000000u;
     }
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    for (std::size_t i = 0; i < count; ++i) words[i] |= 0xFF000000u;
     return ReadError{};
 }
 

@@ -9,7 +9,6 @@
 #include "platform/ole/GifReader.h"
 #include "platform/ole/IcoReader.h"
 #include "platform/ole/JpegReader.h"
-#include "platform/ole/Picture.h"
 #include "platform/ole/PictureChecks.h"
 #include "platform/ole/PixelPicture.h"
 #include "platform/ole/PngReader.h"
@@ -18,6 +17,14 @@
 #include "platform/ole/WebPReader.h"
 
 #include <climits>
+
+// CTL_E_INVALIDPICTURE: the layer's, or, in the Windows command, which
+// decodes with this decoder beside the system's OLE, the system's.
+#ifdef _WIN32
+#include <olectl.h>
+#else
+#include "platform/ole/Picture.h"
+#endif
 
 namespace {
 std::unique_ptr<DecodedPicture> RefusedAs(HRESULT* result) {

@@ -33,11 +33,12 @@ set(cases
 foreach(case IN LISTS cases)
   separate_arguments(parts UNIX_COMMAND "${case}")
   list(POP_FRONT parts name)
-  execute_process(COMMAND ${LINUX_SLIDE} ${parts} ${WORK}/map.bmp ${WORK}/${name}.linux.bmp RESULT_VARIABLE linux)
+  execute_process(COMMAND ${LINUX_SLIDE} ${parts} ${WORK}/map.bmp ${WORK}/${name}.linux.bmp
+                  RESULT_VARIABLE linux_exit)
   execute_process(COMMAND ${EMULATOR} ${WINDOWS_SLIDE} ${parts} ${WORK}/map.bmp ${WORK}/${name}.windows.bmp
-                  RESULT_VARIABLE windows)
-  if(NOT linux EQUAL 0 OR NOT windows EQUAL 0)
-    message(FATAL_ERROR "${name}: exit status ${linux} on Linux, ${windows} on Windows")
+                  RESULT_VARIABLE windows_exit)
+  if(NOT linux_exit EQUAL 0 OR NOT windows_exit EQUAL 0)
+    message(FATAL_ERROR "${name}: exit status ${linux_exit} on Linux, ${windows_exit} on Windows")
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/${name}.linux.bmp ${WORK}/${name}.windows.bmp
                   RESULT_VARIABLE differ)
@@ -71,8 +72,7 @@ if(NOT result EQUAL 0)
 endif()
 # Names beyond ASCII, UTF-8 on both command lines: a map, one with its world
 # file, whose slid sidecar is named from OUTPUT, and an interlaced PNG, which
-# both read whole (Windows with the system's decoder, which decodes PNG
-# exactly), through the whole-picture reader's narrow path.
+# both read whole, with the same decoder.
 file(COPY_FILE ${WORK}/maps/jpeg444.jpg "${WORK}/maps/carte-été.jpg")
 file(COPY_FILE ${WORK}/maps/grey16.png "${WORK}/maps/relief-ü.png")
 file(COPY_FILE ${WORK}/maps/grey16.pgw "${WORK}/maps/relief-ü.pgw")
@@ -102,6 +102,20 @@ set(cases
   "geotiff_none geo.tif out.tif --out-lat-top 45 --no-georeference"
   "cut_jpeg cut.jpg out.png"
   "cut_tiff cut.tif out.tif"
+  "webp_lossy_png lossy.webp out.png --out-lat-top 30"
+  "webp_lossy_jpg lossy.webp out.jpg --out-lat-top -15 --quality 85"
+  "webp_lossless_tif lossless.webp out.tif --lat-top 70 --lat-bottom -70 --out-lat-top 50"
+  "webp_lossless_bmp lossless.webp out.bmp --out-lat-top 30"
+  "tga_png map.tga out.png --out-lat-top 35"
+  "tga_tif map.tga out.tif --out-lat-top -25"
+  "gif_png map.gif out.png --out-lat-top 40"
+  "gif_bmp map.gif out.bmp --out-lat-top 20"
+  "ico_png map.ico out.png --out-lat-top 20"
+  "ico_tif map.ico out.tif --out-lat-top 45"
+  "cut_webp cut.webp out.png"
+  "cut_tga cut.tga out.png"
+  "cut_gif cut.gif out.png"
+  "cut_ico cut.ico out.bmp"
   "float_to_bmp float.tif out.bmp")
 foreach(case IN LISTS cases)
   separate_arguments(parts UNIX_COMMAND "${case}")
@@ -109,6 +123,7 @@ foreach(case IN LISTS cases)
   foreach(side linux windows)
     set(folder ${WORK}/${side}/${name})
     file(MAKE_DIRECTORY ${folder})
+    # No variable is named after a side: if() would read its value instead.
     if(side STREQUAL windows)
       set(command ${EMULATOR} ${WINDOWS_SLIDE})
     else()

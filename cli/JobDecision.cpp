@@ -20,6 +20,7 @@
 #include "codec/OutputFormats.h"
 #include "codec/SamplesAsWords.h"  // WordSample: the fill as words hold it
 #include "cli/GeoSidecars.h"
+#include "cli/MaskPageNote.h"
 #include "codec/geo/SlidGeoReference.h"
 #include "codec/tiff/TiffLayout.h"
 #include "codec/tiff/TiffWriter.h"  // GdalNoDataText: the fill as the TIFF names it
@@ -314,8 +315,12 @@ std::optional<SlideOutcome> DecideJob(const SlideOptions& options, SlideJob& job
     if (std::optional<SlideOutcome> refused = OutputIsInput(options, source)) return refused;
     if (std::optional<SlideOutcome> refused = FindFileLatitudes(options, job, source)) return refused;
     if (std::optional<SlideOutcome> refused = BandsRefused(options, job, source)) return refused;
+    // Told while the TIFF libtiff opened is at hand (a row reader takes it),
+    // said once the job goes ahead.
+    const std::string maskNote = MaskPageNote(options.input, source.file->Tiff());
     if (std::optional<SlideOutcome> refused = DecideRoad(options, job, source)) return refused;
     if (std::optional<SlideOutcome> failed = StateOutput(options, job)) return failed;
+    if (!maskNote.empty()) std::fprintf(stderr, "%s\n", maskNote.c_str());
     return std::nullopt;
 }
 

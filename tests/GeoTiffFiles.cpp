@@ -63,6 +63,37 @@ template <typename Value>
 bool SetIfAny(TIFF* tiff, std::uint32_t tag, const std::vector<Value>& values) {
     return values.empty() || TIFFSetField(tiff, tag, static_cast<int>(values.size()), values.data()) == 1;
 }
+
+// The page `spec.further` names, after the picture's: a mask masks the
+// picture's left half, as GDAL's 1-bit masks hold it (1 where it shows).
+bool WriteFurtherPage(TIFF* tiff, const GeoTiffSpec& spec) {
+    if (TIFFWriteDirectory(tiff) != 1) return false;
+    const bool mask = spec.further != FurtherPage::Page;
+    const bool half = spec.further == FurtherPage::OverviewMask || spec.further == FurtherPage::SmallMask;
+    const int width = half ? spec.width / 2 : spec.width, height = half ? spec.height / 2 : spec.height;
+    std::uint32_t type = mask ? FILETYPE_MASK : FILETYPE_PAGE;
+    if (spec.further == FurtherPage::OverviewMask) type |= FILETYPE_REDUCEDIMAGE;
+    if (TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, type) != 1 || TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) != 1 ||
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) != 1 ||
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, mask ? 1 : 8) != 1 ||
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, mask ? 1 : 3) != 1 ||
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, mask ? PHOTOMETRIC_MASK : PHOTOMETRIC_RGB) != 1 ||
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE) != 1 ||
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) != 1 ||
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height) != 1)
+        return false;
+    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        if (mask) {
+            std::fill(row.begin(), row.end(), 0);
+            for (int x = width / 2; x < width; ++x) row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        } else {
+            PatternRow(width, height, height - 1 - y, row.data());
+        }
+        if (TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) != 1) return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::vector<std::uint16_t> GeoKeys(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& keys) {
@@ -107,6 +138,10 @@ bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& spec) {
     if (written && spec.gdalNoData != nullptr)
         written = TIFFMergeFieldInfo(tiff, kGdalNoDataField, 1) == 0 &&
                   TIFFSetField(tiff, TIFFTAG_GDAL_NODATA, spec.gdalNoData) == 1;
+    // Its offset filled in by libtiff as the next directory is written.
+    std::uint64_t subIfd = 0;
+    if (written && spec.further == FurtherPage::SubIfdMask)
+        written = TIFFSetField(tiff, TIFFTAG_SUBIFD, 1, &subIfd) == 1;
     std::vector<unsigned char> row(static_cast<std::size_t>(spec.width) * 3);
     for (int y = 0; written && y < spec.height; ++y) {
         if (spec.heights)
@@ -115,6 +150,7 @@ bool WriteGeoTiff(const std::string& path, const GeoTiffSpec& spec) {
             PatternRow(spec.width, spec.height, y, row.data());
         written = TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
     }
+    if (written && spec.further != FurtherPage::None) written = WriteFurtherPage(tiff, spec);
     TIFFClose(tiff);
     return written;
 }

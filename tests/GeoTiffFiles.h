@@ -13,6 +13,15 @@
 
 namespace orvane::test {
 
+enum class FurtherPage {
+    None,
+    Mask,          // of the picture's size, next in the chain of pages
+    SubIfdMask,    // the same, as the picture's SubIFD
+    OverviewMask,  // mask and reduced, of half the size: an overview's
+    SmallMask,     // a mask, not reduced, of half the size: no mask of the picture
+    Page,          // a second picture of the same size, no mask
+};
+
 struct GeoTiffSpec {
     int width = 16;
     int height = 8;
@@ -29,6 +38,9 @@ struct GeoTiffSpec {
     const char* gdalNoData = nullptr;
     // The values of the GeoKeys kept as doubles (GeoDoubleParams).
     std::vector<double> doubleParams = {};
+    // A page after the picture's, as GDAL keeps an internal mask (1 bit a
+    // pixel, NewSubfileType mask), unless it is a Page.
+    FurtherPage further = FurtherPage::None;
 };
 
 // A version 1 GeoKey directory holding `keys`, each (key, short value) in the

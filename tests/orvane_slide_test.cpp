@@ -1481,6 +1481,51 @@ TEST(OrvaneSlide, ASlidGeoTiffGivesItsOwnLatitudes) {
         << run.err;
 }
 
+// A GeoTIFF holding an internal mask, as GDAL keeps one (a further page
+// tagged mask), is slid as the same picture without it, with exit 0, and a
+// note says once that the mask is not read and how GDAL makes it alpha; a
+// second page that is no mask, or an overview's mask, is said nothing of.
+TEST(OrvaneSlide, AnInternalMaskIsNotedAndLeavesOutputAsItIs) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        FurtherPage further;
+        bool noted;
+    };
+    const Case cases[] = {{"mask.tif", FurtherPage::Mask, true},
+                          {"subifd.tif", FurtherPage::SubIfdMask, true},
+                          {"pages.tif", FurtherPage::Page, false},
+                          {"overview.tif", FurtherPage::OverviewMask, false}};
+    GeoTiffSpec spec;
+    spec.width = 40;
+    spec.height = 20;
+    ASSERT_TRUE(WriteGeoTiff(dir.File("plain.tif"), spec));
+    const Finished plain = RunCommand(dir, {"--out-lat-top", "30", "plain.tif", "plain-out.tif"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Bytes expected = ReadBytes(dir.File("plain-out.tif"));
+    for (const Case& c : cases)
+        for (const char* output : {"out.tif", "out.png", "out.bmp"}) {
+            SCOPED_TRACE(std::string(c.name) + " to " + output);
+            spec.further = c.further;
+            ASSERT_TRUE(WriteGeoTiff(dir.File(c.name), spec));
+            const Finished run = RunCommand(dir, {"--out-lat-top", "30", c.name, output});
+            EXPECT_EQ(run.status, 0) << run.err;
+            const std::string note = std::string("orvane-slide: note: ") + c.name +
+                                     " holds an internal mask (a transparency page), which is not read: its masked "
+                                     "pixels are slid as data; `gdal_translate -b 1 -b 2 -b 3 -b mask -co ALPHA=YES " +
+                                     c.name + " rgba.tif` makes it an alpha band\n";
+            EXPECT_EQ(run.err, c.noted ? note : "");
+            if (std::string(output) == "out.tif") {
+                EXPECT_TRUE(ReadBytes(dir.File(output)) == expected);
+                continue;
+            }
+            // The picture without its mask page gives the same file in every format.
+            const Bytes written = ReadBytes(dir.File(output));
+            ASSERT_EQ(RunCommand(dir, {"--out-lat-top", "30", "plain.tif", output}).status, 0);
+            EXPECT_TRUE(ReadBytes(dir.File(output)) == written);
+        }
+}
+
 // A write that fails (a file-size limit) leaves the old OUTPUT and the old
 // world file beside it as they were, and no new file of either.
 TEST(OrvaneSlide, AFailedWriteLeavesTheOldWorldFile) {

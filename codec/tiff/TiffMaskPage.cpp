@@ -3,9 +3,10 @@
 // the next, read raw in the file's byte order, classic TIFF or BigTIFF.
 #include "codec/tiff/TiffMaskPage.h"
 
+#include "codec/tiff/TiffFileBytes.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace orvane::codec {
 
@@ -27,14 +28,10 @@ struct Peek {
     bool big;  // BigTIFF: 8-byte counts and offsets, entries of 20 bytes
 
     bool ReadAt(std::uint64_t at, unsigned char* out, std::size_t count) const {
-        const thandle_t handle = TIFFClientdata(tiff);
-        if (TIFFGetSeekProc(tiff)(handle, at, SEEK_SET) != at) return false;
-        return TIFFGetReadProc(tiff)(handle, out, static_cast<tmsize_t>(count)) == static_cast<tmsize_t>(count);
+        return ReadTiffFileBytes(tiff, at, out, count);
     }
     std::uint64_t Word(const unsigned char* bytes, int size) const {
-        std::uint64_t value = 0;
-        for (int i = 0; i < size; ++i) value |= std::uint64_t{bytes[bigEndian ? size - 1 - i : i]} << (8 * i);
-        return value;
+        return TiffFileNumber(bytes, static_cast<std::size_t>(size), bigEndian);
     }
 };
 
@@ -108,17 +105,16 @@ bool HasMaskPage(TIFF* tiff) {
     std::uint32_t width = 0, height = 0;
     if (TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) != 1 || TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height) != 1)
         return false;
-    unsigned char order[2];
-    Peek peek{tiff, false, TIFFIsBigTIFF(tiff) != 0};
-    if (!peek.ReadAt(0, order, sizeof order)) return false;
-    peek.bigEndian = order[0] == 'M';
-    if (ChainHasMask(peek, TIFFCurrentDirOffset(tiff), true, width, height)) return true;
-    std::uint16_t subCount = 0;
-    std::uint64_t* subPages = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_SUBIFD, &subCount, &subPages) != 1 || subPages == nullptr) return false;
-    for (int i = 0; i < subCount && i < kMaskPagesPeeked; ++i)
-        if (ChainHasMask(peek, subPages[i], false, width, height)) return true;
-    return false;
+    const Peek peek{tiff, TIFFIsBigEndian(tiff) != 0, TIFFIsBigTIFF(tiff) != 0};
+    return WithTiffFilePositionKept(tiff, [&] {
+        if (ChainHasMask(peek, TIFFCurrentDirOffset(tiff), true, width, height)) return true;
+        std::uint16_t subCount = 0;
+        std::uint64_t* subPages = nullptr;
+        if (TIFFGetField(tiff, TIFFTAG_SUBIFD, &subCount, &subPages) != 1 || subPages == nullptr) return false;
+        for (int i = 0; i < subCount && i < kMaskPagesPeeked; ++i)
+            if (ChainHasMask(peek, subPages[i], false, width, height)) return true;
+        return false;
+    });
 }
 
 }  // namespace orvane::codec
